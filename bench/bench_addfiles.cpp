@@ -1,0 +1,105 @@
+// Cost of appending many files to the list, size queries included, against a
+// plain loop that only opens and measures the same files.
+//
+//   bench_addfiles [count]     (default 100000)
+
+#include "filelist/FileListModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The baseline: open, measure, close; nothing else.
+long long plainLoop(const QStringList &paths)
+{
+    long long total = 0;
+    for (const QString &p : paths) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0)
+            total += st.st_size;
+        ::close(fd);
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rounds = 5;
+
+    QTemporaryDir dir;
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(u"第%1章.txt"_s.arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QByteArray(100 + i % 5000, 'x'));
+        paths.append(path);
+    }
+    std::printf("files: %d, rounds: %d (alternating, medians)\n", count, rounds);
+
+    std::vector<double> plain, model, view;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        volatile long long sink = plainLoop(paths);
+        (void)sink;
+        plain.push_back(t.nsecsElapsed() / 1e6);
+
+        FileListModel bare;
+        t.restart();
+        bare.appendPaths(paths);
+        model.push_back(t.nsecsElapsed() / 1e6);
+
+        // The same append into a list shown on screen, as the window does it.
+        FileListModel shown;
+        QTreeView tree;
+        tree.setModel(&shown);
+        tree.setUniformRowHeights(true);
+        tree.setRootIsDecorated(false);
+        tree.resize(453, 201);
+        tree.show();
+        QApplication::processEvents();
+        t.restart();
+        shown.appendPaths(paths);
+        QApplication::processEvents();
+        view.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    const double base = median(plain);
+    std::printf("%-28s %10.1f ms\n", "plain open+measure loop", base);
+    std::printf("%-28s %10.1f ms  %.2fx\n", "append to model", median(model), median(model) / base);
+    std::printf("%-28s %10.1f ms  %.2fx\n", "append to shown list", median(view), median(view) / base);
+    return 0;
+}

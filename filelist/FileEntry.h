@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// One row of the file list. Only location is read again later (by the merge);
+// the size text is measured once, when the entry is made.
+struct FileEntry
+{
+    QString name;
+    QString sizeText;
+    QString location;
+    int imageIndex = 0;
+
+    static FileEntry fromPath(const QString &path, const QLocale &locale = QLocale());
+};

@@ -1,0 +1,156 @@
+#include "filelist/FileListModel.h"
+
+using namespace Qt::StringLiterals;
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const FileEntry &e = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case NameColumn:
+            return e.name;
+        case SizeColumn:
+            return e.sizeText;
+        case LocationColumn:
+            return e.location;
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == NameColumn && e.imageIndex >= 0 && e.imageIndex < m_images.size())
+            return m_images.at(e.imageIndex);
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == SizeColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    return {};
+}
+
+bool FileListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // Only the shown name is editable; the location, and so the merge, stays.
+    if (role != Qt::EditRole || index.column() != NameColumn
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    m_entries[index.row()].name = value.toString();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case NameColumn:
+            return u"名称"_s;
+        case SizeColumn:
+            return u"大小"_s;
+        case LocationColumn:
+            return u"位置"_s;
+        }
+    } else if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue((section == SizeColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == NameColumn)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool FileListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > m_entries.size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    m_entries.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+bool FileListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                             const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0
+        || sourceRow + count > m_entries.size() || destinationChild < 0
+        || destinationChild > m_entries.size())
+        return false;
+    // A destination inside or just after the moved block is no move at all.
+    if (destinationChild >= sourceRow && destinationChild <= sourceRow + count)
+        return false;
+    if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent, destinationChild))
+        return false;
+    const QList<FileEntry> moved = m_entries.mid(sourceRow, count);
+    m_entries.remove(sourceRow, count);
+    const int insertAt = destinationChild > sourceRow ? destinationChild - count : destinationChild;
+    for (int i = 0; i < count; ++i)
+        m_entries.insert(insertAt + i, moved.at(i));
+    endMoveRows();
+    return true;
+}
+
+void FileListModel::appendPaths(const QStringList &paths)
+{
+    const QLocale locale;
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &path : paths)
+        entries.append(FileEntry::fromPath(path, locale));
+    appendEntries(entries);
+}
+
+void FileListModel::appendEntries(const QList<FileEntry> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int first = int(m_entries.size());
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
+    m_entries.append(entries);
+    endInsertRows();
+}
+
+void FileListModel::clear()
+{
+    if (m_entries.isEmpty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+QStringList FileListModel::locations() const
+{
+    QStringList result;
+    result.reserve(m_entries.size());
+    for (const FileEntry &e : m_entries)
+        result.append(e.location);
+    return result;
+}
+
+void FileListModel::setImages(const QList<QIcon> &images)
+{
+    m_images = images;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, NameColumn), index(rowCount() - 1, NameColumn), {Qt::DecorationRole});
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "filelist/FileEntry.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+
+// The ordered list of file entries; its order is the merge order.
+class FileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { NameColumn, SizeColumn, LocationColumn, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
+
+    // Appends one entry per path, in order, measuring each file once.
+    void appendPaths(const QStringList &paths);
+    void appendEntries(const QList<FileEntry> &entries);
+    void clear();
+
+    const FileEntry &entry(int row) const { return m_entries.at(row); }
+    const QList<FileEntry> &entries() const { return m_entries; }
+    QStringList locations() const;
+
+    // Pictures that rows refer to by their image index.
+    void setImages(const QList<QIcon> &images);
+
+private:
+    QList<FileEntry> m_entries;
+    QList<QIcon> m_images;
+};

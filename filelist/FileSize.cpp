@@ -1,0 +1,71 @@
+#include "filelist/FileSize.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#else
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+qint64 QueryFileSize(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // Share everything: a file another program has open must still be measured.
+    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    LARGE_INTEGER size;
+    const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size);
+    CloseHandle(h);
+    return ok ? size.QuadPart : -1;
+#else
+    if (path.isEmpty())
+        return -1;
+    // O_NONBLOCK: opening a FIFO must not hang the window; it is refused below anyway.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return ok ? qint64(st.st_size) : -1;
+#endif
+}
+
+QString FormatByteCount(qint64 bytes, const QLocale &locale)
+{
+    const quint64 v = quint64(bytes);
+    const double megabytes = double(v) / 1024.0 / 1024.0;
+    if (megabytes > 1.0) {
+        QLocale noGroups = locale;
+        noGroups.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return noGroups.toString(megabytes, 'f', 2) + u" MB"_s;
+    }
+    if (v == 0)
+        return u"0 KB"_s;
+    if (v < 1024)
+        return u"1 KB"_s;
+    // Whole kilobytes, halves rounded up; integer arithmetic keeps it exact.
+    QLocale groups = locale;
+    groups.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return groups.toString((v + 512) / 1024) + u" KB"_s;
+}
+
+QString UnmeasurableSizeText()
+{
+    return u"无法读取"_s;
+}
+
+QString FormatFileSize(const QString &path, const QLocale &locale)
+{
+    const qint64 size = QueryFileSize(path);
+    return size < 0 ? UnmeasurableSizeText() : FormatByteCount(size, locale);
+}

@@ -1,0 +1,147 @@
+#include "filelist/FileListModel.h"
+#include "filelist/FileSize.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestFileListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendPaths_keepsOrderAndMeasuresOnce();
+    void columns_headersAndAlignment();
+    void editName_leavesLocation();
+    void moveRows_data();
+    void moveRows();
+    void modelTester_survivesEveryChange();
+
+private:
+    static FileListModel *modelWith(const QStringList &names, QObject *parent);
+    static QStringList names(const FileListModel &model);
+};
+
+FileListModel *TestFileListModel::modelWith(const QStringList &names, QObject *parent)
+{
+    auto *model = new FileListModel(parent);
+    QList<FileEntry> entries;
+    for (const QString &n : names)
+        entries.append({n, u"1 KB"_s, u"/d/"_s + n, 0});
+    model->appendEntries(entries);
+    return model;
+}
+
+QStringList TestFileListModel::names(const FileListModel &model)
+{
+    QStringList result;
+    for (const FileEntry &e : model.entries())
+        result.append(e.name);
+    return result;
+}
+
+void TestFileListModel::appendPaths_keepsOrderAndMeasuresOnce()
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(u"第1章.txt"_s);
+    const QString missing = dir.filePath(u"missing.txt"_s);
+    QFile f(big);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1537, 'x'));
+    f.close();
+
+    FileListModel model;
+    model.appendEntries({{u"first"_s, u"0 KB"_s, u"/x/first"_s, 0}});
+    model.appendPaths({big, missing, big});
+
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(names(model), (QStringList{u"first"_s, u"第1章.txt"_s, u"missing.txt"_s, u"第1章.txt"_s}));
+    QCOMPARE(model.locations(), (QStringList{u"/x/first"_s, big, missing, big}));
+    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+    QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), UnmeasurableSizeText());
+
+    // The size text is not refreshed when the file changes later.
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(QByteArray(4096, 'y'));
+    f.close();
+    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+}
+
+void TestFileListModel::columns_headersAndAlignment()
+{
+    FileListModel model;
+    model.appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"名称"_s);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"大小"_s);
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), u"位置"_s);
+    const auto alignment = [&](int column) {
+        return Qt::Alignment(model.index(0, column).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(FileListModel::SizeColumn), Qt::AlignRight);
+    QVERIFY(!(alignment(FileListModel::NameColumn) & Qt::AlignRight));
+    QVERIFY(model.flags(model.index(0, FileListModel::NameColumn)) & Qt::ItemIsEditable);
+    QVERIFY(!(model.flags(model.index(0, FileListModel::LocationColumn)) & Qt::ItemIsEditable));
+}
+
+void TestFileListModel::editName_leavesLocation()
+{
+    FileListModel model;
+    model.appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
+    QVERIFY(model.setData(model.index(0, FileListModel::NameColumn), u"序章"_s));
+    QVERIFY(!model.setData(model.index(0, FileListModel::LocationColumn), u"/etc/passwd"_s));
+    QCOMPARE(model.entry(0).name, u"序章"_s);
+    QCOMPARE(model.locations(), QStringList{u"/d/a.txt"_s});
+}
+
+void TestFileListModel::moveRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("B up") << 1 << 0 << true << QStringList{u"B"_s, u"A"_s, u"C"_s};
+    QTest::newRow("B down") << 1 << 3 << true << QStringList{u"A"_s, u"C"_s, u"B"_s};
+    QTest::newRow("C to top") << 2 << 0 << true << QStringList{u"C"_s, u"A"_s, u"B"_s};
+    QTest::newRow("A to bottom") << 0 << 3 << true << QStringList{u"B"_s, u"C"_s, u"A"_s};
+    QTest::newRow("onto itself") << 1 << 1 << false << QStringList{u"A"_s, u"B"_s, u"C"_s};
+    QTest::newRow("just after itself") << 1 << 2 << false << QStringList{u"A"_s, u"B"_s, u"C"_s};
+    QTest::newRow("past the end") << 0 << 4 << false << QStringList{u"A"_s, u"B"_s, u"C"_s};
+}
+
+void TestFileListModel::moveRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, destination);
+    QFETCH(bool, moved);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    FileListModel *model = modelWith({u"A"_s, u"B"_s, u"C"_s}, &owner);
+    QCOMPARE(model->moveRows({}, from, 1, {}, destination), moved);
+    QCOMPARE(names(*model), expected);
+    // Location travels with its row.
+    for (const FileEntry &e : model->entries())
+        QCOMPARE(e.location, u"/d/"_s + e.name);
+}
+
+void TestFileListModel::modelTester_survivesEveryChange()
+{
+    QObject owner;
+    FileListModel *model = modelWith({u"A"_s, u"B"_s, u"C"_s, u"D"_s}, &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->appendEntries({{u"E"_s, u"1 KB"_s, u"/d/E"_s, 1}});
+    QVERIFY(model->moveRows({}, 4, 1, {}, 0));
+    QVERIFY(model->moveRows({}, 0, 2, {}, 5));
+    QVERIFY(model->setData(model->index(1, 0), u"renamed"_s));
+    QVERIFY(model->removeRows(1, 2));
+    QVERIFY(!model->removeRows(5, 1));
+    model->setImages({QIcon(), QIcon()});
+    model->clear();
+    QCOMPARE(model->rowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestFileListModel)
+#include "tst_filelistmodel.moc"

@@ -1,0 +1,179 @@
+#include "filelist/FileSize.h"
+#include "filelist/PathRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+class TestFileSize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatByteCount_data();
+    void formatByteCount();
+    void queryFileSize_data();
+    void queryFileSize();
+    void formatFileSize_unmeasurableShowsText();
+    void fileNamePart_data();
+    void fileNamePart();
+    void droppedTextFiles_takesOnlyLocalTxt();
+};
+
+void TestFileSize::formatByteCount_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const struct { const char *tag; qint64 bytes; const char16_t *text; } english[] = {
+        {"0", 0, u"0 KB"},
+        {"1", 1, u"1 KB"},
+        {"1023", 1023, u"1 KB"},
+        {"1024", 1024, u"1 KB"},
+        {"1535", 1535, u"1 KB"},
+        {"1536 half rounds up", 1536, u"2 KB"},
+        {"1537", 1537, u"2 KB"},
+        {"1 MiB - 1", 1048575, u"1,024 KB"},
+        {"1 MiB exactly stays in KB", 1048576, u"1,024 KB"},
+        {"1 MiB + 1", 1048577, u"1.00 MB"},
+        {"1.5 MiB", 1572864, u"1.50 MB"},
+        {"123456789", 123456789, u"117.74 MB"},
+        {"2 GiB, no groups in MB", 2147483648LL, u"2048.00 MB"},
+        {"5 GiB, beyond 32 bits", 5LL << 30, u"5120.00 MB"},
+    };
+    for (const auto &row : english)
+        QTest::newRow(qPrintable(u"en_US "_s + QLatin1StringView(row.tag))) << u"en_US"_s << row.bytes << QString::fromUtf16(row.text);
+
+    QTest::newRow("de_DE groups with dot") << u"de_DE"_s << qint64(1048575) << u"1.024 KB"_s;
+    QTest::newRow("de_DE decimal comma") << u"de_DE"_s << qint64(123456789) << u"117,74 MB"_s;
+    QTest::newRow("de_DE no groups in MB") << u"de_DE"_s << qint64(2147483648LL) << u"2048,00 MB"_s;
+    QTest::newRow("zh_CN") << u"zh_CN"_s << qint64(1048575) << u"1,024 KB"_s;
+    QTest::newRow("C locale groups") << u"C"_s << qint64(1048575) << u"1,024 KB"_s;
+    QTest::newRow("C locale decimals") << u"C"_s << qint64(1572864) << u"1.50 MB"_s;
+}
+
+void TestFileSize::formatByteCount()
+{
+    QFETCH(QString, localeName);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatByteCount(bytes, QLocale(localeName)), expected);
+}
+
+void TestFileSize::queryFileSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("empty file") << u"empty"_s << qint64(0);
+    QTest::newRow("small file") << u"small"_s << qint64(5);
+    QTest::newRow("sparse 5 GiB file, full 64-bit length") << u"sparse"_s << (qint64(5) << 30);
+    QTest::newRow("chinese name") << u"chinese"_s << qint64(6);
+    QTest::newRow("missing") << u"missing"_s << qint64(-1);
+    QTest::newRow("folder") << u"folder"_s << qint64(-1);
+    QTest::newRow("device") << u"device"_s << qint64(-1);
+    QTest::newRow("fifo, no hang") << u"fifo"_s << qint64(-1);
+}
+
+void TestFileSize::queryFileSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(kind + u".txt"_s);
+    QFile f(path);
+    if (kind == u"empty") {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (kind == u"small") {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    } else if (kind == u"sparse") {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(expected));
+    } else if (kind == u"chinese") {
+        path = dir.filePath(u"第一章 文本.txt"_s);
+        QFile cf(path);
+        QVERIFY(cf.open(QIODevice::WriteOnly));
+        cf.write("\xe4\xb8\xad\xe6\x96\x87");
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
+    } else if (kind == u"device") {
+        path = u"/dev/null"_s;
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    f.close();
+    QCOMPARE(QueryFileSize(path), expected);
+}
+
+void TestFileSize::formatFileSize_unmeasurableShowsText()
+{
+    QTemporaryDir dir;
+    QCOMPARE(FormatFileSize(dir.filePath(u"gone.txt"_s)), UnmeasurableSizeText());
+    QCOMPARE(FormatFileSize(dir.path()), UnmeasurableSizeText());
+    QVERIFY(!UnmeasurableSizeText().contains(u"KB"_s));
+}
+
+void TestFileSize::fileNamePart_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("droppable");
+
+    QTest::newRow("plain") << u"/home/u/a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("upper case refused") << u"/home/u/b.TXT"_s << u"b.TXT"_s << u".TXT"_s << false;
+    QTest::newRow("other extension") << u"/home/u/c.log"_s << u"c.log"_s << u".log"_s << false;
+    QTest::newRow("last dot wins") << u"/home/u/notes.txt.bak"_s << u"notes.txt.bak"_s << u".bak"_s << false;
+    QTest::newRow("no extension") << u"/home/u/readme"_s << u"readme"_s << QString() << false;
+    QTest::newRow("dot in folder only") << u"/home/u.txt/readme"_s << u"readme"_s << QString() << false;
+    QTest::newRow("no delimiter") << u"x.txt"_s << u"x.txt"_s << u".txt"_s << true;
+    QTest::newRow("chinese names") << u"/文档/第2章.txt"_s << u"第2章.txt"_s << u".txt"_s << true;
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash") << u"C:\\d\\a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("drive only") << u"C:a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+#else
+    // Legal in file names here, so not delimiters.
+    QTest::newRow("backslash is a name character") << u"/d/a\\b.txt"_s << u"a\\b.txt"_s << u".txt"_s << true;
+    QTest::newRow("colon is a name character") << u"/d/c:x.txt"_s << u"c:x.txt"_s << u".txt"_s << true;
+#endif
+}
+
+void TestFileSize::fileNamePart()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QFETCH(bool, droppable);
+    QCOMPARE(FileNamePart(path), name);
+    QCOMPARE(FileExtension(path), extension);
+    QCOMPARE(IsDroppableTextFile(path), droppable);
+}
+
+void TestFileSize::droppedTextFiles_takesOnlyLocalTxt()
+{
+    const QString base = QDir::tempPath();
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile(base + u"/a.txt"_s),
+        QUrl::fromLocalFile(base + u"/b.TXT"_s),
+        QUrl::fromLocalFile(base + u"/c.log"_s),
+        QUrl(u"https://example.com/remote.txt"_s),
+        QUrl(u"file:///tmp/folder.txt/"_s),
+        QUrl::fromLocalFile(base + u"/第3章.txt"_s),
+    };
+    const QStringList expected = {QDir::toNativeSeparators(base + u"/a.txt"_s),
+                                  QDir::toNativeSeparators(u"/tmp/folder.txt"_s),
+                                  QDir::toNativeSeparators(base + u"/第3章.txt"_s)};
+    QCOMPARE(DroppedTextFiles(urls), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFileSize)
+#include "tst_filesize.moc"

@@ -1,0 +1,57 @@
+#include "util/JpegImage.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestJpegImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decode_banner();
+    void decode_damaged_data();
+    void decode_damaged();
+
+private:
+    static QByteArray banner();
+};
+
+QByteArray TestJpegImage::banner()
+{
+    QFile f(QStringLiteral(TXTMERGE_SOURCE_DIR "/app/resources/banner.jpg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestJpegImage::decode_banner()
+{
+    const QImage image = DecodeJpeg(banner());
+    QCOMPARE(image.size(), QSize(150, 70));
+    // Not a blank or grey fill: the picture has real content.
+    QVERIFY(image.pixel(75, 35) != image.pixel(2, 2) || image.pixel(20, 35) != image.pixel(130, 35));
+}
+
+void TestJpegImage::decode_damaged_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = banner();
+    QVERIFY(good.size() > 1000);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a jpeg") << QByteArray("GIF89a this is no jpeg at all");
+    QTest::newRow("header only") << good.left(200);
+    QTest::newRow("truncated scan") << good.left(good.size() / 2);
+    QByteArray badMarker = good;
+    badMarker[2] = '\x00';
+    QTest::newRow("broken marker") << badMarker;
+}
+
+void TestJpegImage::decode_damaged()
+{
+    QFETCH(QByteArray, data);
+    // Must return, not end the process; and show nothing rather than a half picture.
+    QVERIFY(DecodeJpeg(data).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestJpegImage)
+#include "tst_jpegimage.moc"
