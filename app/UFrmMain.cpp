@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 
@@ -117,10 +118,16 @@ void TFrmMain::BtnAddClick()
     openDlg->setSizeGripEnabled(true);
     if (openDlg->exec() != QDialog::Accepted)
         return;
-    QStringList paths = openDlg->selectedFiles();
-    for (QString &path : paths)
-        path = QDir::toNativeSeparators(path);
-    m_files->appendPaths(paths);
+    AppendFiles(openDlg->selectedFiles());
+}
+
+void TFrmMain::AppendFiles(const QStringList &paths)
+{
+    QStringList absolute;
+    absolute.reserve(paths.size());
+    for (const QString &path : paths)
+        absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    m_files->appendPaths(absolute);
 }
 
 void TFrmMain::WMDropFiles(const QList<QUrl> &urls)

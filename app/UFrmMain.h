@@ -26,6 +26,10 @@ public:
 
     FileListModel *fileList() const { return m_files; }
 
+    // Appends one entry per path, in order, as for files chosen in the open
+    // dialog: the user picked them, so no extension test.
+    void AppendFiles(const QStringList &paths);
+
     // Appends the dropped items that are local ".txt" files; skips the rest.
     void WMDropFiles(const QList<QUrl> &urls);
 

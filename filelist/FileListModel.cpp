@@ -1,5 +1,10 @@
 #include "filelist/FileListModel.h"
 
+#include "filelist/NaturalSort.h"
+
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 int FileListModel::rowCount(const QModelIndex &parent) const
@@ -153,4 +158,33 @@ void FileListModel::setImages(const QList<QIcon> &images)
     m_images = images;
     if (!m_entries.isEmpty())
         emit dataChanged(index(0, NameColumn), index(rowCount() - 1, NameColumn), {Qt::DecorationRole});
+}
+
+void FileListModel::sortByName()
+{
+    std::vector<int> order(size_t(m_entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return NaturalCompare(m_entries.at(a).name, m_entries.at(b).name) < 0;
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(order.size());
+    QList<FileEntry> sorted;
+    sorted.reserve(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRowOf[size_t(order[i])] = int(i);
+        sorted.append(m_entries.at(order[i]));
+    }
+    // Selection and current row follow their entries.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &idx : before)
+        after.append(index(newRowOf[size_t(idx.row())], idx.column()));
+    changePersistentIndexList(before, after);
+    m_entries = std::move(sorted);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -30,6 +30,8 @@ public:
     void appendPaths(const QStringList &paths);
     void appendEntries(const QList<FileEntry> &entries);
     void clear();
+    // Natural order of the shown names; equal names keep their relative order.
+    void sortByName();
 
     const FileEntry &entry(int row) const { return m_entries.at(row); }
     const QList<FileEntry> &entries() const { return m_entries; }

@@ -19,6 +19,9 @@ private slots:
     void moveRows_data();
     void moveRows();
     void modelTester_survivesEveryChange();
+    void sortByName_data();
+    void sortByName();
+    void sortByName_selectionFollowsEntry();
 
 private:
     static FileListModel *modelWith(const QStringList &names, QObject *parent);
@@ -141,6 +144,45 @@ void TestFileListModel::modelTester_survivesEveryChange()
     model->setImages({QIcon(), QIcon()});
     model->clear();
     QCOMPARE(model->rowCount(), 0);
+}
+
+void TestFileListModel::sortByName_data()
+{
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("numbers by value") << QStringList{u"x10.txt"_s, u"x9.txt"_s, u"x100.txt"_s, u"x1.txt"_s}
+                                      << QStringList{u"x1.txt"_s, u"x9.txt"_s, u"x10.txt"_s, u"x100.txt"_s};
+    QTest::newRow("chapters") << QStringList{u"第10章.txt"_s, u"第2章.txt"_s, u"第1章.txt"_s, u"第11章.txt"_s}
+                              << QStringList{u"第1章.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s, u"第11章.txt"_s};
+    QTest::newRow("case ignored") << QStringList{u"b.txt"_s, u"C.txt"_s, u"a.txt"_s}
+                                  << QStringList{u"a.txt"_s, u"b.txt"_s, u"C.txt"_s};
+    QTest::newRow("chinese by pinyin") << QStringList{u"序章.txt"_s, u"附录.txt"_s, u"尾声.txt"_s}
+                                       << QStringList{u"附录.txt"_s, u"尾声.txt"_s, u"序章.txt"_s};
+    QTest::newRow("leading zeros") << QStringList{u"p010.txt"_s, u"p9.txt"_s} << QStringList{u"p9.txt"_s, u"p010.txt"_s};
+}
+
+void TestFileListModel::sortByName()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    FileListModel *model = modelWith(input, &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->sortByName();
+    QCOMPARE(names(*model), expected);
+}
+
+void TestFileListModel::sortByName_selectionFollowsEntry()
+{
+    // Equal names (case aside) keep their previous relative order.
+    FileListModel model;
+    model.appendEntries({{u"B"_s, u""_s, u"/1"_s, 0}, {u"a"_s, u""_s, u"/2"_s, 0},
+                         {u"b"_s, u""_s, u"/3"_s, 0}, {u"A"_s, u""_s, u"/4"_s, 0}});
+    const QPersistentModelIndex selected = model.index(2, 0);
+    model.sortByName();
+    QCOMPARE(model.locations(), (QStringList{u"/2"_s, u"/4"_s, u"/1"_s, u"/3"_s}));
+    QCOMPARE(selected.row(), 3);
+    QCOMPARE(selected.data().toString(), u"b"_s);
 }
 
 QTEST_GUILESS_MAIN(TestFileListModel)

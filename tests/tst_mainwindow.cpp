@@ -37,6 +37,7 @@ private slots:
     void addDialog_appendsChosenFilesInOrder();
     void addDialog_cancelAddsNothing();
     void drop_appendsOnlyTxt();
+    void appendFiles_likeDialogPaths();
 
 private:
     template <typename T>
@@ -263,6 +264,18 @@ void TestMainWindow::drop_appendsOnlyTxt()
     QApplication::sendEvent(m_window, &drop);
 
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
+    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+}
+
+void TestMainWindow::appendFiles_likeDialogPaths()
+{
+    // Start-up arguments: no extension test, relative paths made absolute,
+    // a missing file gets a row that says it cannot be read.
+    writeFile(u"notes.md"_s, "m");
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_window->AppendFiles({u"notes.md"_s, u"missing.txt"_s});
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
 }
 

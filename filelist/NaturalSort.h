@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Orders names as people expect: digits by value (第2章 before 第10章), case
+// ignored, Chinese by pinyin. Returns <0, 0 or >0.
+int NaturalCompare(const QString &a, const QString &b);
