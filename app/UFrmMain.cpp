@@ -11,9 +11,33 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QModelIndex selectedEntry(const QTreeView *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+// Selects the row and makes it current, so the keyboard carries on from it;
+// a row past the end selects nothing.
+void selectRow(QTreeView *list, int row)
+{
+    QItemSelectionModel *selection = list->selectionModel();
+    if (row < 0 || row >= list->model()->rowCount())
+        selection->clear();
+    else
+        selection->setCurrentIndex(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace
 
 static void initResources()
 {
@@ -39,6 +63,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     fitTextToWidth(ui->StaticText1);
 
     connect(ui->BtnAdd, &QPushButton::clicked, this, &TFrmMain::BtnAddClick);
+    connect(ui->BtnDelete, &QPushButton::clicked, this, &TFrmMain::BtnDeleteClick);
+    connect(ui->BtnClear, &QPushButton::clicked, this, &TFrmMain::BtnClearClick);
+    connect(ui->BtnUp, &QPushButton::clicked, this, &TFrmMain::BtnUpClick);
+    connect(ui->BtnDown, &QPushButton::clicked, this, &TFrmMain::BtnDownClick);
 
     FormCreate();
 }
@@ -128,6 +156,62 @@ void TFrmMain::AppendFiles(const QStringList &paths)
     for (const QString &path : paths)
         absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     m_files->appendPaths(absolute);
+}
+
+void TFrmMain::BtnDeleteClick()
+{
+    QTreeView *list = ui->LvFiles;
+    const QModelIndex item = selectedEntry(list);
+    if (!item.isValid())
+        return;
+    const int i = item.row();
+    const int n = m_files->rowCount();
+    // The row that follows takes the selection; after the last row, the one before it.
+    int next;
+    if (i == 0 && n >= 2)
+        next = 1;
+    else if (i == n - 1 && n > 1)
+        next = i - 1;
+    else
+        next = i + 1;
+    selectRow(list, next);
+    m_files->removeRows(i, 1);
+    list->setFocus();
+}
+
+void TFrmMain::BtnClearClick()
+{
+    m_files->clear();
+}
+
+void TFrmMain::BtnUpClick()
+{
+    MoveListItem(ui->LvFiles, selectedEntry(ui->LvFiles), true, true);
+}
+
+void TFrmMain::BtnDownClick()
+{
+    MoveListItem(ui->LvFiles, selectedEntry(ui->LvFiles), false, true);
+}
+
+void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
+{
+    List->setFocus();
+    QAbstractItemModel *model = List->model();
+    if (!Item.isValid() || Item.model() != model)
+        return;
+    const int row = Item.row();
+    if (Up ? row == 0 : row + 1 >= model->rowCount())
+        return;
+
+    // One move in the model: the view shifts the two rows it shows instead of
+    // rebuilding the list, and the moved row keeps every field (an edited name too).
+    const int target = Up ? row - 1 : row + 1;
+    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Up ? row - 1 : row + 2);
+    selectRow(List, moved ? target : row);
+    if (Focus)
+        List->setFocus();
+    List->scrollTo(model->index(moved ? target : row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TFrmMain::WMDropFiles(const QList<QUrl> &urls)

@@ -10,6 +10,8 @@
 class FileListModel;
 class QFileDialog;
 class QLabel;
+class QModelIndex;
+class QTreeView;
 
 namespace Ui {
 class TFrmMain;
@@ -39,6 +41,10 @@ protected:
 
 private slots:
     void BtnAddClick();
+    void BtnDeleteClick();
+    void BtnClearClick();
+    void BtnUpClick();
+    void BtnDownClick();
 
 private:
     void FormCreate();
@@ -50,3 +56,8 @@ private:
     QFileDialog *openDlg;
     QList<QIcon> ImageList1;
 };
+
+// Moves Item one row up or down in List, leaving it selected and wholly in
+// view; every other row keeps its order. Item may be invalid (no selection):
+// then, as at either end of the list, only List takes the focus.
+void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus);

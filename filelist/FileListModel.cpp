@@ -106,11 +106,13 @@ bool FileListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
         return false;
     if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent, destinationChild))
         return false;
-    const QList<FileEntry> moved = m_entries.mid(sourceRow, count);
-    m_entries.remove(sourceRow, count);
-    const int insertAt = destinationChild > sourceRow ? destinationChild - count : destinationChild;
-    for (int i = 0; i < count; ++i)
-        m_entries.insert(insertAt + i, moved.at(i));
+    // Rotate only the span between source and destination: moving one row a
+    // step costs the same at any length of the list.
+    const auto begin = m_entries.begin();
+    if (destinationChild < sourceRow)
+        std::rotate(begin + destinationChild, begin + sourceRow, begin + sourceRow + count);
+    else
+        std::rotate(begin + sourceRow, begin + sourceRow + count, begin + destinationChild);
     endMoveRows();
     return true;
 }
