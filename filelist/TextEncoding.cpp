@@ -30,10 +30,76 @@ bool allAscii(const uchar *p, qsizetype n)
     return true;
 }
 
+int utf8Length(const uchar *data, qsizetype avail)
+{
+    const uchar b0 = data[0];
+    if (b0 < 0x80)
+        return 1;
+    // Ranges of the second byte exclude overlong forms, surrogates and values above U+10FFFF.
+    int len;
+    uchar lo = 0x80;
+    uchar hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        else if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        else if (b0 == 0xF4)
+            hi = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < len; ++i) {
+        if (i >= avail)
+            return 0;
+        const uchar b = data[i];
+        if (i == 1 ? (b < lo || b > hi) : !isTrailByte(b))
+            return -1;
+    }
+    return len;
+}
+
+int gb18030Length(const uchar *data, qsizetype avail)
+{
+    const uchar b0 = data[0];
+    if (b0 < 0x80)
+        return 1;
+    if (b0 == 0x80 || b0 == 0xFF)
+        return -1;
+    if (avail < 2)
+        return 0;
+    const uchar b1 = data[1];
+    if ((b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFE))
+        return 2;
+    if (b1 < 0x30 || b1 > 0x39)
+        return -1;
+    if (avail < 3)
+        return 0;
+    const uchar b2 = data[2];
+    if (b2 < 0x81 || b2 > 0xFE)
+        return -1;
+    if (avail < 4)
+        return 0;
+    const uchar b3 = data[3];
+    if (b3 < 0x30 || b3 > 0x39)
+        return -1;
+    // Four-byte codes are assigned in two ranges only: 81308130..8431A439 for
+    // the rest of the BMP, 90308130..E3329A35 for U+10000..U+10FFFF.
+    const int linear = (((b0 - 0x81) * 10 + (b1 - 0x30)) * 126 + (b2 - 0x81)) * 10 + (b3 - 0x30);
+    return linear <= 39419 || (linear >= 189000 && linear <= 1237575) ? 4 : -1;
+}
+
 // How many leading bytes form complete, valid characters. Stops at an invalid
 // character (*invalid set) or at an incomplete one at the end (not set).
-template<typename Length>
-qsizetype validPrefix(const uchar *p, qsizetype n, Length length, bool *invalid)
+template<int (*length)(const uchar *, qsizetype)>
+qsizetype validPrefix(const uchar *p, qsizetype n, bool *invalid)
 {
     *invalid = false;
     qsizetype i = 0;
@@ -82,75 +148,19 @@ QString lineBreakName(LineBreakStyle style, bool withSystem)
 
 int Utf8SequenceLength(const uchar *data, qsizetype avail)
 {
-    const uchar b0 = data[0];
-    if (b0 < 0x80)
-        return 1;
-    // Ranges of the second byte exclude overlong forms, surrogates and values above U+10FFFF.
-    int len;
-    uchar lo = 0x80;
-    uchar hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        else if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        else if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < len; ++i) {
-        if (i >= avail)
-            return 0;
-        const uchar b = data[i];
-        if (i == 1 ? (b < lo || b > hi) : !isTrailByte(b))
-            return -1;
-    }
-    return len;
+    return utf8Length(data, avail);
 }
 
 int Gb18030SequenceLength(const uchar *data, qsizetype avail)
 {
-    const uchar b0 = data[0];
-    if (b0 < 0x80)
-        return 1;
-    if (b0 == 0x80 || b0 == 0xFF)
-        return -1;
-    if (avail < 2)
-        return 0;
-    const uchar b1 = data[1];
-    if ((b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFE))
-        return 2;
-    if (b1 < 0x30 || b1 > 0x39)
-        return -1;
-    if (avail < 3)
-        return 0;
-    const uchar b2 = data[2];
-    if (b2 < 0x81 || b2 > 0xFE)
-        return -1;
-    if (avail < 4)
-        return 0;
-    const uchar b3 = data[3];
-    if (b3 < 0x30 || b3 > 0x39)
-        return -1;
-    // Four-byte codes are assigned in two ranges only: 81308130..8431A439 for
-    // the rest of the BMP, 90308130..E3329A35 for U+10000..U+10FFFF.
-    const int linear = (((b0 - 0x81) * 10 + (b1 - 0x30)) * 126 + (b2 - 0x81)) * 10 + (b3 - 0x30);
-    return linear <= 39419 || (linear >= 189000 && linear <= 1237575) ? 4 : -1;
+    return gb18030Length(data, avail);
 }
 
 qsizetype CompleteCharacters(TextEncoding encoding, QByteArrayView bytes, bool *invalid)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    return encoding == TextEncoding::Gb18030 ? validPrefix(p, bytes.size(), Gb18030SequenceLength, invalid)
-                                             : validPrefix(p, bytes.size(), Utf8SequenceLength, invalid);
+    return encoding == TextEncoding::Gb18030 ? validPrefix<gb18030Length>(p, bytes.size(), invalid)
+                                             : validPrefix<utf8Length>(p, bytes.size(), invalid);
 }
 
 LineBreakScanner::LineBreakScanner(TextEncoding encoding)
@@ -185,8 +195,21 @@ void LineBreakScanner::feed(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype n = bytes.size();
     if (!m_utf16) {
-        for (qsizetype i = 0; i < n; ++i)
-            unit(p[i]);
+        qsizetype i = 0;
+        while (i < n) {
+            // Between breaks, skip eight bytes at a time while none is below 14 (CR is 13).
+            if (!m_crPending && !m_lastWasBreak) {
+                for (; n - i >= 8; i += 8) {
+                    quint64 w;
+                    std::memcpy(&w, p + i, 8);
+                    if ((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL)
+                        break;
+                }
+                if (i == n)
+                    break;
+            }
+            unit(p[i++]);
+        }
         return;
     }
     const auto pair = [this](uchar first, uchar second) {
@@ -255,11 +278,11 @@ TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qi
         // Valid UTF-8 is taken first: GBK text is almost never valid UTF-8, while
         // UTF-8 text often passes as GB18030 byte pairs.
         bool invalid = false;
-        qsizetype valid = validPrefix(p, n, Utf8SequenceLength, &invalid);
+        qsizetype valid = validPrefix<utf8Length>(p, n, &invalid);
         if (!invalid && (valid == n || cut)) {
             encoding = TextEncoding::Utf8;
         } else {
-            valid = validPrefix(p, n, Gb18030SequenceLength, &invalid);
+            valid = validPrefix<gb18030Length>(p, n, &invalid);
             if (!invalid && (valid == n || cut))
                 encoding = TextEncoding::Gb18030;
         }

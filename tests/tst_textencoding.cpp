@@ -86,7 +86,9 @@ void TestTextEncoding::detect_data()
     while (wide.size() <= cut)
         wide.append("a\0\n\0", 4);
     QTest::newRow("utf16 LE longer than the prefix") << wide << E::Utf16LE << L::Lf << true;
-    QTest::newRow("utf16 LE of odd length") << QByteArray(wide + 'x') << E::Utf16LE << L::Lf << false;
+    // Its last two bytes read "\n\0" but are not a unit: they start at an odd offset.
+    QTest::newRow("utf16 LE of odd length") << QByteArray(wide + QByteArray("x\n\0", 3)) << E::Utf16LE << L::Lf
+                                            << false;
 }
 
 void TestTextEncoding::detect()

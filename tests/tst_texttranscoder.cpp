@@ -143,7 +143,8 @@ void TestTextTranscoder::invalid_stopsAtOffset_data()
     QTest::newRow("gbk cut at the end") << E::Gb18030 << QByteArray("\xD6\xD0\xCE") << qint64(2);
     QTest::newRow("gb18030 unassigned four-byte code") << E::Gb18030 << QByteArray("a\xFE\x39\xFE\x39") << qint64(1);
     QTest::newRow("gbk read as utf8") << E::Utf8 << QByteArray("ab\xD6\xD0") << qint64(2);
-    QTest::newRow("utf16 lone low surrogate") << E::Utf16LE << QByteArray("\xFF\xFE\x41\0\0\xDC", 6) << qint64(4);
+    QTest::newRow("utf16 low surrogates only") << E::Utf16LE << QByteArray("\xFF\xFE\x41\0\0\xDC\0\xDC", 8)
+                                               << qint64(4);
     QTest::newRow("utf16 high surrogate, no low") << E::Utf16LE << QByteArray("\xFF\xFE\0\xD8\x41\0", 6) << qint64(2);
     QTest::newRow("utf16 high surrogate at the end") << E::Utf16BE << QByteArray("\xFE\xFF\0A\xD8\0", 6)
                                                      << qint64(4);
