@@ -146,11 +146,6 @@ QString lineBreakName(LineBreakStyle style, bool withSystem)
 
 } // namespace
 
-int Utf8SequenceLength(const uchar *data, qsizetype avail)
-{
-    return utf8Length(data, avail);
-}
-
 int Gb18030SequenceLength(const uchar *data, qsizetype avail)
 {
     return gb18030Length(data, avail);
@@ -382,19 +377,6 @@ QString TextPropertiesToolTip(const TextProperties &properties)
     return u"编码：%1\n换行符：%2\n%3"_s.arg(TextEncodingName(properties.encoding), breaks,
                                            properties.endsWithLineBreak ? u"结尾有换行"_s
                                                                         : u"结尾没有换行"_s);
-}
-
-int ByteOrderMarkSize(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return 3;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 QByteArray EncodedLineBreak(LineBreakStyle style, TextEncoding encoding)

@@ -38,9 +38,6 @@ QString TextEncodingName(TextEncoding encoding);
 // Tooltip text for a row: encoding, line breaks, whether the file ends with one.
 QString TextPropertiesToolTip(const TextProperties &properties);
 
-// Bytes of a leading byte-order mark the encoding starts with (0 when none).
-int ByteOrderMarkSize(TextEncoding encoding);
-
 // The line break in the given encoding ("\r\0\n\0" for CRLF in UTF-16 LE);
 // empty for None and Mixed.
 QByteArray EncodedLineBreak(LineBreakStyle style, TextEncoding encoding);
@@ -75,10 +72,9 @@ private:
     qint64 m_cr = 0;
 };
 
-// Length of the character that starts at data (avail bytes there): its byte
-// count when complete and valid, 0 when more bytes are needed to tell, -1 when
-// invalid. Shared by detection and conversion so that both agree.
-int Utf8SequenceLength(const uchar *data, qsizetype avail);
+// Length of the GB18030 character that starts at data (avail bytes there): its
+// byte count when complete and valid, 0 when more bytes are needed to tell, -1
+// when invalid. Shared by detection and conversion so that both agree.
 int Gb18030SequenceLength(const uchar *data, qsizetype avail);
 
 // How many leading bytes of a UTF-8 (ASCII counts as UTF-8) or GB18030 text
