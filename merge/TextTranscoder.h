@@ -1,0 +1,62 @@
+#pragma once
+
+#include "filelist/TextEncoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+class QStringDecoder;
+
+// Converts one input, fed in chunks of any size, from its encoding to UTF-8
+// without a byte-order mark. A leading byte-order mark is dropped; a character
+// split between chunks is held back until it is complete. Undecodable input
+// stops the conversion with its byte offset: nothing is ever replaced by U+FFFD.
+// ASCII input is read as UTF-8, its superset, since only a prefix was looked at.
+class TextTranscoder
+{
+public:
+    explicit TextTranscoder(TextEncoding from);
+    ~TextTranscoder();
+    TextTranscoder(const TextTranscoder &) = delete;
+    TextTranscoder &operator=(const TextTranscoder &) = delete;
+
+    // Appends the UTF-8 of chunk to out. False once the input is found
+    // undecodable; out then holds only what came before the bad bytes.
+    bool feed(QByteArrayView chunk, QByteArray &out);
+    // After the last chunk: false when the input ends inside a character.
+    bool finish(QByteArray &out);
+
+    bool hasError() const { return m_errorOffset >= 0; }
+    // Byte offset in the input of the first byte that could not be decoded; -1 when none.
+    qint64 errorOffset() const { return m_errorOffset; }
+    // Why, in a sentence for the user (no file name).
+    QString errorString() const { return m_errorString; }
+
+    // Line breaks of the output so far, to add one after an input that lacks it.
+    const LineBreakScanner &lineBreaks() const { return m_lines; }
+
+    // Whether this system can convert from the encoding at all.
+    static bool canConvert(TextEncoding from);
+
+private:
+    bool process(QByteArrayView chunk, QByteArray &out, bool last);
+    // Each consumes the complete characters at the start of data and returns
+    // their byte count, or -1 after fail() on an undecodable one.
+    qsizetype decode(QByteArrayView data, QByteArray &out);
+    qsizetype decodeUtf16(QByteArrayView data, QByteArray &out);
+    qsizetype decodeGb18030(QByteArrayView data, QByteArray &out);
+    void fail(qint64 offset, const QString &why);
+    void failInvalid(qint64 offset);
+
+    TextEncoding m_from;
+    std::unique_ptr<QStringDecoder> m_gb;
+    QByteArray m_carry;   // the start of a character the next chunk completes
+    qint64 m_offset = 0;  // input offset of the first byte not yet consumed
+    bool m_atStart = true;
+    qint64 m_errorOffset = -1;
+    QString m_errorString;
+    LineBreakScanner m_lines;
+};
