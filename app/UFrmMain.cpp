@@ -3,7 +3,9 @@
 
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
+#include "util/BuildSettings.h"
 #include "util/JpegImage.h"
+#include "util/UUtils.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,14 @@ TFrmMain::TFrmMain(QWidget *parent)
     openDlg->setObjectName(u"openDlg"_s);
     loadPictures();
     fitTextToWidth(ui->StaticText1);
+
+    ui->TxtHome->setText(BuildSettings::HomePageAddress.toString());
+    ui->TxtQQ->setText(BuildSettings::ContactNumber.toString());
+    fitTextToWidth(ui->TxtHome);
+    fitTextToWidth(ui->TxtQQ);
+    // Labels have no click signal; the window watches the two that act as links.
+    ui->TxtHome->installEventFilter(this);
+    ui->TxtQQ->installEventFilter(this);
 
     connect(ui->BtnAdd, &QPushButton::clicked, this, &TFrmMain::BtnAddClick);
     connect(ui->BtnDelete, &QPushButton::clicked, this, &TFrmMain::BtnDeleteClick);
@@ -212,6 +223,34 @@ void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
     if (Focus)
         List->setFocus();
     List->scrollTo(model->index(moved ? target : row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void TFrmMain::TxtHomeClick()
+{
+    TUtils::ShellOpen(BuildSettings::HomePageAddress + u'/');
+}
+
+void TFrmMain::TxtQQClick()
+{
+    TUtils::OpenContactChat();
+}
+
+// A click is a left-button release over the label; the press was on it too,
+// since the widget pressed on receives the release.
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == ui->TxtHome || watched == ui->TxtQQ)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto *label = static_cast<QWidget *>(watched);
+        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+            if (watched == ui->TxtHome)
+                TxtHomeClick();
+            else
+                TxtQQClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmMain::WMDropFiles(const QList<QUrl> &urls)

@@ -36,6 +36,7 @@ public:
     void WMDropFiles(const QList<QUrl> &urls);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -45,6 +46,8 @@ private slots:
     void BtnClearClick();
     void BtnUpClick();
     void BtnDownClick();
+    void TxtHomeClick();
+    void TxtQQClick();
 
 private:
     void FormCreate();

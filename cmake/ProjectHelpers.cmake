@@ -1,12 +1,22 @@
-# add_txtmerge_test(NAME SOURCES... [LIBS ...])
+# add_txtmerge_test(NAME SOURCES... [LIBS ...] [X11])
 # One place that registers a QtTest and fixes its environment: no display,
 # a pinned locale, so results do not depend on the machine running them.
+# X11: the suite needs what only a desktop platform offers (the desktop's URL
+# opener); it runs on its own virtual X display (Xvfb) instead of offscreen.
 function(add_txtmerge_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  if(ARG_X11)
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    set(platform xcb)
+    add_test(NAME ${name}
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -dpi 96" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US"
     TIMEOUT 300)
 endfunction()
