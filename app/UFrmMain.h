@@ -35,6 +35,7 @@ protected:
 
 private slots:
     void BtnAddClick();
+    void BtnMergeClick();
 
 private:
     void FormCreate();
