@@ -28,8 +28,8 @@ struct BusyCursor
 MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath)
 {
     const BusyCursor busy;
-    std::atomic<bool> cancel {false};
-    std::atomic<qint64> done {0}, total {-1};
+    std::atomic<bool> cancel { false };
+    std::atomic<qint64> done { 0 }, total { -1 };
     MergeControl control;
     control.cancel = &cancel;
     control.progress = [&](qint64 d, qint64 t) {
@@ -38,8 +38,7 @@ MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const 
     };
 
     MergeResult result;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { result = MergeFiles(inputs, outputPath, control); }));
+    const std::unique_ptr<QThread> worker(QThread::create([&] { result = MergeFiles(inputs, outputPath, control); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();

@@ -57,7 +57,7 @@ qint64 Input::read(char *data, qint64 maxSize, Error *error)
 
 void Input::waitForData(int ms)
 {
-    pollfd p = {m_fd, POLLIN, 0};
+    pollfd p = { m_fd, POLLIN, 0 };
     ::poll(&p, 1, ms);
 }
 

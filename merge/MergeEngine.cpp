@@ -20,7 +20,9 @@ constexpr qint64 BufferSize = 1 << 20;
 constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.
 constexpr qint64 KernelChunk = 16 << 20;
-constexpr int MeasureAfterMs = 500;
+// Measuring costs a stat per input, so only merges that last are measured;
+// a window showing progress after a second has the total by then.
+constexpr int MeasureAfterMs = 800;
 constexpr int PipeWaitMs = 100;
 
 QString ReasonText(const FileIo::Error &error)
@@ -86,8 +88,7 @@ public:
         , m_fd(fd)
         , m_control(control)
         , m_buffer(BufferSize, Qt::Uninitialized)
-    {
-    }
+    { }
 
     // False when failed or cancelled; result() says which.
     bool run();
@@ -228,7 +229,7 @@ bool MergeRun::writeOut(const char *data, qint64 size)
     while (size > 0) {
         const qint64 n = m_device->write(data, size);
         if (n <= 0)
-            return fail(QString(), true, {0, m_device->errorString()});
+            return fail(QString(), true, { 0, m_device->errorString() });
         data += n;
         size -= n;
     }
@@ -245,10 +246,11 @@ bool MergeRun::cancelled()
 
 void MergeRun::report()
 {
+    if (!m_control.progress)
+        return;
     if (m_total < 0 && m_clock.elapsed() >= MeasureAfterMs)
         measureTotal();
-    if (m_control.progress)
-        m_control.progress(m_done, m_total);
+    m_control.progress(m_done, m_total);
 }
 
 void MergeRun::measureTotal()
@@ -273,7 +275,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
     QSaveFile out(outputPath);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        FileIo::Error error{errno, out.errorString()};
+        FileIo::Error error { errno, out.errorString() };
         if (QFileInfo(outputPath).isDir())
             error.code = EISDIR;
         return Failure(outputPath, true, error);
@@ -291,7 +293,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         return Failure(outputPath, true, error);
     errno = 0;
     if (!out.commit())
-        return Failure(outputPath, true, {errno, out.errorString()});
+        return Failure(outputPath, true, { errno, out.errorString() });
     return merge.result();
 }
 

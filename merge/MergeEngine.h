@@ -27,7 +27,7 @@ struct MergeControl
 {
     // Called on the merging thread after each input and every few MiB.
     // total is -1 while unknown: the inputs are measured only once a merge
-    // turns out to take a while, so that short merges do not pay for it.
+    // has run for most of a second, so that short merges do not pay for it.
     std::function<void(qint64 done, qint64 total)> progress;
     // May be set from any thread; the merge stops soon after and writes nothing.
     const std::atomic<bool> *cancel = nullptr;
