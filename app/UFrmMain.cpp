@@ -1,6 +1,7 @@
 #include "app/UFrmMain.h"
 #include "ui_UFrmMain.h"
 
+#include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
 #include "util/BuildSettings.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeView>
@@ -41,6 +43,13 @@ void selectRow(QTreeView *list, int row)
 }
 
 } // namespace
+
+// Every message of the program: caption "提示" and one OK button.
+static void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, u"提示"_s, text, QMessageBox::Ok, parent);
+    box.exec();
+}
 
 static void initResources()
 {
@@ -78,6 +87,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->BtnClear, &QPushButton::clicked, this, &TFrmMain::BtnClearClick);
     connect(ui->BtnUp, &QPushButton::clicked, this, &TFrmMain::BtnUpClick);
     connect(ui->BtnDown, &QPushButton::clicked, this, &TFrmMain::BtnDownClick);
+    connect(ui->BtnMerge, &QPushButton::clicked, this, &TFrmMain::BtnMergeClick);
 
     FormCreate();
 }
@@ -251,6 +261,35 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::BtnMergeClick()
+{
+    const QStringList inputs = m_files->locations();
+    if (inputs.size() < 2) {
+        ShowMessage(this, QMessageBox::Warning,
+                    inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s : u"需要合并的文件数量应大于1，请继续选择文件！"_s);
+        ui->BtnAdd->setFocus();
+        return;
+    }
+
+    QFileDialog saveDlg(this);
+    saveDlg.setObjectName(u"saveDlg"_s);
+    saveDlg.setWindowTitle(u"文件合并另存为"_s);
+    saveDlg.setAcceptMode(QFileDialog::AcceptSave);
+    saveDlg.setFileMode(QFileDialog::AnyFile);
+    saveDlg.setDefaultSuffix(u"txt"_s);
+    saveDlg.setNameFilter(u"文本文档(*.txt)"_s);
+    saveDlg.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
+    saveDlg.setSizeGripEnabled(true);
+    if (saveDlg.exec() != QDialog::Accepted || saveDlg.selectedFiles().isEmpty())
+        return;
+
+    const MergeResult result = MergeWithProgress(this, inputs, saveDlg.selectedFiles().constFirst());
+    if (result.ok())
+        ShowMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+    else if (result.status == MergeResult::Failed)
+        ShowMessage(this, QMessageBox::Warning, MergeFailureText(result));
 }
 
 void TFrmMain::WMDropFiles(const QList<QUrl> &urls)

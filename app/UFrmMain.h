@@ -48,6 +48,7 @@ private slots:
     void BtnDownClick();
     void TxtHomeClick();
     void TxtQQClick();
+    void BtnMergeClick();
 
 private:
     void FormCreate();

@@ -4,19 +4,29 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +48,12 @@ private slots:
     void addDialog_cancelAddsNothing();
     void drop_appendsOnlyTxt();
     void appendFiles_likeDialogPaths();
+    void merge_tooFewEntries_warns_data();
+    void merge_tooFewEntries_warns();
+    void merge_writesListOrderAndReportsSuccess();
+    void merge_cancelledSaveDialog_doesNothing();
+    void merge_failure_warnsAndKeepsExistingOutput();
+    void merge_long_showsProgressAndCancelLeavesNothing();
 
 private:
     template <typename T>
@@ -47,9 +63,39 @@ private:
     }
     void writeFile(const QString &name, const QByteArray &bytes);
     QStringList locations() const { return m_window->fileList()->locations(); }
+    QStringList listing() const;
+
+    // Modal dialogs run their own event loops: a poll hands each one, in
+    // turn, to the next expected handler. A dialog nobody expected is closed
+    // and noted, so that a fault shows as a failure, not as a hang.
+    template <typename T, typename F>
+    void onModal(F handler)
+    {
+        m_modals.append({&T::staticMetaObject, [handler](QWidget *w) { handler(static_cast<T *>(w)); }});
+    }
+    void pollModals();
+    void saveAs(const QString &typedName);
+    void clickOk(QMessageBox *box);
+
+    struct ModalHandler
+    {
+        const QMetaObject *type;
+        std::function<void(QWidget *)> run;
+    };
+    struct Message
+    {
+        QString title, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        bool cursorRestored;
+    };
 
     TFrmMain *m_window = nullptr;
     QTemporaryDir *m_dir = nullptr;
+    QTimer m_modalPoll;
+    QList<ModalHandler> m_modals;
+    QList<Message> m_messages;
+    QStringList m_unexpected;
 };
 
 void TestMainWindow::init()
@@ -58,12 +104,73 @@ void TestMainWindow::init()
     m_window = new TFrmMain;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_modals.clear();
+    m_messages.clear();
+    m_unexpected.clear();
+    connect(&m_modalPoll, &QTimer::timeout, this, &TestMainWindow::pollModals, Qt::UniqueConnection);
+    m_modalPoll.start(20);
 }
 
 void TestMainWindow::cleanup()
 {
+    m_modalPoll.stop();
     delete m_window;
     delete m_dir;
+}
+
+void TestMainWindow::pollModals()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible())
+        return;
+    if (!m_modals.isEmpty() && w->metaObject()->inherits(m_modals.first().type)) {
+        const ModalHandler handler = m_modals.takeFirst();
+        handler.run(w);
+        if (QApplication::activeModalWidget() == w) // the handler failed half-way
+            qobject_cast<QDialog *>(w)->reject();
+        return;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        m_unexpected.append(box->text());
+        box->reject();
+    } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDlg"_s) {
+        m_unexpected.append(w->windowTitle());
+        qobject_cast<QDialog *>(w)->reject();
+    }
+}
+
+QStringList TestMainWindow::listing() const
+{
+    QStringList names;
+    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+        names.append(it.next());
+    names.sort();
+    return names;
+}
+
+// Expects the save dialog next, checks its settings and saves under typedName.
+void TestMainWindow::saveAs(const QString &typedName)
+{
+    onModal<QFileDialog>([this, typedName](QFileDialog *dlg) {
+        QCOMPARE(dlg->objectName(), u"saveDlg"_s);
+        QCOMPARE(dlg->windowTitle(), u"文件合并另存为"_s);
+        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dlg->nameFilters(), QStringList{u"文本文档(*.txt)"_s});
+        QCOMPARE(dlg->defaultSuffix(), u"txt"_s);
+        QVERIFY(dlg->testOption(QFileDialog::DontConfirmOverwrite));
+        dlg->setDirectory(m_dir->path());
+        dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typedName);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+}
+
+// Expects a message box next: notes what it shows and presses its OK button.
+void TestMainWindow::clickOk(QMessageBox *box)
+{
+    m_messages.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                       QApplication::overrideCursor() == nullptr});
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
 void TestMainWindow::writeFile(const QString &name, const QByteArray &bytes)
@@ -200,7 +307,6 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
     writeFile(u"c.log"_s, "no");
     m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"b.txt"_s))});
 
-    bool checked = false;
     QTimer::singleShot(0, this, [&] {
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dlg);
@@ -214,19 +320,23 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
         QVERIFY(view);
         QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(uR"("第1章.txt" "a.TXT" "b.txt")"_s);
-        checked = true;
         QMetaObject::invokeMethod(dlg, "accept");
     });
     QTest::mouseClick(child<QPushButton>("BtnAdd"), Qt::LeftButton);
-    QVERIFY(checked);
 
-    const QStringList expected = {m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"第1章.txt"_s),
-                                  m_dir->filePath(u"a.TXT"_s), m_dir->filePath(u"b.txt"_s)};
-    QCOMPARE(locations(), expected);
+    // Appended after the dropped file, in the order the dialog lists them
+    // (that follows its view's selection, so not always the typed order).
+    const QStringList chosen = child<QFileDialog>("openDlg")->selectedFiles();
+    QStringList sorted = chosen;
+    sorted.sort();
+    QCOMPARE(sorted, (QStringList{m_dir->filePath(u"a.TXT"_s), m_dir->filePath(u"b.txt"_s),
+                                  m_dir->filePath(u"第1章.txt"_s)}));
+    QCOMPARE(locations(), QStringList{m_dir->filePath(u"b.txt"_s)} + chosen);
     FileListModel *model = m_window->fileList();
-    QCOMPARE(model->entry(1).name, u"第1章.txt"_s);
-    QCOMPARE(model->entry(1).sizeText, u"0 KB"_s);
-    QCOMPARE(model->entry(2).sizeText, u"2 KB"_s);
+    const int chapter = int(locations().indexOf(m_dir->filePath(u"第1章.txt"_s)));
+    QCOMPARE(model->entry(chapter).name, u"第1章.txt"_s);
+    QCOMPARE(model->entry(chapter).sizeText, u"0 KB"_s);
+    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText, u"2 KB"_s);
 }
 
 void TestMainWindow::addDialog_cancelAddsNothing()
@@ -277,6 +387,147 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+}
+
+void TestMainWindow::merge_tooFewEntries_warns_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no entry") << 0 << u"没有需要合并的文件，请先选择！"_s;
+    QTest::newRow("one entry") << 1 << u"需要合并的文件数量应大于1，请继续选择文件！"_s;
+}
+
+void TestMainWindow::merge_tooFewEntries_warns()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, text);
+    writeFile(u"a.txt"_s, "a");
+    if (entries == 1)
+        m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s)});
+
+    child<QWidget>("LvFiles")->setFocus();
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, u"提示"_s);
+    QCOMPARE(m_messages[0].text, text);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(m_unexpected, QStringList()); // and no save dialog
+    QCOMPARE(m_window->focusWidget(), child<QWidget>("BtnAdd"));
+}
+
+void TestMainWindow::merge_writesListOrderAndReportsSuccess()
+{
+    writeFile(u"a.txt"_s, "1");
+    writeFile(u"b.txt"_s, "2\r\n");
+    writeFile(u"c.txt"_s, "\xEF\xBB\xBF" "3");
+    writeFile(u"merged.txt"_s, "an older file, replaced without a question");
+    FileListModel *model = m_window->fileList();
+    model->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"c.txt"_s)});
+    QVERIFY(model->moveRows(QModelIndex(), 2, 1, QModelIndex(), 1)); // a, c, b
+
+    saveAs(u"merged"_s); // the default suffix makes it merged.txt
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, u"提示"_s);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Information);
+    QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(m_messages[0].cursorRestored);
+    QFile out(m_dir->filePath(u"merged.txt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("1\xEF\xBB\xBF" "32\r\n"));
+    QCOMPARE(listing().size(), 4);
+}
+
+void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
+{
+    writeFile(u"a.txt"_s, "a");
+    writeFile(u"b.txt"_s, "b");
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
+    const QStringList before = listing();
+
+    onModal<QFileDialog>([](QFileDialog *dlg) { dlg->reject(); });
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(listing(), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
+{
+    writeFile(u"a.txt"_s, "a");
+    writeFile(u"b.txt"_s, "b");
+    writeFile(u"out.txt"_s, "kept as it was");
+    const QString gone = m_dir->filePath(u"b.txt"_s);
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), gone});
+    QVERIFY(QFile::remove(gone)); // deleted after it was listed
+    const QStringList before = listing();
+
+    saveAs(u"out.txt"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, u"提示"_s);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(m_messages[0].cursorRestored);
+    const QString text = m_messages[0].text;
+    QVERIFY2(text.contains(u"无法读取文件"_s) && text.contains(QDir::toNativeSeparators(gone))
+                 && text.contains(u"找不到该文件或其所在的文件夹"_s),
+             qPrintable(text));
+    QCOMPARE(listing(), before);
+    QFile out(m_dir->filePath(u"out.txt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+}
+
+void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
+{
+    // A pipe whose writer never writes nor closes keeps the merge going.
+    writeFile(u"a.txt"_s, "a");
+    writeFile(u"out.txt"_s, "kept as it was");
+    const QString pipe = m_dir->filePath(u"pipe.txt"_s);
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), pipe});
+    const QStringList before = listing();
+
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    saveAs(u"out.txt"_s);
+    onModal<QProgressDialog>([&](QProgressDialog *progress) {
+        shownAfter = clock.elapsed();
+        QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
+        auto *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    clock.start();
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    ::close(writer);
+
+    QVERIFY(m_modals.isEmpty());
+    QVERIFY2(shownAfter >= 900, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(listing(), before);
+    QFile out(m_dir->filePath(u"out.txt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,435 @@
+#include "merge/MergeEngine.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bytes of every value, CR and LF included, different for each seed.
+QByteArray Pattern(qint64 size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Every name under dir, to see that a failed merge leaves nothing behind.
+QStringList Listing(const QString &dir)
+{
+    QStringList names;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(it.next());
+    names.sort();
+    return names;
+}
+
+// Lowers the process's file size limit for one scope: writes beyond it fail
+// with EFBIG, even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        if (bytes == 0)
+            return;
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+    }
+
+private:
+    rlimit m_old {};
+    bool m_set = false;
+};
+
+// Takes capacity bytes, then fails every write, like a disk that fills up.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 capacity)
+        : m_capacity(capacity)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray received;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_capacity - received.size();
+        if (room <= 0) {
+            setErrorString(u"test device is full"_s);
+            return -1;
+        }
+        const qint64 n = std::min(room, len);
+        received.append(data, n);
+        return n;
+    }
+
+private:
+    qint64 m_capacity;
+};
+
+} // namespace
+
+class TestMergeEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void merge_data();
+    void merge();
+    void outputIsAnInput_getsTheOriginalBytes();
+    void failure_data();
+    void failure();
+    void failingDevice_data();
+    void failingDevice();
+    void cancel_data();
+    void cancel();
+    void pipeInput_readUntilWriterCloses();
+    void slowMerge_measuresTotalThenCancels();
+    void sparseInputOver4GiB_mergedExactly();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestMergeEngine::initTestCase()
+{
+    // Past RLIMIT_FSIZE a write fails with EFBIG, unless the signal kills us first.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void TestMergeEngine::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestMergeEngine::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestMergeEngine::merge_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<int>>("order");
+
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("line break inside, none added") << QList<QByteArray>{"1", "2\r\n", "3"} << QList<int>{0, 1, 2};
+    QTest::newRow("byte-order mark kept in the middle")
+        << QList<QByteArray>{"first\n", bom + "第二\n"} << QList<int>{0, 1};
+    QTest::newRow("zero-length input adds nothing") << QList<QByteArray>{"x", "", "y"} << QList<int>{0, 1, 2};
+    QTest::newRow("same file twice") << QList<QByteArray>{"ab", "c"} << QList<int>{0, 1, 0};
+    QTest::newRow("list order, not name order") << QList<QByteArray>{"A", "B", "C"} << QList<int>{2, 0, 1};
+    // Around the 1 MiB buffer and the switch to the kernel's copy.
+    QTest::newRow("inputs across buffer boundaries")
+        << QList<QByteArray>{Pattern((1 << 20) - 1, 1), Pattern(2, 2), Pattern((1 << 20) + 1, 3),
+                             Pattern(3 * (1 << 20) + 7, 4), Pattern(1, 5)}
+        << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("large input in several kernel chunks")
+        << QList<QByteArray>{Pattern(100, 1), Pattern(40 * (1 << 20) + 3, 2)} << QList<int>{0, 1, 0};
+    QList<QByteArray> many;
+    QList<int> all;
+    for (int i = 0; i < 3000; ++i) {
+        many.append(Pattern(i % 1500, i));
+        all.append(i);
+    }
+    QTest::newRow("many small inputs fill the buffer often") << many << all;
+}
+
+void TestMergeEngine::merge()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<int>, order);
+
+    QStringList inputs;
+    QByteArray expected;
+    for (int i : order) {
+        const QString name = path(u"第%1章.txt"_s.arg(i));
+        if (!QFile::exists(name))
+            QVERIFY(WriteFile(name, files.at(i)));
+        inputs.append(name);
+        expected += files.at(i);
+    }
+
+    const QString out = path(u"out/合并.txt"_s);
+    QVERIFY(QDir().mkpath(path(u"out"_s)));
+    QVERIFY(WriteFile(out, "an older file of that name"));
+    const MergeResult toFile = MergeFiles(inputs, out);
+    QVERIFY2(toFile.ok(), qPrintable(toFile.reason));
+    QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
+    QVERIFY(ReadFile(out) == expected);
+    QCOMPARE(Listing(path(u"out"_s)), QStringList{out});
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const MergeResult toDevice = MergeFiles(inputs, &buffer);
+    QVERIFY2(toDevice.ok(), qPrintable(toDevice.reason));
+    QVERIFY(buffer.data() == expected);
+}
+
+void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
+{
+    const QByteArray a = Pattern(3 << 20, 1); // large enough for the kernel copy
+    QVERIFY(WriteFile(path(u"a.txt"_s), a));
+    QVERIFY(WriteFile(path(u"b.txt"_s), "bee"));
+    const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
+
+    const MergeResult r = MergeFiles(inputs, path(u"a.txt"_s));
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY(ReadFile(path(u"a.txt"_s)) == a + "bee" + a);
+    QCOMPARE(Listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
+}
+
+void TestMergeEngine::failure_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<QString>("failed");
+    QTest::addColumn<bool>("onOutput");
+    QTest::addColumn<QString>("reason");
+
+    const QStringList ab = {u"a.txt"_s, u"b.txt"_s};
+    const QString out = u"out.txt"_s;
+    QTest::newRow("missing input") << QStringList{u"a.txt"_s, u"gone.txt"_s, u"b.txt"_s} << out << qint64(0)
+                                   << u"gone.txt"_s << false << u"找不到该文件或其所在的文件夹"_s;
+    QTest::newRow("folder as input") << QStringList{u"a.txt"_s, u"folder.txt"_s} << out << qint64(0)
+                                     << u"folder.txt"_s << false << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("output folder missing") << ab << u"nowhere/out.txt"_s << qint64(0) << u"nowhere/out.txt"_s
+                                           << true << u"找不到该文件或其所在的文件夹"_s;
+    QTest::newRow("output is a folder") << ab << u"folder.txt"_s << qint64(0) << u"folder.txt"_s << true
+                                        << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("output folder is a file") << ab << u"a.txt/out.txt"_s << qint64(0) << u"a.txt/out.txt"_s
+                                             << true << u"路径中有一部分不是文件夹"_s;
+    QTest::newRow("write limit while buffering") << ab << out << qint64(100 << 10) << out << true
+                                                 << u"文件太大，超出了允许的大小"_s;
+    QTest::newRow("write limit during kernel copy") << QStringList{u"a.txt"_s, u"big.txt"_s} << out
+                                                    << qint64(2 << 20) << out << true
+                                                    << u"文件太大，超出了允许的大小"_s;
+}
+
+void TestMergeEngine::failure()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, output);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QString, failed);
+    QFETCH(bool, onOutput);
+    QFETCH(QString, reason);
+
+    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
+    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
+    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder.txt"_s));
+    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = Listing(m_dir->path());
+
+    QStringList full;
+    for (const QString &name : inputs)
+        full.append(path(name));
+    MergeResult r;
+    {
+        const FileSizeLimit limit {rlim_t(sizeLimit)};
+        r = MergeFiles(full, path(output));
+    }
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, path(failed));
+    QCOMPARE(r.failedOnOutput, onOutput);
+    QCOMPARE(r.reason, reason);
+    QCOMPARE(Listing(m_dir->path()), before);
+    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+void TestMergeEngine::failingDevice_data()
+{
+    QTest::addColumn<qint64>("capacity");
+    QTest::newRow("fails at the first write") << qint64(0);
+    QTest::newRow("fails part-way through a write") << qint64((1 << 20) + 5);
+}
+
+void TestMergeEngine::failingDevice()
+{
+    QFETCH(qint64, capacity);
+    const QByteArray a = Pattern(700 << 10, 1), b = Pattern(900 << 10, 2);
+    QVERIFY(WriteFile(path(u"a.txt"_s), a));
+    QVERIFY(WriteFile(path(u"b.txt"_s), b));
+
+    FailingDevice device(capacity);
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, &device);
+    QCOMPARE(r.status, MergeResult::Failed);
+    QVERIFY(r.failedOnOutput);
+    QVERIFY(r.failedPath.isEmpty());
+    QCOMPARE(r.reason, u"系统提示：test device is full"_s);
+    QVERIFY(device.received == QByteArray(a + b).left(capacity));
+}
+
+void TestMergeEngine::cancel_data()
+{
+    QTest::addColumn<qint64>("cancelAfter"); // bytes; -1: before the start
+    QTest::newRow("before the start") << qint64(-1);
+    QTest::newRow("after the first progress") << qint64(0);
+    QTest::newRow("between kernel chunks") << qint64(20 << 20);
+}
+
+void TestMergeEngine::cancel()
+{
+    QFETCH(qint64, cancelAfter);
+    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(10, 1)));
+    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
+    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = Listing(m_dir->path());
+
+    std::atomic<bool> stop {cancelAfter < 0};
+    qint64 lastDone = 0;
+    MergeControl control;
+    control.cancel = &stop;
+    control.progress = [&](qint64 done, qint64) {
+        lastDone = done;
+        if (done > cancelAfter)
+            stop = true;
+    };
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
+    QCOMPARE(r.status, MergeResult::Cancelled);
+    QCOMPARE(Listing(m_dir->path()), before);
+    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    // Stops within a chunk, not at the end of the input.
+    QVERIFY(lastDone < (40 << 20));
+}
+
+void TestMergeEngine::pipeInput_readUntilWriterCloses()
+{
+    QVERIFY(WriteFile(path(u"a.txt"_s), "before "));
+    QVERIFY(WriteFile(path(u"b.txt"_s), " after"));
+    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    // Held open for writing, so the merge has to wait for the end of the data.
+    int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    QCOMPARE(::write(writer, "piped", 5), ssize_t(5));
+
+    MergeControl control;
+    control.progress = [&](qint64 done, qint64) {
+        if (writer >= 0 && done == 12) { // the merge has read what was piped and waits
+            ::close(writer);
+            writer = -1;
+        }
+    };
+    const MergeResult r =
+        MergeFiles({path(u"a.txt"_s), path(u"pipe.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
+    if (writer >= 0)
+        ::close(writer);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("before piped after"));
+}
+
+void TestMergeEngine::slowMerge_measuresTotalThenCancels()
+{
+    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(1000, 1)));
+    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(2000, 2)));
+    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK); // never writes
+    QVERIFY(writer >= 0);
+
+    std::atomic<bool> stop {false};
+    QList<qint64> totals;
+    MergeControl control;
+    control.cancel = &stop;
+    control.progress = [&](qint64, qint64 total) {
+        totals.append(total);
+        if (total >= 0)
+            stop = true;
+    };
+    const MergeResult r =
+        MergeFiles({path(u"a.txt"_s), path(u"pipe.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
+    ::close(writer);
+    QCOMPARE(r.status, MergeResult::Cancelled);
+    QVERIFY(!QFile::exists(path(u"out.txt"_s)));
+    // Unknown at first; once measured, the sizes of all inputs (the pipe has none).
+    QVERIFY(totals.size() >= 2);
+    QCOMPARE(totals.first(), qint64(-1));
+    QCOMPARE(totals.last(), qint64(3000));
+}
+
+void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
+{
+    const qint64 bigSize = (qint64(1) << 32) + 10;
+    if (QStorageInfo(m_dir->path()).bytesAvailable() < bigSize + (qint64(1) << 30))
+        QSKIP("not enough free space for a 4 GiB output");
+
+    const QString big = path(u"big.txt"_s);
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(bigSize)); // a hole, except for the marks below
+        QVERIFY(f.seek(0) && f.write("BEGIN") == 5);
+        QVERIFY(f.seek((qint64(1) << 32) - 2) && f.write("WRAP") == 4); // across the 32-bit boundary
+        QVERIFY(f.seek(bigSize - 3) && f.write("END") == 3);
+    }
+    QVERIFY(WriteFile(path(u"head.txt"_s), "head\n"));
+    QVERIFY(WriteFile(path(u"tail.txt"_s), "tail"));
+
+    const QString out = path(u"out.txt"_s);
+    const MergeResult r = MergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(r.bytesWritten, 5 + bigSize + 4);
+
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), 5 + bigSize + 4);
+    auto at = [&f](qint64 pos, qint64 len) { return f.seek(pos) ? f.read(len) : QByteArray(); };
+    QCOMPARE(at(0, 10), QByteArray("head\nBEGIN"));
+    QCOMPARE(at(5 + (qint64(1) << 30), 4), QByteArray(4, '\0'));
+    QCOMPARE(at(5 + (qint64(1) << 32) - 3, 6), QByteArray("\0WRAP\0", 6));
+    QCOMPARE(at(5 + bigSize - 4, 8), QByteArray("\0ENDtail", 8));
+    f.close();
+    QFile::remove(out);
+}
+
+QTEST_GUILESS_MAIN(TestMergeEngine)
+#include "tst_mergeengine.moc"
