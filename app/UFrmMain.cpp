@@ -1,10 +1,14 @@
 #include "app/UFrmMain.h"
 #include "ui_UFrmMain.h"
 
+#include "app/AccessibleNames.h"
+#include "app/ListActions.h"
+
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
 #include "util/JpegImage.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -69,6 +73,14 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->BtnDown, &QPushButton::clicked, this, &TFrmMain::BtnDownClick);
 
     FormCreate();
+
+    // The list's shortcuts and context menu act as its buttons do.
+    auto *listActions = new ListActions(ui->LvFiles, m_files);
+    connect(listActions->remove, &QAction::triggered, this, &TFrmMain::BtnDeleteClick);
+    connect(listActions->clear, &QAction::triggered, this, &TFrmMain::BtnClearClick);
+    connect(listActions->up, &QAction::triggered, this, &TFrmMain::BtnUpClick);
+    connect(listActions->down, &QAction::triggered, this, &TFrmMain::BtnDownClick);
+    SetAccessibleNames(this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -196,22 +208,26 @@ void TFrmMain::BtnDownClick()
 
 void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
 {
+    MoveListItemTo(List, Item, Item.isValid() ? Item.row() + (Up ? -1 : 1) : -1, Focus);
+}
+
+void MoveListItemTo(QTreeView *List, const QModelIndex &Item, int Row, bool Focus)
+{
     List->setFocus();
     QAbstractItemModel *model = List->model();
     if (!Item.isValid() || Item.model() != model)
         return;
     const int row = Item.row();
-    if (Up ? row == 0 : row + 1 >= model->rowCount())
+    if (Row < 0 || Row >= model->rowCount() || Row == row)
         return;
 
-    // One move in the model: the view shifts the two rows it shows instead of
+    // One move in the model: the view shifts the rows it shows instead of
     // rebuilding the list, and the moved row keeps every field (an edited name too).
-    const int target = Up ? row - 1 : row + 1;
-    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Up ? row - 1 : row + 2);
-    selectRow(List, moved ? target : row);
+    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Row < row ? Row : Row + 1);
+    selectRow(List, moved ? Row : row);
     if (Focus)
         List->setFocus();
-    List->scrollTo(model->index(moved ? target : row, 0), QAbstractItemView::EnsureVisible);
+    List->scrollTo(model->index(moved ? Row : row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TFrmMain::WMDropFiles(const QList<QUrl> &urls)
