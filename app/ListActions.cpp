@@ -47,9 +47,9 @@ QAction *ListActions::makeAction(const QString &name, const QString &text, const
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     action->setShortcut(shortcut);
-    // Only while the list or its name editor has the focus; the editor takes
-    // the keys it edits with (Delete, Ctrl+Home...) before the shortcut sees them.
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Only while the list itself has the focus: while a name is being edited,
+    // Delete deletes a character and no row moves under the typing hand.
+    action->setShortcutContext(Qt::WidgetShortcut);
     return action;
 }
 
