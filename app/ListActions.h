@@ -8,8 +8,9 @@ class QAction;
 class QMenu;
 
 // The list's editing commands as actions: keyboard shortcuts while the list
-// has the focus (not while a name is being edited), and the context menu. Each action is enabled only when it can apply. The window connects
-// the ones that have a button to that button's handler.
+// has the focus (not while a name is being edited), and the context menu.
+// Each action is enabled only when it can apply. The window connects the
+// ones that have a button to that button's handler.
 class ListActions : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
+QStringList letters(const char *names)
+{
+    QStringList result;
+    for (const char *c = names; *c; ++c)
+        result.append(QString(QLatin1Char(*c)));
+    return result;
+}
+
+} // namespace
+
 class TestFileListModel : public QObject
 {
     Q_OBJECT
@@ -197,15 +210,15 @@ void TestFileListModel::dropMimeData_movesDraggedRows_data()
     QTest::addColumn<int>("dropRow"); // -1: below the last row
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("B above A") << QList<int>{1} << 0 << true << QStringList{u"B"_s, u"A"_s, u"C"_s, u"D"_s};
-    QTest::newRow("A above D") << QList<int>{0} << 3 << true << QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s};
-    QTest::newRow("A below the last") << QList<int>{0} << -1 << true << QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s};
-    QTest::newRow("D above B") << QList<int>{3} << 1 << true << QStringList{u"A"_s, u"D"_s, u"B"_s, u"C"_s};
-    QTest::newRow("B and C above A") << QList<int>{2, 1} << 0 << true << QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s};
-    QTest::newRow("B onto its own place") << QList<int>{1} << 1 << false << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("B just below itself") << QList<int>{1} << 2 << false << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("D below the last") << QList<int>{3} << -1 << false << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("A and C: not one block") << QList<int>{0, 2} << -1 << false << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+    QTest::newRow("B above A") << QList<int>{1} << 0 << true << letters("BACD");
+    QTest::newRow("A above D") << QList<int>{0} << 3 << true << letters("BCAD");
+    QTest::newRow("A below the last") << QList<int>{0} << -1 << true << letters("BCDA");
+    QTest::newRow("D above B") << QList<int>{3} << 1 << true << letters("ADBC");
+    QTest::newRow("B and C above A") << QList<int>{2, 1} << 0 << true << letters("BCAD");
+    QTest::newRow("B onto its own place") << QList<int>{1} << 1 << false << letters("ABCD");
+    QTest::newRow("B just below itself") << QList<int>{1} << 2 << false << letters("ABCD");
+    QTest::newRow("D below the last") << QList<int>{3} << -1 << false << letters("ABCD");
+    QTest::newRow("A and C: not one block") << QList<int>{0, 2} << -1 << false << letters("ABCD");
 }
 
 void TestFileListModel::dropMimeData_movesDraggedRows()
@@ -215,7 +228,7 @@ void TestFileListModel::dropMimeData_movesDraggedRows()
     QFETCH(bool, moved);
     QFETCH(QStringList, expected);
     QObject owner;
-    FileListModel *model = modelWith({u"A"_s, u"B"_s, u"C"_s, u"D"_s}, &owner);
+    FileListModel *model = modelWith(letters("ABCD"), &owner);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QModelIndexList indexes;
     for (int row : dragged) {

@@ -19,6 +19,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
+QStringList letters(const char *names)
+{
+    QStringList result;
+    for (const char *c = names; *c; ++c)
+        result.append(QString(QLatin1Char(*c)));
+    return result;
+}
+
+} // namespace
+
 class TestListEditing : public QObject
 {
     Q_OBJECT
@@ -547,9 +560,12 @@ void TestListEditing::contextMenu_opens()
         QVERIFY2(qAbs(menu->pos().y() - below.y()) <= 1, "the menu does not open at the selected row");
     }
 
-    // A second request while it is open (some platforms send one with the key) opens nothing more.
+    // A second request while it is open (some platforms send one with the key) changes nothing.
+    const QPoint shownAt = menu->pos();
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
     openMenuByKey();
-    QCOMPARE(QApplication::topLevelWidgets().count(menu), 1);
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(menu->pos(), shownAt);
     menu->close();
     QTRY_VERIFY(!menu->isVisible());
 }
@@ -560,12 +576,12 @@ void TestListEditing::dragRow_landsWhereDropped_data()
     QTest::addColumn<int>("onto"); // -1: the empty space below the rows
     QTest::addColumn<bool>("upperHalf");
     QTest::addColumn<QStringList>("expectedRows");
-    const QStringList all = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
-    QTest::newRow("A onto the lower half of C") << 0 << 2 << false << QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s, u"E"_s};
-    QTest::newRow("A onto the upper half of C") << 0 << 2 << true << QStringList{u"B"_s, u"A"_s, u"C"_s, u"D"_s, u"E"_s};
-    QTest::newRow("E onto the upper half of B") << 4 << 1 << true << QStringList{u"A"_s, u"E"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("E onto the upper half of A") << 4 << 0 << true << QStringList{u"E"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("B below the rows") << 1 << -1 << false << QStringList{u"A"_s, u"C"_s, u"D"_s, u"E"_s, u"B"_s};
+    const QStringList all = letters("ABCDE");
+    QTest::newRow("A onto the lower half of C") << 0 << 2 << false << letters("BCADE");
+    QTest::newRow("A onto the upper half of C") << 0 << 2 << true << letters("BACDE");
+    QTest::newRow("E onto the upper half of B") << 4 << 1 << true << letters("AEBCD");
+    QTest::newRow("E onto the upper half of A") << 4 << 0 << true << letters("EABCD");
+    QTest::newRow("B below the rows") << 1 << -1 << false << letters("ACDEB");
     QTest::newRow("C onto itself") << 2 << 2 << true << all;
     QTest::newRow("C onto the lower half of B") << 2 << 1 << false << all;
 }
@@ -577,7 +593,7 @@ void TestListEditing::dragRow_landsWhereDropped()
     QFETCH(int, onto);
     QFETCH(bool, upperHalf);
     QFETCH(QStringList, expectedRows);
-    const QStringList before = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+    const QStringList before = letters("ABCDE");
     fill(before);
     select(from);
     focusList();
