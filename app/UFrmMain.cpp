@@ -1,6 +1,8 @@
 #include "app/UFrmMain.h"
 #include "ui_UFrmMain.h"
 
+#include "app/AccessibleNames.h"
+#include "app/ListActions.h"
 #include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
@@ -8,6 +10,7 @@
 #include "util/JpegImage.h"
 #include "util/UUtils.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -90,6 +93,14 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->BtnMerge, &QPushButton::clicked, this, &TFrmMain::BtnMergeClick);
 
     FormCreate();
+
+    // The list's shortcuts and context menu act as its buttons do.
+    auto *listActions = new ListActions(ui->LvFiles, m_files);
+    connect(listActions->remove, &QAction::triggered, this, &TFrmMain::BtnDeleteClick);
+    connect(listActions->clear, &QAction::triggered, this, &TFrmMain::BtnClearClick);
+    connect(listActions->up, &QAction::triggered, this, &TFrmMain::BtnUpClick);
+    connect(listActions->down, &QAction::triggered, this, &TFrmMain::BtnDownClick);
+    SetAccessibleNames(this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -165,9 +176,16 @@ void TFrmMain::BtnAddClick()
     openDlg->setNameFilter(u"文本文档(*.txt)"_s);
     openDlg->setOption(QFileDialog::ReadOnly, false);
     openDlg->setSizeGripEnabled(true);
-    if (openDlg->exec() != QDialog::Accepted)
+    // Take the files as the dialog lists them at acceptance: asked afterwards,
+    // it may have re-sorted its view in the meantime and changed their order.
+    QStringList chosen;
+    const auto taken = connect(openDlg, &QFileDialog::filesSelected, this,
+                               [&chosen](const QStringList &files) { chosen = files; });
+    const int result = openDlg->exec();
+    disconnect(taken);
+    if (result != QDialog::Accepted)
         return;
-    AppendFiles(openDlg->selectedFiles());
+    AppendFiles(chosen);
 }
 
 void TFrmMain::AppendFiles(const QStringList &paths)
@@ -217,22 +235,26 @@ void TFrmMain::BtnDownClick()
 
 void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
 {
+    MoveListItemTo(List, Item, Item.isValid() ? Item.row() + (Up ? -1 : 1) : -1, Focus);
+}
+
+void MoveListItemTo(QTreeView *List, const QModelIndex &Item, int Row, bool Focus)
+{
     List->setFocus();
     QAbstractItemModel *model = List->model();
     if (!Item.isValid() || Item.model() != model)
         return;
     const int row = Item.row();
-    if (Up ? row == 0 : row + 1 >= model->rowCount())
+    if (Row < 0 || Row >= model->rowCount() || Row == row)
         return;
 
-    // One move in the model: the view shifts the two rows it shows instead of
+    // One move in the model: the view shifts the rows it shows instead of
     // rebuilding the list, and the moved row keeps every field (an edited name too).
-    const int target = Up ? row - 1 : row + 1;
-    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Up ? row - 1 : row + 2);
-    selectRow(List, moved ? target : row);
+    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Row < row ? Row : Row + 1);
+    selectRow(List, moved ? Row : row);
     if (Focus)
         List->setFocus();
-    List->scrollTo(model->index(moved ? target : row, 0), QAbstractItemView::EnsureVisible);
+    List->scrollTo(model->index(moved ? Row : row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TFrmMain::TxtHomeClick()

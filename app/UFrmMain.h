@@ -65,3 +65,5 @@ private:
 // view; every other row keeps its order. Item may be invalid (no selection):
 // then, as at either end of the list, only List takes the focus.
 void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus);
+// The same for a move to any row: Item ends at row Row.
+void MoveListItemTo(QTreeView *List, const QModelIndex &Item, int Row, bool Focus);

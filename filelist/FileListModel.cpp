@@ -2,10 +2,49 @@
 
 #include "filelist/NaturalSort.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QUuid>
+
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RowsMimeType = u"application/x-qoravin-txtmerger-rows"_s;
+
+// A block of dragged rows: [first, first + count).
+struct DraggedRows
+{
+    int first;
+    int count;
+};
+
+std::optional<DraggedRows> decodeRows(const QMimeData *data, const QByteArray &token)
+{
+    if (!data || !data->hasFormat(RowsMimeType))
+        return std::nullopt;
+    QDataStream in(data->data(RowsMimeType));
+    QByteArray from;
+    qint32 first = -1;
+    qint32 count = 0;
+    in >> from >> first >> count;
+    if (in.status() != QDataStream::Ok || from != token)
+        return std::nullopt;
+    return DraggedRows{first, count};
+}
+
+} // namespace
+
+FileListModel::FileListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dragToken(QUuid::createUuid().toRfc4122())
+{
+}
 
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
@@ -79,7 +118,10 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags FileListModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == NameColumn)
+    if (!index.isValid())
+        return f | Qt::ItemIsDropEnabled; // between rows, never onto one
+    f |= Qt::ItemIsDragEnabled;
+    if (index.column() == NameColumn)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -115,6 +157,60 @@ bool FileListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
         std::rotate(begin + sourceRow, begin + sourceRow + count, begin + destinationChild);
     endMoveRows();
     return true;
+}
+
+QStringList FileListModel::mimeTypes() const
+{
+    return {RowsMimeType};
+}
+
+QMimeData *FileListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // One move keeps every other row's order only for a contiguous block.
+    if (rows.isEmpty() || rows.last() - rows.first() + 1 != rows.size())
+        return nullptr;
+
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << m_dragToken << qint32(rows.first()) << qint32(rows.size());
+    auto *data = new QMimeData;
+    data->setData(RowsMimeType, payload);
+    return data;
+}
+
+Qt::DropActions FileListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool FileListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex &parent) const
+{
+    Q_UNUSED(column);
+    if (action != Qt::MoveAction || parent.isValid() || row > rowCount())
+        return false;
+    const std::optional<DraggedRows> dragged = decodeRows(data, m_dragToken);
+    if (!dragged || dragged->first < 0 || dragged->count <= 0 || dragged->first + dragged->count > rowCount())
+        return false;
+    // Dropped onto the block itself or just after it: no move.
+    const int destination = row < 0 ? rowCount() : row;
+    return destination < dragged->first || destination > dragged->first + dragged->count;
+}
+
+bool FileListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                 const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const DraggedRows dragged = *decodeRows(data, m_dragToken);
+    return moveRows(QModelIndex(), dragged.first, dragged.count, QModelIndex(), row < 0 ? rowCount() : row);
 }
 
 void FileListModel::appendPaths(const QStringList &paths)

@@ -14,7 +14,7 @@ class FileListModel : public QAbstractTableModel
 public:
     enum Column { NameColumn, SizeColumn, LocationColumn, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit FileListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -25,6 +25,16 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                   const QModelIndex &destinationParent, int destinationChild) override;
+
+    // Dragging rows to another place in the same list. The drag carries this
+    // model's own token, so a drag from another list or program never matches.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
     // Appends one entry per path, in order, measuring each file once.
     void appendPaths(const QStringList &paths);
@@ -43,4 +53,5 @@ public:
 private:
     QList<FileEntry> m_entries;
     QList<QIcon> m_images;
+    const QByteArray m_dragToken;
 };

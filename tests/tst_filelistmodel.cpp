@@ -3,10 +3,26 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
+QStringList letters(const char *names)
+{
+    QStringList result;
+    for (const char *c = names; *c; ++c)
+        result.append(QString(QLatin1Char(*c)));
+    return result;
+}
+
+} // namespace
 
 class TestFileListModel : public QObject
 {
@@ -22,6 +38,9 @@ private slots:
     void sortByName_data();
     void sortByName();
     void sortByName_selectionFollowsEntry();
+    void dropMimeData_movesDraggedRows_data();
+    void dropMimeData_movesDraggedRows();
+    void dropMimeData_refusesOtherDrags();
 
 private:
     static FileListModel *modelWith(const QStringList &names, QObject *parent);
@@ -183,6 +202,72 @@ void TestFileListModel::sortByName_selectionFollowsEntry()
     QCOMPARE(model.locations(), (QStringList{u"/2"_s, u"/4"_s, u"/1"_s, u"/3"_s}));
     QCOMPARE(selected.row(), 3);
     QCOMPARE(selected.data().toString(), u"b"_s);
+}
+
+void TestFileListModel::dropMimeData_movesDraggedRows_data()
+{
+    QTest::addColumn<QList<int>>("dragged");
+    QTest::addColumn<int>("dropRow"); // -1: below the last row
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("B above A") << QList<int>{1} << 0 << true << letters("BACD");
+    QTest::newRow("A above D") << QList<int>{0} << 3 << true << letters("BCAD");
+    QTest::newRow("A below the last") << QList<int>{0} << -1 << true << letters("BCDA");
+    QTest::newRow("D above B") << QList<int>{3} << 1 << true << letters("ADBC");
+    QTest::newRow("B and C above A") << QList<int>{2, 1} << 0 << true << letters("BCAD");
+    QTest::newRow("B onto its own place") << QList<int>{1} << 1 << false << letters("ABCD");
+    QTest::newRow("B just below itself") << QList<int>{1} << 2 << false << letters("ABCD");
+    QTest::newRow("D below the last") << QList<int>{3} << -1 << false << letters("ABCD");
+    QTest::newRow("A and C: not one block") << QList<int>{0, 2} << -1 << false << letters("ABCD");
+}
+
+void TestFileListModel::dropMimeData_movesDraggedRows()
+{
+    QFETCH(QList<int>, dragged);
+    QFETCH(int, dropRow);
+    QFETCH(bool, moved);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    FileListModel *model = modelWith(letters("ABCD"), &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QModelIndexList indexes;
+    for (int row : dragged) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            indexes.append(model->index(row, column));
+    }
+    std::unique_ptr<QMimeData> data(model->mimeData(indexes));
+
+    const bool accepted = data && model->canDropMimeData(data.get(), Qt::MoveAction, dropRow, 0, {});
+    QCOMPARE(accepted, moved);
+    QCOMPARE(data && model->dropMimeData(data.get(), Qt::MoveAction, dropRow, 0, {}), moved);
+    QCOMPARE(names(*model), expected);
+    for (const FileEntry &e : model->entries())
+        QCOMPARE(e.location, u"/d/"_s + e.name);
+}
+
+void TestFileListModel::dropMimeData_refusesOtherDrags()
+{
+    QObject owner;
+    FileListModel *model = modelWith({u"A"_s, u"B"_s, u"C"_s}, &owner);
+    FileListModel *other = modelWith({u"X"_s, u"Y"_s, u"Z"_s}, &owner);
+    std::unique_ptr<QMimeData> fromOther(other->mimeData({other->index(2, 0)}));
+    std::unique_ptr<QMimeData> own(model->mimeData({model->index(2, 0)}));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(u"/d/X.txt"_s)});
+
+    // Another list's rows, or files from outside, are no move within this list.
+    QVERIFY(!model->dropMimeData(fromOther.get(), Qt::MoveAction, 0, 0, {}));
+    QVERIFY(!model->dropMimeData(&files, Qt::MoveAction, 0, 0, {}));
+    // Only a move, and only between rows of the top level.
+    QVERIFY(!model->dropMimeData(own.get(), Qt::CopyAction, 0, 0, {}));
+    QVERIFY(!model->dropMimeData(own.get(), Qt::MoveAction, 0, 0, model->index(0, 0)));
+    QCOMPARE(names(*model), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    QVERIFY(model->dropMimeData(own.get(), Qt::MoveAction, 0, 0, {}));
+    QCOMPARE(names(*model), (QStringList{u"C"_s, u"A"_s, u"B"_s}));
+    // Rows can be dropped between, never onto, other rows.
+    QVERIFY(model->flags({}) & Qt::ItemIsDropEnabled);
+    QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsDropEnabled));
+    QVERIFY(model->flags(model->index(0, 2)) & Qt::ItemIsDragEnabled);
 }
 
 QTEST_GUILESS_MAIN(TestFileListModel)

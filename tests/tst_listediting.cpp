@@ -1,15 +1,36 @@
+#include "app/FileListView.h"
 #include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
+QStringList letters(const char *names)
+{
+    QStringList result;
+    for (const char *c = names; *c; ++c)
+        result.append(QString(QLatin1Char(*c)));
+    return result;
+}
+
+} // namespace
 
 class TestListEditing : public QObject
 {
@@ -23,8 +44,33 @@ private slots:
     void move_keepsEditedNameAndFields();
     void move_scrollsMovedRowWhollyIntoView_data();
     void move_scrollsMovedRowWhollyIntoView();
+    void actions_actAsTheirButtons_data();
+    void actions_actAsTheirButtons();
+    void moveToEnd_data();
+    void moveToEnd();
+    void moveToEnd_scrollsIntoView();
+    void sortByName_keepsSelectedEntry();
+    void nameEditor_keepsItsKeys_data();
+    void nameEditor_keepsItsKeys();
+    void contextMenu_opens_data();
+    void contextMenu_opens();
+    void dragRow_landsWhereDropped_data();
+    void dragRow_landsWhereDropped();
+    void dropFilesOnList_appendsByDropRule();
 
 private:
+    struct Outcome
+    {
+        QStringList names;
+        int selected;
+        int current;
+    };
+    enum Via { ByKey, ByMenu };
+    Outcome outcome() const { return {names(), selectedRow(), m_list->currentIndex().row()}; }
+    QAction *action(const QString &name) const;
+    void trigger(const QString &name, Via via);
+    void focusList();
+    void openMenuByKey();
     void fill(const QStringList &names);
     void select(int row);
     QStringList names() const;
@@ -32,7 +78,7 @@ private:
     void press(const QString &button);
 
     TFrmMain *m_window = nullptr;
-    QTreeView *m_list = nullptr;
+    FileListView *m_list = nullptr;
 };
 
 void TestListEditing::init()
@@ -40,7 +86,7 @@ void TestListEditing::init()
     m_window = new TFrmMain;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    m_list = m_window->findChild<QTreeView *>(u"LvFiles"_s);
+    m_list = m_window->findChild<FileListView *>(u"LvFiles"_s);
     QVERIFY(m_list);
 }
 
@@ -224,6 +270,387 @@ void TestListEditing::move_scrollsMovedRowWhollyIntoView()
     QCOMPARE(selectedRow(), newRow);
     const QRect rect = m_list->visualRect(m_list->model()->index(newRow, 0));
     QVERIFY2(viewport->rect().contains(rect), "the moved row is not wholly in view");
+}
+
+QAction *TestListEditing::action(const QString &name) const
+{
+    return m_list->findChild<QAction *>(name);
+}
+
+void TestListEditing::focusList()
+{
+    m_list->setFocus();
+    QTRY_VERIFY(m_list->hasFocus());
+}
+
+// The menu key arrives as a context-menu request to the focused widget.
+void TestListEditing::openMenuByKey()
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(m_list, &request);
+    QTRY_VERIFY(m_list->contextMenu()->isVisible());
+}
+
+// Presses the action's shortcut on the list, or picks its entry in the context menu.
+void TestListEditing::trigger(const QString &name, Via via)
+{
+    QAction *a = action(name);
+    QVERIFY(a);
+    if (via == ByKey) {
+        QVERIFY(!a->shortcut().isEmpty());
+        QTest::keySequence(QApplication::focusWidget(), a->shortcut());
+        return;
+    }
+    openMenuByKey();
+    QMenu *menu = m_list->contextMenu();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    // A disabled entry leaves the menu open.
+    if (menu->isVisible()) {
+        QVERIFY(!a->isEnabled());
+        menu->close();
+    }
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestListEditing::actions_actAsTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("via");
+    QTest::addColumn<int>("selected");
+
+    const struct
+    {
+        const char *label;
+        QString button;
+        QString action;
+        bool hasKey;
+    } commands[] = {
+        {"delete", u"BtnDelete"_s, u"ActDelete"_s, true},
+        {"up", u"BtnUp"_s, u"ActUp"_s, true},
+        {"down", u"BtnDown"_s, u"ActDown"_s, true},
+        {"clear", u"BtnClear"_s, u"ActClear"_s, false},
+    };
+    for (const auto &c : commands) {
+        for (int via : {ByKey, ByMenu}) {
+            if (via == ByKey && !c.hasKey)
+                continue;
+            for (int selected = -1; selected < 3; ++selected) {
+                QTest::addRow("%s by %s, row %d selected", c.label, via == ByKey ? "key" : "menu", selected)
+                    << c.button << c.action << via << selected;
+            }
+        }
+    }
+}
+
+// On A, B, C the shortcut and the menu entry leave the list as the button does.
+void TestListEditing::actions_actAsTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    QFETCH(int, via);
+    QFETCH(int, selected);
+    const QStringList abc = {u"A"_s, u"B"_s, u"C"_s};
+
+    fill(abc);
+    select(selected);
+    press(button);
+    const Outcome expected = outcome();
+
+    cleanup();
+    init();
+    fill(abc);
+    select(selected);
+    focusList();
+    trigger(action, Via(via));
+
+    const Outcome got = outcome();
+    QCOMPARE(got.names, expected.names);
+    QCOMPARE(got.selected, expected.selected);
+    if (expected.selected >= 0)
+        QCOMPARE(got.current, expected.current);
+    QCOMPARE(QApplication::focusWidget(), m_list);
+    for (const FileEntry &e : m_window->fileList()->entries())
+        QCOMPARE(e.location, u"/d/"_s + e.name + u".txt"_s);
+}
+
+void TestListEditing::moveToEnd_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("via");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("expectedRows");
+    QTest::addColumn<int>("expectedSelected");
+
+    const QStringList abc = {u"A"_s, u"B"_s, u"C"_s};
+    const QString top = u"ActTop"_s, bottom = u"ActBottom"_s;
+    for (int via : {ByKey, ByMenu}) {
+        const char *by = via == ByKey ? "key" : "menu";
+        QTest::addRow("top by %s: last", by) << top << via << 2 << QStringList{u"C"_s, u"A"_s, u"B"_s} << 0;
+        QTest::addRow("top by %s: middle", by) << top << via << 1 << QStringList{u"B"_s, u"A"_s, u"C"_s} << 0;
+        QTest::addRow("top by %s: first stays", by) << top << via << 0 << abc << 0;
+        QTest::addRow("top by %s: no selection", by) << top << via << -1 << abc << -1;
+        QTest::addRow("bottom by %s: first", by) << bottom << via << 0 << QStringList{u"B"_s, u"C"_s, u"A"_s} << 2;
+        QTest::addRow("bottom by %s: middle", by) << bottom << via << 1 << QStringList{u"A"_s, u"C"_s, u"B"_s} << 2;
+        QTest::addRow("bottom by %s: last stays", by) << bottom << via << 2 << abc << 2;
+        QTest::addRow("bottom by %s: no selection", by) << bottom << via << -1 << abc << -1;
+    }
+}
+
+void TestListEditing::moveToEnd()
+{
+    QFETCH(QString, action);
+    QFETCH(int, via);
+    QFETCH(int, selected);
+    QFETCH(QStringList, expectedRows);
+    QFETCH(int, expectedSelected);
+
+    const QStringList abc = {u"A"_s, u"B"_s, u"C"_s};
+    fill(abc);
+    select(selected);
+    focusList();
+    QSignalSpy moved(m_window->fileList(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(m_window->fileList(), &QAbstractItemModel::rowsRemoved);
+    trigger(action, Via(via));
+
+    QCOMPARE(names(), expectedRows);
+    QCOMPARE(selectedRow(), expectedSelected);
+    if (expectedSelected >= 0)
+        QCOMPARE(m_list->currentIndex().row(), expectedSelected);
+    QCOMPARE(QApplication::focusWidget(), m_list);
+    // One move in the model, nothing removed and added back.
+    QCOMPARE(moved.size(), expectedRows == abc ? 0 : 1);
+    QCOMPARE(removed.size(), 0);
+    for (const FileEntry &e : m_window->fileList()->entries())
+        QCOMPARE(e.location, u"/d/"_s + e.name + u".txt"_s);
+}
+
+void TestListEditing::moveToEnd_scrollsIntoView()
+{
+    QStringList many;
+    for (int i = 0; i < 60; ++i)
+        many.append(u"第%1章"_s.arg(i));
+    fill(many);
+    select(30);
+    focusList();
+    const QRect viewport = m_list->viewport()->rect();
+
+    trigger(u"ActBottom"_s, ByKey);
+    QCOMPARE(selectedRow(), 59);
+    QCOMPARE(m_list->model()->index(59, 0).data().toString(), u"第30章"_s);
+    QVERIFY(viewport.contains(m_list->visualRect(m_list->model()->index(59, 0))));
+
+    trigger(u"ActTop"_s, ByKey);
+    QCOMPARE(selectedRow(), 0);
+    QCOMPARE(m_list->model()->index(0, 0).data().toString(), u"第30章"_s);
+    QVERIFY(viewport.contains(m_list->visualRect(m_list->model()->index(0, 0))));
+}
+
+void TestListEditing::sortByName_keepsSelectedEntry()
+{
+    fill({u"第10章"_s, u"第2章"_s, u"第1章"_s});
+    select(0);
+    focusList();
+    trigger(u"ActSortByName"_s, ByMenu);
+    QCOMPARE(names(), (QStringList{u"第1章"_s, u"第2章"_s, u"第10章"_s}));
+    QCOMPARE(selectedRow(), 2);
+    QCOMPARE(m_list->currentIndex().row(), 2);
+    QCOMPARE(QApplication::focusWidget(), m_list);
+}
+
+void TestListEditing::nameEditor_keepsItsKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("expectedText");
+    // The editor starts with "第2章" and the cursor after "第".
+    QTest::newRow("Delete deletes a character") << QKeySequence(Qt::Key_Delete) << u"第章"_s;
+    QTest::newRow("Ctrl+Up") << QKeySequence(Qt::CTRL | Qt::Key_Up) << u"第2章"_s;
+    QTest::newRow("Ctrl+Down") << QKeySequence(Qt::CTRL | Qt::Key_Down) << u"第2章"_s;
+    QTest::newRow("Ctrl+Home") << QKeySequence(Qt::CTRL | Qt::Key_Home) << u"第2章"_s;
+    QTest::newRow("Ctrl+End") << QKeySequence(Qt::CTRL | Qt::Key_End) << u"第2章"_s;
+}
+
+// While a name is being edited, the list's shortcuts are off: its keys edit
+// the text or do nothing, and no row moves or goes under the typing hand.
+void TestListEditing::nameEditor_keepsItsKeys()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, expectedText);
+    fill({u"第1章"_s, u"第2章"_s, u"第3章"_s});
+    select(1);
+    focusList();
+    QTest::keyClick(m_list, Qt::Key_F2);
+    auto *editor = m_list->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    editor->setCursorPosition(1);
+
+    QTest::keySequence(editor, key);
+
+    QCOMPARE(editor->text(), expectedText);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(names(), (QStringList{u"第1章"_s, u"第2章"_s, u"第3章"_s}));
+    QCOMPARE(selectedRow(), 1);
+}
+
+void TestListEditing::contextMenu_opens_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("enabled"); // one digit per entry, in menu order
+    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"1101011"_s;
+    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"1010111"_s;
+    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"1111111"_s;
+    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"0000011"_s;
+    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"1000001"_s;
+    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"0000000"_s;
+}
+
+void TestListEditing::contextMenu_opens()
+{
+    QFETCH(QString, how);
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(QString, enabled);
+    fill(QStringList{u"A"_s, u"B"_s, u"C"_s}.mid(0, rows));
+    focusList();
+    QMenu *menu = m_list->contextMenu();
+    QVERIFY(menu);
+
+    QPoint expectedAt;
+    if (how == u"right click"_s) {
+        // The press selects the row under the pointer; the menu then applies to it.
+        const QPoint at = m_list->visualRect(m_list->model()->index(selected, 1)).center();
+        QTest::mouseClick(m_list->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, m_list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(m_list->viewport(), &request);
+        expectedAt = m_list->viewport()->mapToGlobal(at);
+    } else {
+        select(selected);
+        if (how == u"Shift+F10"_s) {
+            QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(menu->isVisible());
+        } else {
+            openMenuByKey();
+        }
+    }
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(selectedRow(), selected);
+
+    QStringList texts;
+    QString state;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        texts.append(a->text());
+        state.append(a->isEnabled() ? u'1' : u'0');
+    }
+    QCOMPARE(texts, (QStringList{u"删除文件"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s,
+                                 u"按名称排序"_s, u"清空"_s}));
+    QCOMPARE(state, enabled);
+    if (!expectedAt.isNull()) {
+        // At the pointer (moved sideways only if it would leave the screen).
+        QCOMPARE(menu->pos().y(), expectedAt.y());
+    } else if (selected >= 0) {
+        // From the keyboard, the menu opens at the selected row.
+        const QRect row = m_list->visualRect(m_list->currentIndex());
+        const QPoint below = m_list->viewport()->mapToGlobal(row.bottomLeft());
+        QVERIFY2(qAbs(menu->pos().y() - below.y()) <= 1, "the menu does not open at the selected row");
+    }
+
+    // A second request while it is open (some platforms send one with the key) changes nothing.
+    const QPoint shownAt = menu->pos();
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+    openMenuByKey();
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(menu->pos(), shownAt);
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestListEditing::dragRow_landsWhereDropped_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("onto"); // -1: the empty space below the rows
+    QTest::addColumn<bool>("upperHalf");
+    QTest::addColumn<QStringList>("expectedRows");
+    const QStringList all = letters("ABCDE");
+    QTest::newRow("A onto the lower half of C") << 0 << 2 << false << letters("BCADE");
+    QTest::newRow("A onto the upper half of C") << 0 << 2 << true << letters("BACDE");
+    QTest::newRow("E onto the upper half of B") << 4 << 1 << true << letters("AEBCD");
+    QTest::newRow("E onto the upper half of A") << 4 << 0 << true << letters("EABCD");
+    QTest::newRow("B below the rows") << 1 << -1 << false << letters("ACDEB");
+    QTest::newRow("C onto itself") << 2 << 2 << true << all;
+    QTest::newRow("C onto the lower half of B") << 2 << 1 << false << all;
+}
+
+// A drop of the view's own drag, as the platform delivers it to the list.
+void TestListEditing::dragRow_landsWhereDropped()
+{
+    QFETCH(int, from);
+    QFETCH(int, onto);
+    QFETCH(bool, upperHalf);
+    QFETCH(QStringList, expectedRows);
+    const QStringList before = letters("ABCDE");
+    fill(before);
+    select(from);
+    focusList();
+    const QString dragged = names().at(from);
+    FileListModel *model = m_window->fileList();
+    std::unique_ptr<QMimeData> mime(model->mimeData(m_list->selectionModel()->selectedRows()));
+    QVERIFY(mime);
+    QWidget *viewport = m_list->viewport();
+    QPoint at(viewport->width() / 2, viewport->height() - 3);
+    if (onto >= 0) {
+        const QRect row = m_list->visualRect(model->index(onto, 0));
+        at.setY(upperHalf ? row.top() + 2 : row.bottom() - 2);
+    }
+    QVERIFY(!m_list->indexAt(at).isValid() || onto >= 0);
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    QCOMPARE(names(), expectedRows);
+    const int landed = int(expectedRows.indexOf(dragged));
+    QCOMPARE(selectedRow(), landed);
+    QCOMPARE(m_list->currentIndex().row(), landed);
+    QCOMPARE(moved.size(), expectedRows == before ? 0 : 1);
+    QCOMPARE(removed.size(), 0);
+    QVERIFY(viewport->rect().contains(m_list->visualRect(model->index(landed, 0))));
+    for (const FileEntry &e : model->entries())
+        QCOMPARE(e.location, u"/d/"_s + e.name + u".txt"_s);
+}
+
+// Files dragged from outside onto the list are the window's drop, not a move.
+void TestListEditing::dropFilesOnList_appendsByDropRule()
+{
+    QTemporaryDir dir;
+    for (const QString &name : {u"a.txt"_s, u"b.log"_s}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    fill({u"A"_s, u"B"_s});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dir.filePath(u"b.log"_s)), QUrl::fromLocalFile(dir.filePath(u"a.txt"_s))});
+    QWidget *viewport = m_list->viewport();
+    const QPoint at = m_list->visualRect(m_list->model()->index(0, 0)).center();
+
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    QCOMPARE(m_window->fileList()->locations(),
+             (QStringList{u"/d/A.txt"_s, u"/d/B.txt"_s, QDir::toNativeSeparators(dir.filePath(u"a.txt"_s))}));
 }
 
 QTEST_MAIN(TestListEditing)

@@ -307,6 +307,7 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
     writeFile(u"c.log"_s, "no");
     m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"b.txt"_s))});
 
+    QStringList chosen;
     QTimer::singleShot(0, this, [&] {
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dlg);
@@ -320,13 +321,14 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
         QVERIFY(view);
         QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(uR"("第1章.txt" "a.TXT" "b.txt")"_s);
+        // Read in the same call as the acceptance: the dialog may re-sort its
+        // view (and so the order of the chosen files) whenever events run.
+        chosen = dlg->selectedFiles();
         QMetaObject::invokeMethod(dlg, "accept");
     });
     QTest::mouseClick(child<QPushButton>("BtnAdd"), Qt::LeftButton);
 
-    // Appended after the dropped file, in the order the dialog lists them
-    // (that follows its view's selection, so not always the typed order).
-    const QStringList chosen = child<QFileDialog>("openDlg")->selectedFiles();
+    // Appended after the dropped file, in the order the dialog lists them.
     QStringList sorted = chosen;
     sorted.sort();
     QCOMPARE(sorted, (QStringList{m_dir->filePath(u"a.TXT"_s), m_dir->filePath(u"b.txt"_s),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTreeView>
+
+class QMenu;
+
+// The file list's view: rows are dragged to a new place within the list, and
+// its context menu opens on right click, the menu key and Shift+F10.
+class FileListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit FileListView(QWidget *parent = nullptr);
+
+    // Shown, not owned; give it the view as parent.
+    void setContextMenu(QMenu *menu);
+    QMenu *contextMenu() const { return m_menu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QPoint keyboardMenuPos() const;
+
+    QMenu *m_menu = nullptr;
+};
