@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -269,20 +270,33 @@ void TFrmMain::TxtQQClick()
 
 // A click is a left-button release over the label; the press was on it too,
 // since the widget pressed on receives the release.
+// From the keyboard (Tab reaches the links), Enter or Space does the same.
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == ui->TxtHome || watched == ui->TxtQQ)) {
+    if (watched != ui->TxtHome && watched != ui->TxtQQ)
+        return QWidget::eventFilter(watched, event);
+    bool clicked = false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // A focused link is underlined, as links are; it keeps its size and place.
+        auto *label = static_cast<QWidget *>(watched);
+        QFont font = label->font();
+        font.setUnderline(event->type() == QEvent::FocusIn);
+        label->setFont(font);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const auto *label = static_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-            if (watched == ui->TxtHome)
-                TxtHomeClick();
-            else
-                TxtQQClick();
-            return true;
-        }
+        clicked = mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        clicked = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     }
-    return QWidget::eventFilter(watched, event);
+    if (!clicked)
+        return QWidget::eventFilter(watched, event);
+    if (watched == ui->TxtHome)
+        TxtHomeClick();
+    else
+        TxtQQClick();
+    return true;
 }
 
 void TFrmMain::BtnMergeClick()

@@ -89,11 +89,19 @@ QStringList TestFooterLinks::opened() const
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// "TxtHome" clicks with the mouse; "TxtHome+Return" focuses it and presses the key.
 void TestFooterLinks::click(const QString &name)
 {
-    auto *widget = m_window->findChild<QWidget *>(name);
+    const QStringList parts = name.split(u'+');
+    auto *widget = m_window->findChild<QWidget *>(parts.first());
     QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    if (parts.size() == 1) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        return;
+    }
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    QTest::keyClick(widget, parts.at(1) == u"Space" ? Qt::Key_Space : Qt::Key_Return);
 }
 
 void TestFooterLinks::labels_showSettingsWithHandCursor()
@@ -119,6 +127,7 @@ void TestFooterLinks::clicks_handUrlsToOpener_data()
     QTest::newRow("home page") << QStringList{u"TxtHome"_s} << QStringList{home};
     QTest::newRow("home page twice") << QStringList{u"TxtHome"_s, u"TxtHome"_s} << QStringList{home, home};
     QTest::newRow("chat") << QStringList{u"TxtQQ"_s} << QStringList{chat};
+    QTest::newRow("keyboard") << QStringList{u"TxtHome+Return"_s, u"TxtQQ+Space"_s} << QStringList{home, chat};
     // The icons open nothing; the link after them shows the opener still works.
     QTest::newRow("icons") << QStringList{u"ImgQQ"_s, u"ImgHome"_s, u"TxtHome"_s} << QStringList{home};
 }

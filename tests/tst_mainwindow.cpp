@@ -251,9 +251,9 @@ void TestMainWindow::hiddenLabels_stayHidden()
 
 void TestMainWindow::focusOrder()
 {
-    // The buttons bottom to top, then the list; the labels take no focus.
-    const QStringList expected = {u"BtnMerge"_s, u"BtnDown"_s, u"BtnUp"_s, u"BtnClear"_s,
-                                  u"BtnDelete"_s, u"BtnAdd"_s, u"LvFiles"_s, u"BtnMerge"_s};
+    // The buttons bottom to top, then the list, then the two footer links.
+    const QStringList expected = {u"BtnMerge"_s, u"BtnDown"_s, u"BtnUp"_s, u"BtnClear"_s, u"BtnDelete"_s,
+                                  u"BtnAdd"_s, u"LvFiles"_s, u"TxtQQ"_s, u"TxtHome"_s, u"BtnMerge"_s};
     QWidget *start = child<QWidget>("BtnMerge");
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
