@@ -1,4 +1,5 @@
 #include "app/AppFonts.h"
+#include "app/AppTranslations.h"
 #include "app/UFrmMain.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     parser.process(*app);
 
     InstallFontFallbacks();
+    InstallQtTranslations(app.get());
     TFrmMain FrmMain;
     FrmMain.AppendFiles(parser.positionalArguments());
     FrmMain.show();
