@@ -303,8 +303,9 @@ void TFrmMain::BtnMergeClick()
 {
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
-        ShowMessage(this, QMessageBox::Warning,
-                    inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s : u"需要合并的文件数量应大于1，请继续选择文件！"_s);
+        const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
+                                              : u"需要合并的文件数量应大于1，请继续选择文件！"_s;
+        ShowMessage(this, QMessageBox::Warning, text);
         ui->BtnAdd->setFocus();
         return;
     }

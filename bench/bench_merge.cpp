@@ -9,7 +9,8 @@
 //
 // The engine makes its output durable (fdatasync before the rename), so cat's
 // side is "cat inputs > out" followed by fdatasync of out, as `sync out` does.
-// The output is removed before every run on both sides. Each run is a child
+// The output is removed before every run on both sides, and each side has
+// one untimed warm-up run per set. Each run is a child
 // process started by a small launcher, so its peak memory (ru_maxrss) is its
 // own and not this program's.
 
@@ -279,7 +280,8 @@ int main(int argc, char *argv[])
     struct statvfs fs = {};
     if (statvfs(QFile::encodeName(root).constData(), &fs) == 0) {
         const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(GiB);
-        std::printf("free space in %s: %.1f GiB (the four sets and an output need about 10 GiB)\n", qPrintable(root), freeGiB);
+        std::printf(
+            "free space in %s: %.1f GiB (the four sets and an output need about 10 GiB)\n", qPrintable(root), freeGiB);
         if (freeGiB < 12) {
             std::fprintf(stderr, "not enough free space\n");
             return 1;
@@ -325,6 +327,14 @@ int main(int argc, char *argv[])
         const QStringList catArgs
             = QStringList { u"--stdout"_s, out, u"--sync"_s, out, u"--"_s, u"cat"_s } + set.inputs;
 
+        // One untimed run of each side first: the first read of a set is slower.
+        for (const QStringList &warmUp : { engineArgs, catArgs }) {
+            QFile::remove(out);
+            if (!Launch(dir, warmUp).ok) {
+                std::fprintf(stderr, "warm-up run failed on set %c\n", set.key);
+                return 1;
+            }
+        }
         std::vector<double> engineMs, catMs;
         long engineRss = 0, catRss = 0;
         for (int r = 0; r < rounds; ++r) {
