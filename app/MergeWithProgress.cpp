@@ -25,7 +25,8 @@ struct BusyCursor
 
 } // namespace
 
-MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath)
+MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath,
+                              const MergeOptions &options)
 {
     const BusyCursor busy;
     std::atomic<bool> cancel { false };
@@ -38,7 +39,7 @@ MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const 
     };
 
     MergeResult result;
-    const std::unique_ptr<QThread> worker(QThread::create([&] { result = MergeFiles(inputs, outputPath, control); }));
+    const std::unique_ptr<QThread> worker(QThread::create([&] { result = MergeFiles(inputs, outputPath, control, options); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -88,7 +89,9 @@ MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const 
 
 QString MergeFailureText(const MergeResult &result)
 {
+    const QString what = result.failedOnOutput       ? u"无法写入文件"_s
+                         : result.failedOnConversion ? u"无法转换为UTF-8的文件"_s
+                                                     : u"无法读取文件"_s;
     return u"文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3"_s.arg(
-        result.failedOnOutput ? u"无法写入文件"_s : u"无法读取文件"_s, QDir::toNativeSeparators(result.failedPath),
-        result.reason);
+        what, QDir::toNativeSeparators(result.failedPath), result.reason);
 }

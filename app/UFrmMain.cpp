@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -101,6 +102,16 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(listActions->clear, &QAction::triggered, this, &TFrmMain::BtnClearClick);
     connect(listActions->up, &QAction::triggered, this, &TFrmMain::BtnUpClick);
     connect(listActions->down, &QAction::triggered, this, &TFrmMain::BtnDownClick);
+
+    ActConvertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
+    ActConvertToUtf8->setObjectName(u"ActConvertToUtf8"_s);
+    ActAddLineBreaks = new QAction(u"文件之间补充换行"_s, this);
+    ActAddLineBreaks->setObjectName(u"ActAddLineBreaks"_s);
+    listActions->menu()->addSeparator();
+    for (QAction *option : {ActConvertToUtf8, ActAddLineBreaks}) {
+        option->setCheckable(true);
+        listActions->menu()->addAction(option);
+    }
     SetAccessibleNames(this);
 }
 
@@ -322,7 +333,10 @@ void TFrmMain::BtnMergeClick()
     if (saveDlg.exec() != QDialog::Accepted || saveDlg.selectedFiles().isEmpty())
         return;
 
-    const MergeResult result = MergeWithProgress(this, inputs, saveDlg.selectedFiles().constFirst());
+    MergeOptions options;
+    options.convertToUtf8 = ActConvertToUtf8->isChecked();
+    options.addLineBreaks = ActAddLineBreaks->isChecked();
+    const MergeResult result = MergeWithProgress(this, inputs, saveDlg.selectedFiles().constFirst(), options);
     if (result.ok())
         ShowMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
     else if (result.status == MergeResult::Failed)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FileListModel;
+class QAction;
 class QFileDialog;
 class QLabel;
 class QModelIndex;
@@ -59,6 +60,9 @@ private:
     FileListModel *m_files;
     QFileDialog *openDlg;
     QList<QIcon> ImageList1;
+    // Merge options from the list's context menu; off at start, kept for the run only.
+    QAction *ActConvertToUtf8;
+    QAction *ActAddLineBreaks;
 };
 
 // Moves Item one row up or down in List, leaving it selected and wholly in

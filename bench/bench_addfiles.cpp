@@ -1,9 +1,12 @@
-// Cost of appending many files to the list, size queries included, against a
-// plain loop that only opens and measures the same files.
+// Cost of appending many files to the list, size queries and text detection
+// included, against a plain loop that only opens and measures the same files,
+// and against the same append without detection.
 //
 //   bench_addfiles [count]     (default 100000)
 
 #include "filelist/FileListModel.h"
+#include "filelist/FileSize.h"
+#include "filelist/PathRules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +49,17 @@ long long plainLoop(const QStringList &paths)
     return total;
 }
 
+// The append without text detection: names and size texts only.
+QList<FileEntry> sizesOnly(const QStringList &paths)
+{
+    const QLocale locale;
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &p : paths)
+        entries.append({FileNamePart(p), FormatFileSize(p, locale), p, 0});
+    return entries;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,13 +83,18 @@ int main(int argc, char *argv[])
     }
     std::printf("files: %d, rounds: %d (alternating, medians)\n", count, rounds);
 
-    std::vector<double> plain, model, view;
+    std::vector<double> plain, sizes, model, view;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
         volatile long long sink = plainLoop(paths);
         (void)sink;
         plain.push_back(t.nsecsElapsed() / 1e6);
+
+        FileListModel withoutDetection;
+        t.restart();
+        withoutDetection.appendEntries(sizesOnly(paths));
+        sizes.push_back(t.nsecsElapsed() / 1e6);
 
         FileListModel bare;
         t.restart();
@@ -99,6 +118,7 @@ int main(int argc, char *argv[])
 
     const double base = median(plain);
     std::printf("%-28s %10.1f ms\n", "plain open+measure loop", base);
+    std::printf("%-28s %10.1f ms  %.2fx\n", "append, no text detection", median(sizes), median(sizes) / base);
     std::printf("%-28s %10.1f ms  %.2fx\n", "append to model", median(model), median(model) / base);
     std::printf("%-28s %10.1f ms  %.2fx\n", "append to shown list", median(view), median(view) / base);
     return 0;

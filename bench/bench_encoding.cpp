@@ -1,22 +1,32 @@
 // What detecting each file's encoding adds to adding many files to the list,
-// and how fast inputs convert to UTF-8.
+// how fast inputs convert to UTF-8, and what the merge options cost in a
+// merge (time, and peak memory against the size of the input).
 //
 //   bench_encoding [count]     (default 10000)
 
 #include "filelist/FileListModel.h"
+#include "filelist/FileSize.h"
+#include "filelist/PathRules.h"
 #include "filelist/TextEncoding.h"
+#include "merge/MergeEngine.h"
 #include "merge/TextTranscoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +61,97 @@ qint64 readOnly(const QStringList &paths)
     return total;
 }
 
+// Adding as it was before detection: the size query alone.
+QList<FileEntry> sizesOnly(const QStringList &paths)
+{
+    const QLocale locale;
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &p : paths)
+        entries.append({FileNamePart(p), FormatFileSize(p, locale), p, 0});
+    return entries;
+}
+
+// Size query and detection, each opening the file.
+QList<FileEntry> twoOpens(const QStringList &paths)
+{
+    QList<FileEntry> entries = sizesOnly(paths);
+    for (FileEntry &e : entries)
+        e.text = DetectTextProperties(e.location);
+    return entries;
+}
+
+// Drops the files' data from the page cache (their inodes stay), as for files
+// not read since the machine started: detection then reads from the disk.
+void evictData(const QStringList &paths)
+{
+    for (const QString &p : paths) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+struct MergeFigures
+{
+    double seconds = -1;
+    long peakKb = -1;
+};
+
+// --merge CONVERT BREAKS OUTPUT INPUT...: one merge in a process of its own,
+// so that its peak memory is the merge's and not this program's.
+int mergeChild(int argc, char *argv[])
+{
+    if (argc < 6)
+        return 2;
+    MergeOptions options;
+    options.convertToUtf8 = argv[2][0] == '1';
+    options.addLineBreaks = argv[3][0] == '1';
+    QStringList inputs;
+    for (int i = 5; i < argc; ++i)
+        inputs.append(QFile::decodeName(argv[i]));
+    QElapsedTimer t;
+    t.start();
+    const MergeResult r = MergeFiles(inputs, QFile::decodeName(argv[4]), {}, options);
+    if (!r.ok()) {
+        std::fprintf(stderr, "merge failed: %s\n", qPrintable(r.reason));
+        return 1;
+    }
+    // VmHWM, not ru_maxrss: that one keeps the parent's peak across fork and exec.
+    long peakKb = -1;
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    std::printf("%lld %ld\n", static_cast<long long>(t.nsecsElapsed()), peakKb);
+    return 0;
+}
+
+MergeFigures timedMerge(const QStringList &inputs, const QString &out, const MergeOptions &options)
+{
+    QFile::remove(out);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{u"--merge"_s, options.convertToUtf8 ? u"1"_s : u"0"_s,
+                            options.addLineBreaks ? u"1"_s : u"0"_s, out} + inputs);
+    MergeFigures f;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return f;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return f;
+    f.seconds = fields[0].toLongLong() / 1e9;
+    f.peakKb = fields[1].toLong();
+    return f;
+}
+
 double convertMBps(TextEncoding from, const QByteArray &input)
 {
     const qsizetype chunk = 64 * 1024;
@@ -76,6 +177,8 @@ double convertMBps(TextEncoding from, const QByteArray &input)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && !std::strcmp(argv[1], "--merge"))
+        return mergeChild(argc, argv);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = 5;
@@ -120,24 +223,25 @@ int main(int argc, char *argv[])
     std::printf("files: %d (%.1f MB, page cache warm), rounds: %d (alternating, medians)\n", count,
                 totalBytes / 1048576.0, rounds);
 
-    std::vector<double> plain, detected, detectOnly, reading;
+    std::vector<double> plain, detected, separate, detectOnly, reading;
     std::map<QString, int> found;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         FileListModel bare;
         t.start();
-        bare.appendPaths(paths);
+        bare.appendEntries(sizesOnly(paths));
         plain.push_back(t.nsecsElapsed() / 1e6);
 
-        // The same append plus one detection per file, as adding will do it.
+        // As adding does it: size and detection from one open.
         FileListModel withDetection;
-        std::vector<TextProperties> properties;
-        properties.reserve(paths.size());
         t.restart();
         withDetection.appendPaths(paths);
-        for (const QString &p : paths)
-            properties.push_back(DetectTextProperties(p));
         detected.push_back(t.nsecsElapsed() / 1e6);
+
+        FileListModel twice;
+        t.restart();
+        twice.appendEntries(twoOpens(paths));
+        separate.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
         int text = 0;
@@ -153,17 +257,39 @@ int main(int argc, char *argv[])
         reading.push_back(t.nsecsElapsed() / 1e6);
 
         if (r == 0) {
-            for (const TextProperties &p : properties)
-                ++found[TextEncodingName(p.encoding)];
+            for (const FileEntry &e : withDetection.entries())
+                ++found[TextEncodingName(e.text.encoding)];
         }
     }
 
     const double base = median(plain);
-    std::printf("%-32s %9.1f ms\n", "append to model", base);
-    std::printf("%-32s %9.1f ms  %.2fx\n", "append + detect each file", median(detected), median(detected) / base);
+    std::printf("%-32s %9.1f ms\n", "append, size only (no detection)", base);
+    std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(detected),
+                median(detected) / base);
+    std::printf("%-32s %9.1f ms  %.2fx\n", "  the same with 2 opens", median(separate), median(separate) / base);
     std::printf("%-32s %9.1f ms  (%.1f us per file)\n", "detection alone", median(detectOnly),
                 median(detectOnly) * 1000.0 / count);
     std::printf("%-32s %9.1f ms\n", "  of which open + read", median(reading));
+
+    // The same two appends with the files' data out of the page cache.
+    std::vector<double> coldSizes, coldDetected;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        evictData(paths);
+        FileListModel bare;
+        t.start();
+        bare.appendEntries(sizesOnly(paths));
+        coldSizes.push_back(t.nsecsElapsed() / 1e6);
+        evictData(paths);
+        FileListModel withDetection;
+        t.restart();
+        withDetection.appendPaths(paths);
+        coldDetected.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("data not cached:\n");
+    std::printf("%-32s %9.1f ms\n", "append, size only (no detection)", median(coldSizes));
+    std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(coldDetected),
+                median(coldDetected) / median(coldSizes));
     std::printf("detected:");
     for (const auto &[name, n] : found)
         std::printf("  %s %d", name.toUtf8().constData(), n);
@@ -177,5 +303,52 @@ int main(int argc, char *argv[])
     std::printf("%-32s %9.0f MB/s\n", "convert GBK -> UTF-8", convertMBps(TextEncoding::Gb18030, linesOf(gbLine, big)));
     std::printf("%-32s %9.0f MB/s\n", "convert UTF-8 (check, copy)", convertMBps(TextEncoding::Utf8, linesOf(utf8Line, big)));
     std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LE, wide));
+    wide.clear();
+    wide.squeeze();
+
+    // Whole merges of one large GBK file between two small ones, written in
+    // pieces so that this program holds none of it.
+    std::printf("\nmerge of a large GBK file between two small ones, each merge a process of its own\n"
+                "(warm cache, output synced; best time and highest peak RSS of 3)\n");
+    std::printf("%-10s %-22s %9s %9s %14s\n", "input", "options", "seconds", "MB/s", "peak RSS");
+    const QByteArray piece = linesOf(gbLine, 1 << 20);
+    for (const qint64 mib : {64, 512}) {
+        QTemporaryDir mergeDir;
+        const QString big = mergeDir.filePath(u"big.txt"_s);
+        {
+            QFile f(big);
+            if (!f.open(QIODevice::WriteOnly))
+                return 1;
+            for (qint64 written = 0; written < mib << 20; written += piece.size())
+                f.write(piece);
+        }
+        const qint64 bigSize = QFileInfo(big).size();
+        QFile small(mergeDir.filePath(u"small.txt"_s));
+        if (!small.open(QIODevice::WriteOnly) || small.write(gbLine) != gbLine.size())
+            return 1;
+        small.close();
+        const QStringList inputs = {small.fileName(), big, small.fileName()};
+        const QString out = mergeDir.filePath(u"out.txt"_s);
+        struct Case
+        {
+            const char *name;
+            MergeOptions options;
+        };
+        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true}}, {"convert to UTF-8", {true, false}},
+                              {"convert + line breaks", {true, true}}};
+        for (const Case &c : cases) {
+            MergeFigures best;
+            for (int r = 0; r < 3; ++r) {
+                const MergeFigures f = timedMerge(inputs, out, c.options);
+                if (f.seconds < 0)
+                    return 1;
+                if (best.seconds < 0 || f.seconds < best.seconds)
+                    best.seconds = f.seconds;
+                best.peakKb = std::max(best.peakKb, f.peakKb);
+            }
+            std::printf("%4lld MiB   %-22s %9.2f %9.0f %11ld KiB\n", static_cast<long long>(mib), c.name,
+                        best.seconds, bigSize / 1048576.0 / best.seconds, best.peakKb);
+        }
+    }
     return 0;
 }

@@ -7,7 +7,7 @@ FileEntry FileEntry::fromPath(const QString &path, const QLocale &locale)
 {
     FileEntry entry;
     entry.name = FileNamePart(path);
-    entry.sizeText = FormatFileSize(path, locale);
+    entry.sizeText = FormatQueriedSize(QueryFileSize(path, &entry.text), locale);
     entry.location = path;
     return entry;
 }

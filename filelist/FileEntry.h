@@ -1,16 +1,19 @@
 #pragma once
 
+#include "filelist/TextEncoding.h"
+
 #include <QLocale>
 #include <QString>
 
 // One row of the file list. Only location is read again later (by the merge);
-// the size text is measured once, when the entry is made.
+// the size text and the text properties are found once, when the entry is made.
 struct FileEntry
 {
     QString name;
     QString sizeText;
     QString location;
     int imageIndex = 0;
+    TextProperties text = {};
 
     static FileEntry fromPath(const QString &path, const QLocale &locale = QLocale());
 };

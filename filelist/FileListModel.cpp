@@ -77,6 +77,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         if (index.column() == NameColumn && e.imageIndex >= 0 && e.imageIndex < m_images.size())
             return m_images.at(e.imageIndex);
         break;
+    case Qt::ToolTipRole:
+        return TextPropertiesToolTip(e.text);
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -36,7 +36,8 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
-    // Appends one entry per path, in order, measuring each file once.
+    // Appends one entry per path, in order, measuring each file and detecting
+    // its text properties from one open.
     void appendPaths(const QStringList &paths);
     void appendEntries(const QList<FileEntry> &entries);
     void clear();

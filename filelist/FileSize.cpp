@@ -1,11 +1,14 @@
 #include "filelist/FileSize.h"
 
+#include "filelist/TextEncoding.h"
+
 #include <QFile>
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 #else
+#  include <cerrno>
 #  include <fcntl.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
@@ -15,6 +18,13 @@ using namespace Qt::StringLiterals;
 
 qint64 QueryFileSize(const QString &path)
 {
+    return QueryFileSize(path, nullptr);
+}
+
+qint64 QueryFileSize(const QString &path, TextProperties *text)
+{
+    if (text)
+        *text = {};
 #ifdef Q_OS_WIN
     // Share everything: a file another program has open must still be measured.
     HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
@@ -24,6 +34,17 @@ qint64 QueryFileSize(const QString &path)
         return -1;
     LARGE_INTEGER size;
     const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size);
+    if (ok && text) {
+        *text = DetectTextProperties(size.QuadPart, [h](qint64 offset, char *data, qint64 maxSize) -> qint64 {
+            OVERLAPPED at = {};
+            at.Offset = DWORD(offset);
+            at.OffsetHigh = DWORD(offset >> 32);
+            DWORD got = 0;
+            if (ReadFile(h, data, DWORD(maxSize), &got, &at))
+                return got;
+            return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+        });
+    }
     CloseHandle(h);
     return ok ? size.QuadPart : -1;
 #else
@@ -35,6 +56,15 @@ qint64 QueryFileSize(const QString &path)
         return -1;
     struct stat st;
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && text) {
+        *text = DetectTextProperties(st.st_size, [fd](qint64 offset, char *data, qint64 maxSize) -> qint64 {
+            ssize_t n;
+            do
+                n = ::pread(fd, data, size_t(maxSize), off_t(offset));
+            while (n < 0 && errno == EINTR);
+            return n;
+        });
+    }
     ::close(fd);
     return ok ? qint64(st.st_size) : -1;
 #endif
@@ -66,6 +96,10 @@ QString UnmeasurableSizeText()
 
 QString FormatFileSize(const QString &path, const QLocale &locale)
 {
-    const qint64 size = QueryFileSize(path);
+    return FormatQueriedSize(QueryFileSize(path), locale);
+}
+
+QString FormatQueriedSize(qint64 size, const QLocale &locale)
+{
     return size < 0 ? UnmeasurableSizeText() : FormatByteCount(size, locale);
 }

@@ -3,10 +3,16 @@
 #include <QLocale>
 #include <QString>
 
+struct TextProperties;
+
 // Byte length of the regular file at path, or -1 when it cannot be opened
 // for reading or is not a regular file (missing, folder, device, no access).
 // Other programs may hold the file open; no exclusive access is needed.
 qint64 QueryFileSize(const QString &path);
+
+// The same, and from the same open the file's text properties into *text
+// (readable == false whenever the size is -1): adding a file opens it once.
+qint64 QueryFileSize(const QString &path, TextProperties *text);
 
 // Size text as the list shows it: "0 KB", "1 KB", "1,024 KB", "1.50 MB".
 // Units are powers of two; the separators come from the locale.
@@ -14,5 +20,7 @@ QString FormatByteCount(qint64 bytes, const QLocale &locale = QLocale());
 
 // Size text for the file at path; UnmeasurableSizeText() when it cannot be measured.
 QString FormatFileSize(const QString &path, const QLocale &locale = QLocale());
+// The same for a size QueryFileSize() gave (-1 included).
+QString FormatQueriedSize(qint64 size, const QLocale &locale = QLocale());
 
 QString UnmeasurableSizeText();

@@ -316,6 +316,37 @@ TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qi
     return result;
 }
 
+TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt)
+{
+    const auto readFully = [&readAt](qint64 offset, QByteArray &into) -> bool {
+        qint64 got = 0;
+        while (got < into.size()) {
+            const qint64 n = readAt(offset + got, into.data() + got, into.size() - got);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            got += n;
+        }
+        into.truncate(got);
+        return true;
+    };
+    QByteArray head(qMin<qint64>(size, TextDetectPrefixSize), Qt::Uninitialized);
+    const qsizetype wanted = head.size();
+    if (!readFully(0, head))
+        return {};
+    // Shorter than measured: it shrank meanwhile; what was read is all of it.
+    if (head.size() < wanted)
+        size = head.size();
+    QByteArray tail;
+    if (size > head.size()) {
+        tail.resize(4);
+        if (!readFully(size - tail.size(), tail))
+            return {};
+    }
+    return DetectTextProperties(head, tail, size);
+}
+
 TextProperties DetectTextProperties(const QString &path)
 {
     // Only regular files: opening a FIFO would wait for a writer, a device may never end.
@@ -324,24 +355,9 @@ TextProperties DetectTextProperties(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    qint64 size = file.size();
-    QByteArray head(qMin<qint64>(size, TextDetectPrefixSize), Qt::Uninitialized);
-    const qint64 got = file.read(head.data(), head.size());
-    if (got < 0)
-        return {};
-    if (got < head.size()) {
-        // Shorter than measured: it shrank meanwhile; what was read is all of it.
-        head.truncate(got);
-        size = got;
-    }
-    QByteArray tail;
-    if (size > got) {
-        const qint64 tailSize = 4;
-        if (!file.seek(size - tailSize))
-            return {};
-        tail = file.read(tailSize);
-    }
-    return DetectTextProperties(head, tail, size);
+    return DetectTextProperties(file.size(), [&file](qint64 offset, char *data, qint64 maxSize) {
+        return file.seek(offset) ? file.read(data, maxSize) : -1;
+    });
 }
 
 QString TextEncodingName(TextEncoding encoding)

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 // What a file's bytes look like as text: told in a row's tooltip, and used
 // when inputs are converted to UTF-8 or joined with a line break between them.
 
@@ -26,6 +28,11 @@ inline constexpr qsizetype TextDetectPrefixSize = 64 * 1024;
 // Reads the file once (a bounded prefix and its end). A missing file, a folder,
 // a device or a file without read access gives readable == false.
 TextProperties DetectTextProperties(const QString &path);
+
+// The same from a file already open, size bytes long: readAt(offset, data,
+// maxSize) reads at an offset and returns the byte count, 0 at the end, or -1.
+using ReadAtFunction = std::function<qint64(qint64 offset, char *data, qint64 maxSize)>;
+TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt);
 
 // The same from bytes already read: head is the start of a file of totalSize
 // bytes, tail its last bytes (up to 4; may overlap head). When head is shorter

@@ -1,6 +1,7 @@
 #include "merge/MergeEngine.h"
 
 #include "merge/FileIo.h"
+#include "merge/TextTranscoder.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,33 @@ constexpr qint64 KernelChunk = 16 << 20;
 // a window showing progress after a second has the total by then.
 constexpr int MeasureAfterMs = 800;
 constexpr int PipeWaitMs = 100;
+// Detecting many inputs takes a while; look for a cancel this often.
+constexpr int DetectBetweenChecks = 64;
+
+// For an added line break when no input has any to follow.
+#ifdef Q_OS_WIN
+constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::CrLf;
+#else
+constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
+#endif
+
+bool IsText(const TextProperties &text)
+{
+    return text.readable && text.encoding != TextEncoding::Unknown;
+}
+
+qint64 ByteOrderMarkSize(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return 3;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 QString ReasonText(const FileIo::Error &error)
 {
@@ -77,16 +106,28 @@ MergeResult Failure(const QString &path, bool onOutput, const FileIo::Error &err
     return r;
 }
 
+MergeResult ConversionFailure(const QString &path, const QString &why)
+{
+    MergeResult r;
+    r.status = MergeResult::Failed;
+    r.failedPath = path;
+    r.failedOnConversion = true;
+    r.reason = why;
+    return r;
+}
+
 // One merge from start to end. The output is a descriptor where the
 // platform has one (so that the kernel can copy into it), else the device.
 class MergeRun
 {
 public:
-    MergeRun(const QStringList &inputs, QIODevice *device, int fd, const MergeControl &control)
+    MergeRun(const QStringList &inputs, QIODevice *device, int fd, const MergeControl &control,
+             const MergeOptions &options)
         : m_inputs(inputs)
         , m_device(device)
         , m_fd(fd)
         , m_control(control)
+        , m_options(options)
         , m_buffer(BufferSize, Qt::Uninitialized)
     { }
 
@@ -97,9 +138,13 @@ public:
 private:
     enum class Step { Done, Stopped, FallBack };
 
+    bool detectInputs();
     bool copyInput(const QString &path);
     bool copyPlain(FileIo::Input &in, const QString &path);
     Step copyRestInKernel(FileIo::Input &in);
+    bool copyConverted(FileIo::Input &in, const QString &path);
+    bool addLineBreak(LineBreakStyle style, TextEncoding encoding);
+    bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
     bool cancelled();
@@ -111,10 +156,19 @@ private:
     QIODevice *m_device;
     const int m_fd;
     const MergeControl &m_control;
+    const MergeOptions &m_options;
     MergeResult m_result;
     QByteArray m_buffer;
     qint64 m_fill = 0;
+    // Read from the inputs (what progress counts) and written to the output;
+    // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
+    qint64 m_written = 0;
+    // Only with an option on: each input's text as detected at the start.
+    QList<TextProperties> m_text;
+    LineBreakStyle m_defaultBreak = NativeLineBreak;
+    QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
+    QByteArray m_converted;
     qint64 m_doneBeforeInput = 0;
     qint64 m_total = -1;
     qsizetype m_index = 0;
@@ -124,6 +178,8 @@ private:
 bool MergeRun::run()
 {
     m_clock.start();
+    if ((m_options.convertToUtf8 || m_options.addLineBreaks) && !detectInputs())
+        return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
             return false;
@@ -134,21 +190,66 @@ bool MergeRun::run()
     }
     if (!flush())
         return false;
-    m_result.bytesWritten = m_done;
+    m_result.bytesWritten = m_written;
     m_total = m_done;
     report();
     return true;
 }
 
-// A per-input transform (read, convert, write) would be chosen here, beside
-// the plain copy.
+// Detected now rather than taken from when the files were listed: a file
+// may have changed since, and a stale encoding can garble text without any
+// error (UTF-8 mostly passes as GB18030).
+bool MergeRun::detectInputs()
+{
+    m_text.reserve(m_inputs.size());
+    qint64 crLf = 0, lf = 0, cr = 0;
+    for (const QString &path : m_inputs) {
+        if (m_text.size() % DetectBetweenChecks == 0) {
+            report();
+            if (cancelled())
+                return false;
+        }
+        m_text.append(DetectTextProperties(path));
+        switch (m_text.constLast().commonLineBreak) {
+        case LineBreakStyle::CrLf:
+            ++crLf;
+            break;
+        case LineBreakStyle::Lf:
+            ++lf;
+            break;
+        case LineBreakStyle::Cr:
+            ++cr;
+            break;
+        default:
+            break;
+        }
+    }
+    if (crLf > 0 && crLf >= lf && crLf >= cr)
+        m_defaultBreak = LineBreakStyle::CrLf;
+    else if (lf > 0 && lf >= cr)
+        m_defaultBreak = LineBreakStyle::Lf;
+    else if (cr > 0)
+        m_defaultBreak = LineBreakStyle::Cr;
+    return true;
+}
+
 bool MergeRun::copyInput(const QString &path)
 {
     FileIo::Input in;
     FileIo::Error error;
     if (!in.open(path, &error))
         return fail(path, false, error);
-    return copyPlain(in, path);
+    if (m_options.convertToUtf8)
+        return copyConverted(in, path);
+    if (!copyPlain(in, path))
+        return false;
+    if (!m_options.addLineBreaks)
+        return true;
+    const TextProperties &text = m_text.at(m_index);
+    const bool hasText = m_done - m_doneBeforeInput > ByteOrderMarkSize(text.encoding);
+    if (!IsText(text) || !hasText || text.endsWithLineBreak)
+        return true;
+    return addLineBreak(text.commonLineBreak, text.encoding);
 }
 
 bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
@@ -199,6 +300,7 @@ MergeRun::Step MergeRun::copyRestInKernel(FileIo::Input &in)
         switch (FileIo::CopyInKernel(in.handle(), m_fd, KernelChunk, &copied)) {
         case FileIo::KernelCopy::Copied:
             m_done += copied;
+            m_written += copied;
             report();
             if (cancelled())
                 return Step::Stopped;
@@ -209,6 +311,76 @@ MergeRun::Step MergeRun::copyRestInKernel(FileIo::Input &in)
             return Step::FallBack;
         }
     }
+}
+
+bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
+{
+    const TextProperties &text = m_text.at(m_index);
+    // Not recognised as text: refused rather than guessed at.
+    TextTranscoder transcoder(IsText(text) ? text.encoding : TextEncoding::Unknown);
+    if (transcoder.hasError()) {
+        m_result = ConversionFailure(path, transcoder.errorString());
+        return false;
+    }
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(MergeConvertReadSize);
+    FileIo::Error error;
+    qint64 produced = 0;
+    for (;;) {
+        const qint64 n = in.read(m_readBuffer.data(), m_readBuffer.size(), &error);
+        if (n == FileIo::Input::WouldBlock) {
+            in.waitForData(PipeWaitMs);
+            report();
+            if (cancelled())
+                return false;
+            continue;
+        }
+        if (n < 0)
+            return fail(path, false, error);
+        m_converted.resize(0); // keeps its capacity
+        const bool ok = n == 0 ? transcoder.finish(m_converted)
+                               : transcoder.feed(QByteArrayView(m_readBuffer.constData(), n), m_converted);
+        if (!ok) {
+            m_result = ConversionFailure(path, transcoder.errorString());
+            return false;
+        }
+        if (!put(m_converted))
+            return false;
+        produced += m_converted.size();
+        if (n == 0)
+            break;
+        m_done += n;
+        report();
+        if (cancelled())
+            return false;
+    }
+    // The converted text itself tells how it ends and which break it uses most.
+    const LineBreakScanner &lines = transcoder.lineBreaks();
+    if (!m_options.addLineBreaks || produced == 0 || lines.endsWithLineBreak())
+        return true;
+    return addLineBreak(lines.commonStyle(), TextEncoding::Utf8);
+}
+
+bool MergeRun::addLineBreak(LineBreakStyle style, TextEncoding encoding)
+{
+    if (m_index == m_inputs.size() - 1)
+        return true;
+    if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
+        style = m_defaultBreak;
+    return put(EncodedLineBreak(style, encoding));
+}
+
+bool MergeRun::put(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        if (m_fill == BufferSize && !flush())
+            return false;
+        const qsizetype n = qsizetype(std::min<qint64>(bytes.size(), BufferSize - m_fill));
+        std::memcpy(m_buffer.data() + m_fill, bytes.data(), size_t(n));
+        m_fill += n;
+        bytes = bytes.sliced(n);
+    }
+    return true;
 }
 
 bool MergeRun::flush()
@@ -224,7 +396,10 @@ bool MergeRun::writeOut(const char *data, qint64 size)
 {
     if (m_fd >= 0) {
         FileIo::Error error;
-        return FileIo::WriteAll(m_fd, data, size, &error) || fail(QString(), true, error);
+        if (!FileIo::WriteAll(m_fd, data, size, &error))
+            return fail(QString(), true, error);
+        m_written += size;
+        return true;
     }
     while (size > 0) {
         const qint64 n = m_device->write(data, size);
@@ -232,6 +407,7 @@ bool MergeRun::writeOut(const char *data, qint64 size)
             return fail(QString(), true, { 0, m_device->errorString() });
         data += n;
         size -= n;
+        m_written += n;
     }
     return true;
 }
@@ -269,7 +445,8 @@ bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::Error &err
 
 } // namespace
 
-MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control)
+MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control,
+                       const MergeOptions &options)
 {
     // A temporary file beside the target, renamed over it only when complete.
     QSaveFile out(outputPath);
@@ -281,7 +458,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         return Failure(outputPath, true, error);
     }
     const int fd = FileIo::OutputHandle(out);
-    MergeRun merge(inputs, &out, fd, control);
+    MergeRun merge(inputs, &out, fd, control, options);
     if (!merge.run()) {
         MergeResult r = merge.result();
         if (r.failedOnOutput)
@@ -297,9 +474,10 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
     return merge.result();
 }
 
-MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control)
+MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control,
+                       const MergeOptions &options)
 {
-    MergeRun merge(inputs, output, -1, control);
+    MergeRun merge(inputs, output, -1, control, options);
     merge.run();
     return merge.result();
 }

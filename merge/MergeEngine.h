@@ -17,6 +17,7 @@ struct MergeResult
     // device), which side it was, and why, in words for the user.
     QString failedPath;
     bool failedOnOutput = false;
+    bool failedOnConversion = false; // an input that could not be converted to UTF-8
     QString reason;
     qint64 bytesWritten = 0;
 
@@ -33,10 +34,31 @@ struct MergeControl
     const std::atomic<bool> *cancel = nullptr;
 };
 
+// What a merge does to the text besides joining it. Both off: the inputs'
+// bytes, unchanged. Either on: each input's encoding and line breaks are
+// detected when the merge starts, from the file as it is then.
+struct MergeOptions
+{
+    // Each input decoded from its encoding, written as UTF-8 without
+    // byte-order marks. An input not recognised as text, or not valid in its
+    // encoding, fails the merge.
+    bool convertToUtf8 = false;
+    // After each input but the last that holds text and does not end with a
+    // line break: one in the style of its own line breaks (the style most
+    // inputs use when it has none), in its encoding. Inputs not recognised as
+    // text get none: neither their end nor the form of a break is known.
+    bool addLineBreaks = false;
+};
+
+// Inputs being converted are read in pieces of this size.
+inline constexpr qint64 MergeConvertReadSize = 256 * 1024;
+
 // Writes the bytes of every input, in order, to outputPath, which appears
 // only when complete: on failure or cancellation a file already there stays
 // as it was. The output may be one of the inputs.
-MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {});
+MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {},
+                       const MergeOptions &options = {});
 
 // The same into an open device; what it received before a failure stays there.
-MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {});
+MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {},
+                       const MergeOptions &options = {});

@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
+#include "filelist/TextEncoding.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -30,6 +31,7 @@ class TestFileListModel : public QObject
 
 private slots:
     void appendPaths_keepsOrderAndMeasuresOnce();
+    void toolTip_textPropertiesOnEveryColumn_followRow();
     void columns_headersAndAlignment();
     void editName_leavesLocation();
     void moveRows_data();
@@ -90,6 +92,48 @@ void TestFileListModel::appendPaths_keepsOrderAndMeasuresOnce()
     f.write(QByteArray(4096, 'y'));
     f.close();
     QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+}
+
+void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
+{
+    QTemporaryDir dir;
+    const QString gbk = dir.filePath(u"b.txt"_s);
+    const QString utf8 = dir.filePath(u"a.txt"_s);
+    for (const auto &[path, bytes] : {std::pair{gbk, QByteArray("\xD6\xD0\xCE\xC4\r\n")},
+                                      std::pair{utf8, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\n\xE6\x96\x87")}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString gbkTip = u"编码：GB18030/GBK\n换行符：CRLF（Windows）\n结尾有换行"_s;
+    const QString utf8Tip = u"编码：UTF-8（带BOM）\n换行符：LF（Unix）\n结尾没有换行"_s;
+    const QString missingTip = u"无法读取此文件，编码未知"_s;
+
+    FileListModel model;
+    model.appendPaths({gbk, dir.filePath(u"missing.txt"_s), utf8});
+    const auto tips = [&model] {
+        QStringList result;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString tip = model.index(row, 0).data(Qt::ToolTipRole).toString();
+            for (int column = 1; column < model.columnCount(); ++column) {
+                if (model.index(row, column).data(Qt::ToolTipRole).toString() != tip)
+                    return QStringList{u"columns differ in row %1"_s.arg(row)};
+            }
+            result.append(tip);
+        }
+        return result;
+    };
+    QCOMPARE(tips(), (QStringList{gbkTip, missingTip, utf8Tip}));
+
+    // Detected once: the row keeps what the file was when it was added.
+    QFile f(gbk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("now ascii");
+    f.close();
+    QVERIFY(model.moveRows({}, 0, 1, {}, 3));
+    QCOMPARE(tips(), (QStringList{missingTip, utf8Tip, gbkTip}));
+    model.sortByName();
+    QCOMPARE(tips(), (QStringList{utf8Tip, gbkTip, missingTip}));
 }
 
 void TestFileListModel::columns_headersAndAlignment()

@@ -1,5 +1,6 @@
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
+#include "filelist/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,8 @@ void TestFileSize::queryFileSize_data()
     QTest::newRow("small file") << u"small"_s << qint64(5);
     QTest::newRow("sparse 5 GiB file, full 64-bit length") << u"sparse"_s << (qint64(5) << 30);
     QTest::newRow("chinese name") << u"chinese"_s << qint64(6);
+    // 11 bytes a line: longer than what detection reads from the start.
+    QTest::newRow("GBK text past the detected prefix") << u"gbk"_s << qint64(100000 * 11 + 3);
     QTest::newRow("missing") << u"missing"_s << qint64(-1);
     QTest::newRow("folder") << u"folder"_s << qint64(-1);
     QTest::newRow("device") << u"device"_s << qint64(-1);
@@ -103,6 +106,9 @@ void TestFileSize::queryFileSize()
         QFile cf(path);
         QVERIFY(cf.open(QIODevice::WriteOnly));
         cf.write("\xe4\xb8\xad\xe6\x96\x87");
+    } else if (kind == u"gbk") {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD6\xD0\xCE\xC4 line\r\n").repeated(100000) + "\xB5\xDA\n");
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
@@ -112,6 +118,22 @@ void TestFileSize::queryFileSize()
     }
     f.close();
     QCOMPARE(QueryFileSize(path), expected);
+
+    // Measured and detected from one open: the same as detecting by path.
+    TextProperties text;
+    text.readable = true;
+    text.encoding = TextEncoding::Utf16BE;
+    QCOMPARE(QueryFileSize(path, &text), expected);
+    const TextProperties byPath = DetectTextProperties(path);
+    QCOMPARE(text.readable, expected >= 0);
+    QCOMPARE(text.readable, byPath.readable);
+    QCOMPARE(int(text.encoding), int(byPath.encoding));
+    QCOMPARE(int(text.lineBreaks), int(byPath.lineBreaks));
+    QCOMPARE(int(text.commonLineBreak), int(byPath.commonLineBreak));
+    QCOMPARE(text.endsWithLineBreak, byPath.endsWithLineBreak);
+    if (kind == u"gbk") {
+        QCOMPARE(TextPropertiesToolTip(text), u"编码：GB18030/GBK\n换行符：CRLF（Windows）\n结尾有换行"_s);
+    }
 }
 
 void TestFileSize::formatFileSize_unmeasurableShowsText()

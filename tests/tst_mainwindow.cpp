@@ -1,7 +1,9 @@
+#include "app/FileListView.h"
 #include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -54,6 +57,9 @@ private slots:
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_long_showsProgressAndCancelLeavesNothing();
+    void mergeOptions_offAtStart_reachTheMerge_data();
+    void mergeOptions_offAtStart_reachTheMerge();
+    void mergeConvert_undecodable_warnsWithFileAndOffset();
 
 private:
     template <typename T>
@@ -75,6 +81,7 @@ private:
     }
     void pollModals();
     void saveAs(const QString &typedName);
+    void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
 
     struct ModalHandler
@@ -290,7 +297,8 @@ void TestMainWindow::list_columnsAndSettings()
     m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     QVERIFY(!qvariant_cast<QIcon>(icon).isNull());
-    QVERIFY(!list->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+    // The tooltip tells the file's text encoding and line breaks.
+    QCOMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
 }
 
 void TestMainWindow::banner_decoded()
@@ -530,6 +538,107 @@ void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// Opens the list's context menu from the keyboard and clicks the entry.
+void TestMainWindow::pickInMenu(QAction *action)
+{
+    auto *list = child<FileListView>("LvFiles");
+    list->setFocus();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(list, &request);
+    QMenu *menu = list->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QByteArray>("expected");
+
+    // GBK "第一章\r\n风雨", then UTF-8 with a BOM ending in LF, then ASCII.
+    const QByteArray gbk("\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA");
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray utf8 = u"第二章\n"_s.toUtf8();
+    QTest::newRow("neither: the plain bytes") << QStringList() << QByteArray(gbk + bom + utf8 + "end");
+    QTest::newRow("convert") << QStringList{u"ActConvertToUtf8"_s}
+                             << QByteArray(u"第一章\r\n风雨"_s.toUtf8() + utf8 + "end");
+    QTest::newRow("line breaks") << QStringList{u"ActAddLineBreaks"_s}
+                                 << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
+    QTest::newRow("both") << QStringList{u"ActConvertToUtf8"_s, u"ActAddLineBreaks"_s}
+                          << QByteArray(u"第一章\r\n风雨\r\n"_s.toUtf8() + utf8 + "end");
+}
+
+void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(QByteArray, expected);
+    writeFile(u"1.txt"_s, "\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA");
+    writeFile(u"2.txt"_s, "\xEF\xBB\xBF" + u"第二章\n"_s.toUtf8());
+    writeFile(u"3.txt"_s, "end");
+    m_window->fileList()->appendPaths(
+        {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s), m_dir->filePath(u"3.txt"_s)});
+
+    // At the end of the list's menu, after a separator, checkable and off.
+    QMenu *menu = child<FileListView>("LvFiles")->contextMenu();
+    const QList<QAction *> entries = menu->actions();
+    QVERIFY(entries.size() >= 3);
+    QVERIFY(entries.at(entries.size() - 3)->isSeparator());
+    QCOMPARE(entries.at(entries.size() - 2)->text(), u"统一转换为UTF-8"_s);
+    QCOMPARE(entries.at(entries.size() - 1)->text(), u"文件之间补充换行"_s);
+    for (QAction *option : entries.mid(entries.size() - 2)) {
+        QVERIFY(option->isCheckable());
+        QVERIFY(!option->isChecked());
+        QVERIFY(option->isEnabled());
+    }
+
+    for (const QString &name : checked) {
+        auto *option = m_window->findChild<QAction *>(name);
+        QVERIFY(option);
+        pickInMenu(option);
+        QVERIFY(option->isChecked());
+    }
+
+    // Twice: the options stay as set for the rest of the run.
+    for (const QString &name : {u"merged.txt"_s, u"again.txt"_s}) {
+        saveAs(name);
+        onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+        QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+        QFile out(m_dir->filePath(name));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), expected);
+    }
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].text, u"恭喜，文件合并成功！"_s);
+}
+
+void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
+{
+    writeFile(u"a.txt"_s, "a");
+    // UTF-8 as far as detection reads, a stray byte much later.
+    writeFile(u"坏.txt"_s, u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF");
+    writeFile(u"out.txt"_s, "kept as it was");
+    const QString bad = m_dir->filePath(u"坏.txt"_s);
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), bad});
+    const QStringList before = listing();
+    pickInMenu(m_window->findChild<QAction *>(u"ActConvertToUtf8"_s));
+
+    saveAs(u"out.txt"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_messages[0].text, u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
+                                 u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s.arg(QDir::toNativeSeparators(bad)));
+    QCOMPARE(listing(), before);
+    QFile out(m_dir->filePath(u"out.txt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("kept as it was"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStorageInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,35 @@ private:
     qint64 m_capacity;
 };
 
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+QByteArray Encoded(const char *encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+QByteArray Gbk(const QString &text)
+{
+    return Encoded("GB18030", text);
+}
+
+QByteArray Utf16LE(const QString &text)
+{
+    return "\xFF\xFE" + Encoded("UTF-16LE", text);
+}
+
+QByteArray Utf16BE(const QString &text)
+{
+    return "\xFE\xFF" + Encoded("UTF-16BE", text);
+}
+
+#ifdef Q_OS_WIN
+const QByteArray NativeBreak("\r\n");
+#else
+const QByteArray NativeBreak("\n");
+#endif
+
 } // namespace
 
 class TestMergeEngine : public QObject
@@ -128,6 +158,12 @@ private slots:
     void pipeInput_readUntilWriterCloses();
     void slowMerge_measuresTotalThenCancels();
     void sparseInputOver4GiB_mergedExactly();
+    void options_data();
+    void options();
+    void convert_characterAcrossReads_data();
+    void convert_characterAcrossReads();
+    void convert_undecodable_failsWithNoOutput_data();
+    void convert_undecodable_failsWithNoOutput();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -429,6 +465,162 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
     QCOMPARE(at(5 + bigSize - 4, 8), QByteArray("\0ENDtail", 8));
     f.close();
     QFile::remove(out);
+}
+
+void TestMergeEngine::options_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<bool>("lineBreaks");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QList<QByteArray> mixed = {Gbk(u"第一章 风雨\r\n天色已晚"_s), Utf8Bom + u"第二章\n"_s.toUtf8(),
+                                     Utf16LE(u"第三章\r\n结尾"_s), "Chapter 4"};
+    QTest::newRow("both off: the bytes unchanged")
+        << mixed << false << false << QByteArray(mixed[0] + mixed[1] + mixed[2] + mixed[3]);
+    QTest::newRow("convert: GBK, UTF-8 BOM, UTF-16 LE, ASCII to UTF-8 without BOMs")
+        << mixed << true << false << u"第一章 风雨\r\n天色已晚第二章\n第三章\r\n结尾Chapter 4"_s.toUtf8();
+    QTest::newRow("convert and breaks: each in its own style, none after the last")
+        << mixed << true << true << u"第一章 风雨\r\n天色已晚\r\n第二章\n第三章\r\n结尾\r\nChapter 4"_s.toUtf8();
+    QTest::newRow("convert: UTF-16 BE, a mark inside the text kept")
+        << QList<QByteArray>{Utf16BE(u"中\uFEFF文"_s), "."} << true << false << u"中\uFEFF文."_s.toUtf8();
+    QTest::newRow("breaks: CRLF file, LF file, last one not followed")
+        << QList<QByteArray>{"a\r\nb", "c\nd", "e"} << false << true << QByteArray("a\r\nb\r\nc\nd\ne");
+    QTest::newRow("breaks: UTF-16 LE and BE get theirs in UTF-16")
+        << QList<QByteArray>{Utf16LE(u"中\r\n文"_s), Utf16BE(u"x\ny"_s), "z"} << false << true
+        << QByteArray(Utf16LE(u"中\r\n文"_s) + QByteArray("\r\0\n\0", 4) + Utf16BE(u"x\ny"_s)
+                      + QByteArray("\0\n", 2) + "z");
+    QTest::newRow("breaks: mixed file takes its most common")
+        << QList<QByteArray>{"a\r\nb\r\nc\nd", "e"} << false << true << QByteArray("a\r\nb\r\nc\nd\r\ne");
+    QTest::newRow("breaks: a file without any takes the one most inputs use")
+        << QList<QByteArray>{"one line", "a\nb\n", "c\nd", "x\r\ny\r\n", "last"} << false << true
+        << QByteArray("one line\na\nb\nc\nd\nx\r\ny\r\nlast");
+    QTest::newRow("breaks: no input has any, the system's own")
+        << QList<QByteArray>{"a", "b"} << false << true << QByteArray("a" + NativeBreak + "b");
+    QTest::newRow("breaks: none after an empty or a mark-only input, nor one that has it")
+        << QList<QByteArray>{"x\ny", "", Utf8Bom, "z\n", "w"} << false << true
+        << QByteArray("x\ny\n" + Utf8Bom + "z\nw");
+    QTest::newRow("breaks: none after an input that is not text")
+        << QList<QByteArray>{QByteArray("PK\x03\x04\0\0", 6), "a"} << false << true
+        << QByteArray("PK\x03\x04\0\0a", 7);
+    // Past the 1 MiB buffer the rest of an input is copied by the kernel.
+    const QByteArray big = QByteArray("line\r\n").repeated(400000) + "no break";
+    QTest::newRow("breaks: after an input copied by the kernel")
+        << QList<QByteArray>{big, "next"} << false << true << QByteArray(big + "\r\nnext");
+}
+
+void TestMergeEngine::options()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(bool, convert);
+    QFETCH(bool, lineBreaks);
+    QFETCH(QByteArray, expected);
+
+    QStringList inputs;
+    for (int i = 0; i < files.size(); ++i) {
+        inputs.append(path(u"%1.txt"_s.arg(i)));
+        QVERIFY(WriteFile(inputs.last(), files.at(i)));
+    }
+    MergeOptions options;
+    options.convertToUtf8 = convert;
+    options.addLineBreaks = lineBreaks;
+    const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(ReadFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+
+    if (!convert && !lineBreaks) {
+        // The same bytes as a merge that was given no options at all.
+        QVERIFY(MergeFiles(inputs, path(u"plain.txt"_s)).ok());
+        QCOMPARE(ReadFile(path(u"plain.txt"_s)), expected);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(MergeFiles(inputs, &buffer, {}, options).ok());
+    QCOMPARE(buffer.data(), expected);
+}
+
+void TestMergeEngine::convert_characterAcrossReads_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("text");
+
+    // The character starts `before` bytes ahead of the end of the first read;
+    // the text opens with a non-ASCII character so that it is detected as
+    // its encoding, not as ASCII.
+    const auto around = [](QByteArray (*encode)(const QString &), int bom, const QString &c, int before) {
+        const qsizetype lead = encode(u"第"_s).size() - bom;
+        const qsizetype unit = encode(u"x"_s).size() - bom;
+        const QString text = u"第"_s + QString((MergeConvertReadSize - bom - lead - before) / unit, u'x') + c + u"尾"_s;
+        return std::make_pair(encode(text), text);
+    };
+    const auto utf8 = [](const QString &t) { return t.toUtf8(); };
+    const auto add = [](const char *name, const std::pair<QByteArray, QString> &row) {
+        QTest::newRow(name) << row.first << row.second;
+    };
+    add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
+    add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
+    add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
+    add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+    add("UTF-8 three bytes, 1 before", around(utf8, 0, u"中"_s, 1));
+    add("UTF-8 three bytes, 2 before", around(utf8, 0, u"中"_s, 2));
+    add("UTF-8 four bytes, 3 before", around(utf8, 0, u"𠀀"_s, 3));
+    add("UTF-16 LE surrogate pair, 2 before", around(Utf16LE, 2, u"𠀀"_s, 2));
+    add("UTF-16 BE surrogate pair, 2 before", around(Utf16BE, 2, u"𠀀"_s, 2));
+}
+
+void TestMergeEngine::convert_characterAcrossReads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    QVERIFY(WriteFile(path(u"a.txt"_s), content));
+    QVERIFY(WriteFile(path(u"b.txt"_s), "."));
+    MergeOptions options;
+    options.convertToUtf8 = true;
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY(ReadFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
+}
+
+void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray xs(300000, 'x');
+    QTest::newRow("GBK, bad byte past what detection read")
+        << QByteArray(Gbk(u"第"_s) + xs + "\x80") << u"第300003个字节起的内容不是有效的GB18030/GBK文本"_s;
+    QTest::newRow("UTF-8, stray byte far in")
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
+    QTest::newRow("UTF-8 ending inside a character")
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"文件结尾是不完整的UTF-8字符（第300004个字节起）"_s;
+    QTest::newRow("binary, not guessed")
+        << QByteArray("PK\x03\x04\0\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+    QTest::newRow("UTF-16 without a byte-order mark, not guessed")
+        << QByteArray("a\0b\0", 4) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+}
+
+void TestMergeEngine::convert_undecodable_failsWithNoOutput()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QVERIFY(WriteFile(path(u"坏.txt"_s), content));
+    QVERIFY(WriteFile(path(u"c.txt"_s), "c"));
+    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = Listing(m_dir->path());
+
+    MergeOptions options;
+    options.convertToUtf8 = true;
+    options.addLineBreaks = true;
+    const MergeResult r =
+        MergeFiles({path(u"c.txt"_s), path(u"坏.txt"_s), path(u"c.txt"_s)}, path(u"out.txt"_s), {}, options);
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, path(u"坏.txt"_s));
+    QVERIFY(r.failedOnConversion);
+    QVERIFY(!r.failedOnOutput);
+    QCOMPARE(r.reason, reason);
+    QCOMPARE(Listing(m_dir->path()), before);
+    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)
