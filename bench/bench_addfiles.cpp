@@ -4,6 +4,7 @@
 //
 //   bench_addfiles [count]     (default 100000)
 
+#include "bench/BenchSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
@@ -27,12 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The baseline: open, measure, close; nothing else.
 long long plainLoop(const QStringList &paths)
 {
@@ -49,16 +44,6 @@ long long plainLoop(const QStringList &paths)
     return total;
 }
 
-// The append without text detection: names and size texts only.
-QList<FileEntry> sizesOnly(const QStringList &paths)
-{
-    const QLocale locale;
-    QList<FileEntry> entries;
-    entries.reserve(paths.size());
-    for (const QString &p : paths)
-        entries.append({FileNamePart(p), FormatFileSize(p, locale), p, 0});
-    return entries;
-}
 
 } // namespace
 

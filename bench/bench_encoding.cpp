@@ -4,6 +4,7 @@
 //
 //   bench_encoding [count]     (default 10000)
 
+#include "bench/BenchSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
@@ -32,12 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Whole lines of text up to at least size bytes, so that no file ends inside a character.
 QByteArray linesOf(const QByteArray &line, qsizetype size)
 {
@@ -61,16 +56,6 @@ qint64 readOnly(const QStringList &paths)
     return total;
 }
 
-// Adding as it was before detection: the size query alone.
-QList<FileEntry> sizesOnly(const QStringList &paths)
-{
-    const QLocale locale;
-    QList<FileEntry> entries;
-    entries.reserve(paths.size());
-    for (const QString &p : paths)
-        entries.append({FileNamePart(p), FormatFileSize(p, locale), p, 0});
-    return entries;
-}
 
 // Size query and detection, each opening the file.
 QList<FileEntry> twoOpens(const QStringList &paths)

@@ -5,6 +5,7 @@
 //
 //   bench_listedit [count]     (default 100000)
 
+#include "bench/BenchSupport.h"
 #include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
 
@@ -20,12 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Lets the view lay out and repaint, so that cost is part of the figure.
 void settle()

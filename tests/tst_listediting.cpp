@@ -1,3 +1,4 @@
+#include "tests/TestSupport.h"
 #include "app/FileListView.h"
 #include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
@@ -18,19 +19,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
-QStringList letters(const char *names)
-{
-    QStringList result;
-    for (const char *c = names; *c; ++c)
-        result.append(QString(QLatin1Char(*c)));
-    return result;
-}
-
-} // namespace
 
 class TestListEditing : public QObject
 {
