@@ -1,7 +1,7 @@
-#include "tests/TestSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/TextEncoding.h"
+#include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "tests/TestSupport.h"
 #include "app/FileListView.h"
 #include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
+#include "tests/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
