@@ -127,7 +127,9 @@ void TestFooterLinks::clicks_handUrlsToOpener_data()
     QTest::newRow("home page") << QStringList{u"TxtHome"_s} << QStringList{home};
     QTest::newRow("home page twice") << QStringList{u"TxtHome"_s, u"TxtHome"_s} << QStringList{home, home};
     QTest::newRow("chat") << QStringList{u"TxtQQ"_s} << QStringList{chat};
-    QTest::newRow("keyboard") << QStringList{u"TxtHome+Return"_s, u"TxtQQ+Space"_s} << QStringList{home, chat};
+    // One launch per row: detached openers may record in either order.
+    QTest::newRow("home page by Enter") << QStringList{u"TxtHome+Return"_s} << QStringList{home};
+    QTest::newRow("chat by Space") << QStringList{u"TxtQQ+Space"_s} << QStringList{chat};
     // The icons open nothing; the link after them shows the opener still works.
     QTest::newRow("icons") << QStringList{u"ImgQQ"_s, u"ImgHome"_s, u"TxtHome"_s} << QStringList{home};
 }
