@@ -261,8 +261,10 @@ void TestMainWindow::focusOrder()
     // The buttons bottom to top, then the list, then the two footer links.
     const QStringList expected = {u"BtnMerge"_s, u"BtnDown"_s, u"BtnUp"_s, u"BtnClear"_s, u"BtnDelete"_s,
                                   u"BtnAdd"_s, u"LvFiles"_s, u"TxtQQ"_s, u"TxtHome"_s, u"BtnMerge"_s};
+    // The first control of the order has the focus when the window opens.
     QWidget *start = child<QWidget>("BtnMerge");
-    start->setFocus();
+    QApplication::setActiveWindow(m_window);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
     QTRY_COMPARE(QApplication::focusWidget(), start);
     QStringList seen = {start->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
