@@ -47,15 +47,16 @@ void selectRow(QTreeView *list, int row)
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-} // namespace
-
 // Every message of the program: caption "提示" and one OK button.
-static void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, u"提示"_s, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
+} // namespace
+
+// Outside any namespace: the macro declares a global function.
 static void initResources()
 {
     // The pictures live in a static library; make sure the linker keeps them.
