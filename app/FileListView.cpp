@@ -72,6 +72,12 @@ void FileListView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
+QModelIndex FileListView::selectedEntry() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
 void FileListView::startDrag(Qt::DropActions supportedActions)
 {
     if (!(supportedActions & Qt::MoveAction))

@@ -17,6 +17,9 @@ public:
     void setContextMenu(QMenu *menu);
     QMenu *contextMenu() const { return m_menu; }
 
+    // The selected row (single selection), or an invalid index when none is.
+    QModelIndex selectedEntry() const;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

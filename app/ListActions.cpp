@@ -67,9 +67,9 @@ void ListActions::buildMenu()
 
 void ListActions::updateEnabled()
 {
-    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    const QModelIndex selected = m_list->selectedEntry();
     const int n = m_files->rowCount();
-    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    const int row = selected.isValid() ? selected.row() : -1;
     remove->setEnabled(row >= 0);
     up->setEnabled(row > 0);
     toTop->setEnabled(row > 0);
@@ -81,9 +81,7 @@ void ListActions::updateEnabled()
 
 void ListActions::moveToEnd(bool top)
 {
-    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
-    const QModelIndex item = selected.isEmpty() ? QModelIndex() : selected.first();
-    MoveListItemTo(m_list, item, top ? 0 : m_files->rowCount() - 1, true);
+    MoveListItemTo(m_list, m_list->selectedEntry(), top ? 0 : m_files->rowCount() - 1, true);
 }
 
 void ListActions::sortListByName()

@@ -29,12 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QModelIndex selectedEntry(const QTreeView *list)
-{
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? QModelIndex() : rows.first();
-}
-
 // Selects the row and makes it current, so the keyboard carries on from it;
 // a row past the end selects nothing.
 void selectRow(QTreeView *list, int row)
@@ -213,7 +207,7 @@ void TFrmMain::AppendFiles(const QStringList &paths)
 void TFrmMain::BtnDeleteClick()
 {
     QTreeView *list = ui->LvFiles;
-    const QModelIndex item = selectedEntry(list);
+    const QModelIndex item = ui->LvFiles->selectedEntry();
     if (!item.isValid())
         return;
     const int i = item.row();
@@ -238,12 +232,12 @@ void TFrmMain::BtnClearClick()
 
 void TFrmMain::BtnUpClick()
 {
-    MoveListItem(ui->LvFiles, selectedEntry(ui->LvFiles), true, true);
+    MoveListItem(ui->LvFiles, ui->LvFiles->selectedEntry(), true, true);
 }
 
 void TFrmMain::BtnDownClick()
 {
-    MoveListItem(ui->LvFiles, selectedEntry(ui->LvFiles), false, true);
+    MoveListItem(ui->LvFiles, ui->LvFiles->selectedEntry(), false, true);
 }
 
 void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
