@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -41,16 +42,43 @@ bool IsText(const TextProperties &text)
     return text.readable && text.encoding != TextEncoding::Unknown;
 }
 
-qint64 ByteOrderMarkSize(TextEncoding encoding)
+QByteArray ByteOrderMark(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8Bom:
-        return 3;
+        return QByteArrayLiteral("\xEF\xBB\xBF");
     case TextEncoding::Utf16LE:
+        return QByteArrayLiteral("\xFF\xFE");
     case TextEncoding::Utf16BE:
-        return 2;
+        return QByteArrayLiteral("\xFE\xFF");
     default:
-        return 0;
+        return {};
+    }
+}
+
+qint64 ByteOrderMarkSize(TextEncoding encoding)
+{
+    return ByteOrderMark(encoding).size();
+}
+
+// A heading line and the empty line after it.
+QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
+{
+    const QString text = heading + QString::fromLatin1(EncodedLineBreak(style, TextEncoding::Utf8).repeated(2));
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case TextEncoding::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    case TextEncoding::Gb18030: {
+        QStringEncoder gb("GB18030");
+        // Qt without ICU has no GB18030 tables; UTF-8 then, rather than no heading.
+        if (gb.isValid())
+            return gb.encode(text);
+        return text.toUtf8();
+    }
+    default:
+        return text.toUtf8();
     }
 }
 
@@ -144,6 +172,9 @@ private:
     Step copyRestInKernel(FileIo::Input &in);
     bool copyConverted(FileIo::Input &in, const QString &path);
     bool addLineBreak(LineBreakStyle style, TextEncoding encoding);
+    bool putHeading(FileIo::Input &in, const QString &path);
+    bool readPrefix(FileIo::Input &in, const QString &path, qint64 size, QByteArray &prefix);
+    bool breaksBetween() const { return m_options.addLineBreaks || !m_options.headings.isEmpty(); }
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
@@ -167,6 +198,9 @@ private:
     // Only with an option on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
+    // Headings of ASCII inputs: the 8-bit encoding most inputs use, as an
+    // ASCII file says nothing about which one the reader will choose.
+    TextEncoding m_asciiHeadingEncoding = TextEncoding::Utf8;
     QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
     QByteArray m_converted;
     qint64 m_doneBeforeInput = 0;
@@ -178,7 +212,8 @@ private:
 bool MergeRun::run()
 {
     m_clock.start();
-    if ((m_options.convertToUtf8 || m_options.addLineBreaks) && !detectInputs())
+    Q_ASSERT(m_options.headings.isEmpty() || m_options.headings.size() == m_inputs.size());
+    if ((m_options.convertToUtf8 || breaksBetween()) && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
@@ -203,6 +238,7 @@ bool MergeRun::detectInputs()
 {
     m_text.reserve(m_inputs.size());
     qint64 crLf = 0, lf = 0, cr = 0;
+    qint64 utf8 = 0, gb = 0;
     for (const QString &path : m_inputs) {
         if (m_text.size() % DetectBetweenChecks == 0) {
             report();
@@ -210,6 +246,17 @@ bool MergeRun::detectInputs()
                 return false;
         }
         m_text.append(DetectTextProperties(path));
+        switch (m_text.constLast().encoding) {
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8Bom:
+            ++utf8;
+            break;
+        case TextEncoding::Gb18030:
+            ++gb;
+            break;
+        default:
+            break;
+        }
         switch (m_text.constLast().commonLineBreak) {
         case LineBreakStyle::CrLf:
             ++crLf;
@@ -230,6 +277,8 @@ bool MergeRun::detectInputs()
         m_defaultBreak = LineBreakStyle::Lf;
     else if (cr > 0)
         m_defaultBreak = LineBreakStyle::Cr;
+    if (gb > utf8)
+        m_asciiHeadingEncoding = TextEncoding::Gb18030;
     return true;
 }
 
@@ -239,11 +288,13 @@ bool MergeRun::copyInput(const QString &path)
     FileIo::Error error;
     if (!in.open(path, &error))
         return fail(path, false, error);
+    if (!m_options.headings.isEmpty() && !putHeading(in, path))
+        return false;
     if (m_options.convertToUtf8)
         return copyConverted(in, path);
     if (!copyPlain(in, path))
         return false;
-    if (!m_options.addLineBreaks)
+    if (!breaksBetween())
         return true;
     const TextProperties &text = m_text.at(m_index);
     const bool hasText = m_done - m_doneBeforeInput > ByteOrderMarkSize(text.encoding);
@@ -356,7 +407,7 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
     }
     // The converted text itself tells how it ends and which break it uses most.
     const LineBreakScanner &lines = transcoder.lineBreaks();
-    if (!m_options.addLineBreaks || produced == 0 || lines.endsWithLineBreak())
+    if (!breaksBetween() || produced == 0 || lines.endsWithLineBreak())
         return true;
     return addLineBreak(lines.commonStyle(), TextEncoding::Utf8);
 }
@@ -368,6 +419,55 @@ bool MergeRun::addLineBreak(LineBreakStyle style, TextEncoding encoding)
     if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
         style = m_defaultBreak;
     return put(EncodedLineBreak(style, encoding));
+}
+
+bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
+{
+    const TextProperties &text = m_text.at(m_index);
+    LineBreakStyle style = IsText(text) ? text.commonLineBreak : LineBreakStyle::None;
+    if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
+        style = m_defaultBreak;
+    TextEncoding encoding = IsText(text) ? text.encoding : TextEncoding::Utf8;
+    if (m_options.convertToUtf8)
+        encoding = TextEncoding::Utf8;
+    else if (encoding == TextEncoding::Ascii)
+        encoding = m_asciiHeadingEncoding;
+    const QByteArray heading = EncodedHeading(m_options.headings.value(m_index), style, encoding);
+    const QByteArray mark = m_options.convertToUtf8 ? QByteArray() : ByteOrderMark(encoding);
+    if (mark.isEmpty())
+        return put(heading);
+    // The mark stays first, where readers look for it, and the heading follows.
+    QByteArray prefix;
+    if (!readPrefix(in, path, mark.size(), prefix))
+        return false;
+    m_done += prefix.size();
+    if (prefix == mark)
+        return put(prefix) && put(heading);
+    return put(heading) && put(prefix); // the file changed since it was detected
+}
+
+bool MergeRun::readPrefix(FileIo::Input &in, const QString &path, qint64 size, QByteArray &prefix)
+{
+    prefix.resize(size);
+    qint64 got = 0;
+    while (got < size) {
+        FileIo::Error error;
+        const qint64 n = in.read(prefix.data() + got, size - got, &error);
+        if (n == 0)
+            break;
+        if (n == FileIo::Input::WouldBlock) {
+            in.waitForData(PipeWaitMs);
+            report();
+            if (cancelled())
+                return false;
+            continue;
+        }
+        if (n < 0)
+            return fail(path, false, error);
+        got += n;
+    }
+    prefix.resize(got);
+    return true;
 }
 
 bool MergeRun::put(QByteArrayView bytes)
@@ -480,4 +580,17 @@ MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const Merge
     MergeRun merge(inputs, output, -1, control, options);
     merge.run();
     return merge.result();
+}
+
+QString MergeHeading(const QString &shownName)
+{
+    QString heading = shownName;
+    if (heading.endsWith(u".txt"_s, Qt::CaseInsensitive))
+        heading.chop(4);
+    // A line break in a name (possible in file names here) would split the heading.
+    for (QChar &c : heading) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return heading;
 }

@@ -34,8 +34,8 @@ struct MergeControl
     const std::atomic<bool> *cancel = nullptr;
 };
 
-// What a merge does to the text besides joining it. Both off: the inputs'
-// bytes, unchanged. Either on: each input's encoding and line breaks are
+// What a merge does to the text besides joining it. All off: the inputs'
+// bytes, unchanged. Any on: each input's encoding and line breaks are
 // detected when the merge starts, from the file as it is then.
 struct MergeOptions
 {
@@ -48,7 +48,17 @@ struct MergeOptions
     // inputs use when it has none), in its encoding. Inputs not recognised as
     // text get none: neither their end nor the form of a break is known.
     bool addLineBreaks = false;
+    // When not empty, one per input: written before the input's text on a
+    // line of its own, then an empty line; in UTF-8 when converting, else in
+    // the input's encoding (after its byte-order mark), with the line breaks
+    // an added break would have. A heading also needs the input before it to
+    // end with a line break, so one is added as addLineBreaks would.
+    QStringList headings;
 };
+
+// The heading of an input shown under this name: without a ".txt" suffix
+// (in any case), and on one line.
+QString MergeHeading(const QString &shownName);
 
 // Inputs being converted are read in pieces of this size.
 inline constexpr qint64 MergeConvertReadSize = 256 * 1024;
