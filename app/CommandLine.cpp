@@ -201,6 +201,6 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     case MergeResult::Failed:
         break;
     }
-    printError(MergeFailureText(result));
+    printError(mergeFailureText(result));
     return MergeFailed;
 }

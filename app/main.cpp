@@ -1,7 +1,7 @@
 #include "app/AppFonts.h"
 #include "app/AppTranslations.h"
 #include "app/CommandLine.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"qoravin-txt-merger"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TXTMERGE_VERSION));
-    InstallQtTranslations(app.get());
+    // Before parsing: --help and the parser's errors in Chinese, like the option texts.
+    installQtTranslations(app.get());
 
     QCommandLineParser parser;
     describeCommandLine(parser);
@@ -29,9 +30,9 @@ int main(int argc, char *argv[])
         return runCommandLineMerge(parser, QCoreApplication::arguments());
     parser.process(*app);
 
-    InstallFontFallbacks();
-    TFrmMain FrmMain;
-    FrmMain.AppendFiles(parser.positionalArguments());
-    FrmMain.show();
+    installFontFallbacks();
+    MainWindow window;
+    window.appendFiles(parser.positionalArguments());
+    window.show();
     return app->exec();
 }
