@@ -89,8 +89,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
     m_addLineBreaks = new QAction(u"文件之间补充换行"_s, this);
     m_addLineBreaks->setObjectName(u"addLineBreaksAction"_s);
+    m_insertHeadings = new QAction(u"在每个文件前插入文件名"_s, this);
+    m_insertHeadings->setObjectName(u"insertHeadingsAction"_s);
     listActions->menu()->addSeparator();
-    for (QAction *option : {m_convertToUtf8, m_addLineBreaks}) {
+    for (QAction *option : {m_convertToUtf8, m_addLineBreaks, m_insertHeadings}) {
         option->setCheckable(true);
         listActions->menu()->addAction(option);
     }
@@ -293,6 +295,11 @@ void MainWindow::mergeFiles()
     MergeOptions options;
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
+    if (m_insertHeadings->isChecked()) {
+        // The names as shown: the user may have edited them for this purpose.
+        for (const FileEntry &entry : m_files->entries())
+            options.headings.append(MergeHeading(entry.name));
+    }
     const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     if (result.ok())
         showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);

@@ -59,4 +59,5 @@ private:
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;
+    QAction *m_insertHeadings;
 };

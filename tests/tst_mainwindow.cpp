@@ -552,6 +552,13 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
                                  << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
     QTest::newRow("both") << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s}
                           << QByteArray(u"第一章\r\n风雨\r\n"_s.toUtf8() + utf8 + "end");
+    // The second entry is shown as "序章.TXT": its heading is that name.
+    QTest::newRow("headings: each in its file's encoding, after the mark")
+        << QStringList{u"insertHeadingsAction"_s}
+        << QByteArray("1\r\n\r\n" + gbk + "\r\n" + bom + u"序章\n\n"_s.toUtf8() + utf8 + "3\r\n\r\nend");
+    QTest::newRow("all three")
+        << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s}
+        << u"1\r\n\r\n第一章\r\n风雨\r\n序章\n\n第二章\n3\r\n\r\nend"_s.toUtf8();
 }
 
 void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
@@ -563,15 +570,18 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QVERIFY(writeFile(m_dir->filePath(u"3.txt"_s), "end"));
     m_window->fileList()->appendPaths(
         {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s), m_dir->filePath(u"3.txt"_s)});
+    FileListModel *files = m_window->fileList();
+    QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
     // At the end of the list's menu, after a separator, checkable and off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 3);
-    QVERIFY(entries.at(entries.size() - 3)->isSeparator());
-    QCOMPARE(entries.at(entries.size() - 2)->text(), u"统一转换为UTF-8"_s);
-    QCOMPARE(entries.at(entries.size() - 1)->text(), u"文件之间补充换行"_s);
-    for (QAction *option : entries.mid(entries.size() - 2)) {
+    QVERIFY(entries.size() >= 4);
+    QVERIFY(entries.at(entries.size() - 4)->isSeparator());
+    QCOMPARE(entries.at(entries.size() - 3)->text(), u"统一转换为UTF-8"_s);
+    QCOMPARE(entries.at(entries.size() - 2)->text(), u"文件之间补充换行"_s);
+    QCOMPARE(entries.at(entries.size() - 1)->text(), u"在每个文件前插入文件名"_s);
+    for (QAction *option : entries.mid(entries.size() - 3)) {
         QVERIFY(option->isCheckable());
         QVERIFY(!option->isChecked());
         QVERIFY(option->isEnabled());
