@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QList>
 
+#include <vector>
+
 // The ordered list of file entries; its order is the merge order.
 class FileListModel : public QAbstractTableModel
 {
@@ -40,9 +42,17 @@ public:
     // its text properties from one open.
     void appendPaths(const QStringList &paths);
     void appendEntries(const QList<FileEntry> &entries);
+    // Inserts the entries before row (rowCount() appends).
+    void insertEntries(int row, const QList<FileEntry> &entries);
     void clear();
     // Natural order of the shown names; equal names keep their relative order.
     void sortByName();
+    // For each new row, the old row of the entry that goes there: what
+    // sortByName() applies. Empty when the list is in that order already.
+    std::vector<int> orderByName() const;
+    // Puts the entries in the given order (as orderByName() describes one);
+    // the selection and the current row follow their entries.
+    void reorder(const std::vector<int> &order);
 
     const FileEntry &entry(int row) const { return m_entries.at(row); }
     const QList<FileEntry> &entries() const { return m_entries; }
