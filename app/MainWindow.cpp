@@ -69,21 +69,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->homePageLink->installEventFilter(this);
     m_ui->chatLink->installEventFilter(this);
 
-    connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
-    connect(m_ui->removeButton, &QPushButton::clicked, this, &MainWindow::removeSelected);
-    connect(m_ui->clearButton, &QPushButton::clicked, this, &MainWindow::clearList);
-    connect(m_ui->upButton, &QPushButton::clicked, this, &MainWindow::moveSelectedUp);
-    connect(m_ui->downButton, &QPushButton::clicked, this, &MainWindow::moveSelectedDown);
-    connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
-
     setupFileList();
 
-    // The list's shortcuts and context menu act as its buttons do.
-    auto *listActions = new ListActions(m_ui->fileListView, m_files);
-    connect(listActions->removeAction(), &QAction::triggered, this, &MainWindow::removeSelected);
-    connect(listActions->clearAction(), &QAction::triggered, this, &MainWindow::clearList);
-    connect(listActions->moveUpAction(), &QAction::triggered, this, &MainWindow::moveSelectedUp);
-    connect(listActions->moveDownAction(), &QAction::triggered, this, &MainWindow::moveSelectedDown);
+    // The buttons run the same commands as the list's menu and keys.
+    m_listActions = new ListActions(m_ui->fileListView, m_files);
+    ListActions *listActions = m_listActions;
+    connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
+    connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
+    connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
+    connect(m_ui->upButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedUp);
+    connect(m_ui->downButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedDown);
+    connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
 
     m_convertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
     m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
@@ -189,43 +185,7 @@ void MainWindow::appendFiles(const QStringList &paths)
     absolute.reserve(paths.size());
     for (const QString &path : paths)
         absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    m_files->appendPaths(absolute);
-}
-
-void MainWindow::removeSelected()
-{
-    FileListView *list = m_ui->fileListView;
-    const QModelIndex item = list->selectedEntry();
-    if (!item.isValid())
-        return;
-    const int i = item.row();
-    const int n = m_files->rowCount();
-    // The row that follows takes the selection; after the last row, the one before it.
-    int next;
-    if (i == 0 && n >= 2)
-        next = 1;
-    else if (i == n - 1 && n > 1)
-        next = i - 1;
-    else
-        next = i + 1;
-    list->selectRow(next);
-    m_files->removeRows(i, 1);
-    list->setFocus();
-}
-
-void MainWindow::clearList()
-{
-    m_files->clear();
-}
-
-void MainWindow::moveSelectedUp()
-{
-    m_ui->fileListView->moveSelectedBy(-1);
-}
-
-void MainWindow::moveSelectedDown()
-{
-    m_ui->fileListView->moveSelectedBy(1);
+    m_listActions->appendPaths(absolute);
 }
 
 void MainWindow::openHomePage()
@@ -309,7 +269,7 @@ void MainWindow::mergeFiles()
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_files->appendPaths(DroppedTextFiles(urls));
+    m_listActions->appendPaths(DroppedTextFiles(urls));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class FileListModel;
+class ListActions;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -40,10 +41,6 @@ protected:
 
 private slots:
     void addFiles();
-    void removeSelected();
-    void clearList();
-    void moveSelectedUp();
-    void moveSelectedDown();
     void openHomePage();
     void openContactChat();
     void mergeFiles();
@@ -55,6 +52,7 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
+    ListActions *m_listActions = nullptr;
     QFileDialog *m_openDialog;
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
