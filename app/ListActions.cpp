@@ -113,6 +113,11 @@ public:
         , m_paths(paths)
         , m_row(owner->m_files->rowCount())
     { }
+    AddCommand(ListActions *owner, const QList<FileEntry> &entries)
+        : Command(owner, AddText, false)
+        , m_entries(entries)
+        , m_row(owner->m_files->rowCount())
+    { }
 
     int forward() override
     {
@@ -265,6 +270,8 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     , m_undo(makeAction(u"undoAction"_s, u"撤销"_s, {QKeySequence(Qt::CTRL | Qt::Key_Z)}))
     , m_redo(makeAction(u"redoAction"_s, u"重做"_s,
                         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}))
+    , m_addFolder(makeAction(u"addFolderAction"_s, u"添加文件夹…"_s, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}))
+    , m_includeSubfolders(makeAction(u"includeSubfoldersAction"_s, u"包含子文件夹"_s, {}))
     , m_remove(makeAction(u"removeAction"_s, u"删除文件"_s, {Qt::Key_Delete}))
     , m_moveUp(makeAction(u"moveUpAction"_s, u"上移"_s, {Qt::CTRL | Qt::Key_Up}))
     , m_moveDown(makeAction(u"moveDownAction"_s, u"下移"_s, {Qt::CTRL | Qt::Key_Down}))
@@ -280,10 +287,13 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     m_stack->setObjectName(u"listUndoStack"_s);
     // Undo and redo act wherever the focus is in the window (after 清空 it is
     // on that button); a name being edited keeps them for its own text.
-    for (QAction *action : {m_undo, m_redo})
+    for (QAction *action : {m_undo, m_redo, m_addFolder})
         action->setShortcutContext(Qt::WindowShortcut);
-    for (QAction *action :
-         {m_undo, m_redo, m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom, m_sortByName, m_clear})
+    // Chapters often sit in a folder per volume.
+    m_includeSubfolders->setCheckable(true);
+    m_includeSubfolders->setChecked(true);
+    for (QAction *action : {m_undo, m_redo, m_addFolder, m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom,
+                            m_sortByName, m_clear})
         list->addAction(action);
     connect(m_undo, &QAction::triggered, m_stack, &QUndoStack::undo);
     connect(m_redo, &QAction::triggered, m_stack, &QUndoStack::redo);
@@ -337,6 +347,8 @@ void ListActions::buildMenu()
 {
     m_menu->setObjectName(u"fileListMenu"_s);
     m_menu->addActions({m_undo, m_redo});
+    m_menu->addSeparator();
+    m_menu->addActions({m_addFolder, m_includeSubfolders});
     m_menu->addSeparator();
     m_menu->addAction(m_remove);
     m_menu->addSeparator();
@@ -408,6 +420,12 @@ void ListActions::appendPaths(const QStringList &paths)
 {
     if (!paths.isEmpty())
         push(new AddCommand(this, paths));
+}
+
+void ListActions::appendEntries(const QList<FileEntry> &entries)
+{
+    if (!entries.isEmpty())
+        push(new AddCommand(this, entries));
 }
 
 void ListActions::removeSelected()

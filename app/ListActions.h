@@ -27,6 +27,9 @@ public:
 
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    // Picking the folder is the window's; the files come back to appendEntries().
+    QAction *addFolderAction() const { return m_addFolder; }
+    QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
     QAction *removeAction() const { return m_remove; }
     QAction *moveUpAction() const { return m_moveUp; }
     QAction *moveDownAction() const { return m_moveDown; }
@@ -42,6 +45,8 @@ public:
 public slots:
     // Appends one entry per path, measured and detected now, as one step.
     void appendPaths(const QStringList &paths);
+    // Appends entries made already, as one step.
+    void appendEntries(const QList<FileEntry> &entries);
     void removeSelected();
     void clear();
     void moveSelectedUp();
@@ -77,6 +82,8 @@ private:
 
     QAction *const m_undo;
     QAction *const m_redo;
+    QAction *const m_addFolder;
+    QAction *const m_includeSubfolders;
     QAction *const m_remove;
     QAction *const m_moveUp;
     QAction *const m_moveDown;

@@ -4,6 +4,7 @@
 #include "app/AccessibleNames.h"
 #include "app/BuildSettings.h"
 #include "app/ExternalLinks.h"
+#include "app/FolderAdder.h"
 #include "app/FileListView.h"
 #include "app/JpegImage.h"
 #include "app/ListActions.h"
@@ -12,6 +13,7 @@
 #include "filelist/PathRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -80,6 +82,25 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->upButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedUp);
     connect(m_ui->downButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedDown);
     connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
+    connect(listActions->addFolderAction(), &QAction::triggered, this, &MainWindow::addFolder);
+    m_folderAdder = new FolderAdder(this);
+    connect(m_folderAdder, &FolderAdder::finished, this, [this](const FolderAdder::Result &result) {
+        QApplication::restoreOverrideCursor();
+        m_listActions->addFolderAction()->setEnabled(true);
+        const QString folder = QDir::toNativeSeparators(result.folder);
+        if (!result.readable) {
+            showMessage(this, QMessageBox::Warning, u"无法读取文件夹：\n%1"_s.arg(folder));
+            return;
+        }
+        if (result.entries.isEmpty() && result.unreadableFolders == 0) {
+            showMessage(this, QMessageBox::Information, u"文件夹中没有.txt文件：\n%1"_s.arg(folder));
+            return;
+        }
+        m_listActions->appendEntries(result.entries);
+        if (result.unreadableFolders > 0)
+            showMessage(this, QMessageBox::Warning,
+                        u"有%1个子文件夹无法读取，其中的文件没有加入列表。"_s.arg(result.unreadableFolders));
+    });
 
     m_convertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
     m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
@@ -95,7 +116,12 @@ MainWindow::MainWindow(QWidget *parent)
     setAccessibleNames(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A folder still being read: its result will not come to restore the cursor.
+    if (m_folderAdder->isBusy())
+        QApplication::restoreOverrideCursor();
+}
 
 // The design face is narrow; a substitute can be wider, and the welcome text
 // must not run under the banner or be cut.
@@ -177,6 +203,33 @@ void MainWindow::addFiles()
     if (result != QDialog::Accepted)
         return;
     appendFiles(chosen);
+}
+
+void MainWindow::addFolder()
+{
+    QFileDialog folderDialog(this);
+    folderDialog.setObjectName(u"folderDialog"_s);
+    folderDialog.setWindowTitle(u"请选择文件夹"_s);
+    folderDialog.setFileMode(QFileDialog::Directory);
+    folderDialog.setOption(QFileDialog::ShowDirsOnly);
+    if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
+        return;
+    appendFolder(folderDialog.selectedFiles().constFirst());
+}
+
+void MainWindow::appendFolder(const QString &folder)
+{
+    if (m_folderAdder->isBusy())
+        return;
+    // Busy, not waiting: the window stays usable while the folder is read.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_listActions->addFolderAction()->setEnabled(false);
+    m_folderAdder->start(QFileInfo(folder).absoluteFilePath(), m_listActions->includeSubfoldersAction()->isChecked());
+}
+
+bool MainWindow::isAddingFolder() const
+{
+    return m_folderAdder->isBusy();
 }
 
 void MainWindow::appendFiles(const QStringList &paths)
