@@ -8,9 +8,9 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "merge/MergeEngine.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextTranscoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
 
         if (r == 0) {
             for (const FileEntry &e : withDetection.entries())
-                ++found[TextEncodingName(e.text.encoding)];
+                ++found[encodingName(e.text.encoding)];
         }
     }
 
@@ -287,7 +287,7 @@ int main(int argc, char *argv[])
     wide.append(reinterpret_cast<const char *>(wideText.utf16()), wideText.size() * 2);
     std::printf("%-32s %9.0f MB/s\n", "convert GBK -> UTF-8", convertMBps(TextEncoding::Gb18030, linesOf(gbLine, big)));
     std::printf("%-32s %9.0f MB/s\n", "convert UTF-8 (check, copy)", convertMBps(TextEncoding::Utf8, linesOf(utf8Line, big)));
-    std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LE, wide));
+    std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LEBom, wide));
     wide.clear();
     wide.squeeze();
 
@@ -319,8 +319,8 @@ int main(int argc, char *argv[])
             const char *name;
             MergeOptions options;
         };
-        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true}}, {"convert to UTF-8", {true, false}},
-                              {"convert + line breaks", {true, true}}};
+        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true, {}}}, {"convert to UTF-8", {true, false, {}}},
+                              {"convert + line breaks", {true, true, {}}}};
         for (const Case &c : cases) {
             MergeFigures best;
             for (int r = 0; r < 3; ++r) {

@@ -159,8 +159,10 @@ private:
     // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
-    // The break owed after the last text, written only when another text follows.
+    // The break owed after a text, written only when another text follows:
+    // converted inputs tell only at their turn whether they hold text.
     QByteArray m_owedBreak;
+    qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
     QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
     QByteArray m_converted;
     qint64 m_doneBeforeInput = 0;
@@ -218,6 +220,10 @@ bool MergeRun::detectInputs()
             break;
         }
     }
+    for (qsizetype i = m_text.size() - 1; i >= 0 && m_lastText < 0; --i) {
+        if (HoldsText(m_text.at(i)))
+            m_lastText = i;
+    }
     if (crLf > 0 && crLf >= lf && crLf >= cr)
         m_defaultBreak = LineBreakStyle::CrLf;
     else if (lf > 0 && lf >= cr)
@@ -238,15 +244,14 @@ bool MergeRun::copyInput(const QString &path)
     if (!m_options.addLineBreaks)
         return copyPlain(in, path);
     // Inputs not recognised as text get no break: neither their end nor the
-    // form of a break is known.
-    const TextProperties &text = m_text.at(m_index);
-    if (HoldsText(text) && !putOwedLineBreak())
-        return false;
+    // form of a break is known. Nor does the last text, whatever follows it.
     if (!copyPlain(in, path))
         return false;
-    if (HoldsText(text))
-        oweLineBreak(text.endsWithLineBreak, text.commonLineBreak, text.encoding);
-    return true;
+    const TextProperties &text = m_text.at(m_index);
+    if (!HoldsText(text) || text.endsWithLineBreak || m_index >= m_lastText)
+        return true;
+    oweLineBreak(false, text.commonLineBreak, text.encoding);
+    return putOwedLineBreak();
 }
 
 bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)

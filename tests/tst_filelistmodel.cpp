@@ -1,6 +1,6 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>

@@ -46,18 +46,17 @@ QString lineBreakName(LineBreakStyle style, bool withSystem)
     return u"无"_s;
 }
 
-// The detector library sees this much from the first byte outside ASCII:
-// enough for a sure verdict (its cost grows with the bytes fed), while the
-// check by decoding covers the whole prefix.
+// The detector library sees at most this much: enough for a sure verdict
+// (its cost grows with the bytes fed), while the check by decoding covers the
+// whole prefix.
 constexpr qsizetype DetectorSampleSize = 4096;
-constexpr qsizetype DetectorContextBefore = 256;
 
 struct UchardetDeleter
 {
     void operator()(uchardet_t detector) const { uchardet_delete(detector); }
 };
 
-TextEncoding askDetector(QByteArrayView sample)
+TextEncoding askDetector(const QByteArray &sample)
 {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, UchardetDeleter> detector(uchardet_new());
     if (!detector || uchardet_handle_data(detector.get(), sample.data(), size_t(sample.size())) != 0)
@@ -66,16 +65,27 @@ TextEncoding askDetector(QByteArrayView sample)
     return encodingForDetectorName(uchardet_get_charset(detector.get()));
 }
 
-qsizetype countNonAscii(const uchar *p, qsizetype n)
+// Characters outside ASCII in bytes read as encoding (its trail bytes may be ASCII).
+qsizetype countNonAsciiCharacters(TextEncoding encoding, const uchar *p, qsizetype n)
 {
+    const ByteStructure structure = encodingInfo(encoding).structure;
     qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        count += p[i] >> 7;
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = characterLength(structure, p + i, n - i);
+        if (len <= 0)
+            break;
+        ++count;
+        i += len;
+    }
     return count;
 }
 
-// UTF-16 without a mark, where the text makes it plain: every NUL byte in the
-// same half of the units (the high bytes of Latin text, line breaks and
+// UTF-16 without a mark, where the text makes it plain: NUL bytes mostly in
+// the same half of the units (the high bytes of Latin text, line breaks and
 // punctuation), and every unit a character that plain text holds.
 TextEncoding utf16WithoutMark(QByteArrayView head, bool wholeFile)
 {
@@ -88,15 +98,44 @@ TextEncoding utf16WithoutMark(QByteArrayView head, bool wholeFile)
         zeroEven += p[i] == 0;
         zeroOdd += p[i + 1] == 0;
     }
-    if ((zeroEven > 0) == (zeroOdd > 0))
+    // Some CJK characters have a NUL byte too (U+4E00 一), far fewer than
+    // Latin letters, digits, spaces and breaks.
+    if (std::max(zeroEven, zeroOdd) < 2 * std::min(zeroEven, zeroOdd))
         return TextEncoding::Unknown;
-    const bool bigEndian = zeroEven > 0;
+    const bool bigEndian = zeroEven > zeroOdd;
     for (qsizetype i = 0; i < n; i += 2) {
         const char16_t unit = bigEndian ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
         if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r' && unit != u'\f')
             return TextEncoding::Unknown;
     }
     return bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+}
+
+// What the detector is shown: the lines that hold bytes outside ASCII, and
+// of those only the first bytes of each long run of ASCII. Plenty of plain
+// ASCII (markup, code, padding) makes the detector's Latin model outvote a
+// few lines of Chinese. A run of ASCII is cut only after its first byte,
+// which may be the trail byte of a character, so characters stay whole.
+QByteArray detectorSample(QByteArrayView head)
+{
+    constexpr int KeptAsciiRun = 64;
+    const auto *p = reinterpret_cast<const uchar *>(head.data());
+    QByteArray sample;
+    sample.reserve(DetectorSampleSize);
+    for (qsizetype start = 0; start < head.size() && sample.size() < DetectorSampleSize;) {
+        qsizetype end = head.indexOf('\n', start);
+        end = end < 0 ? head.size() : end + 1;
+        if (!allAscii(p + start, end - start)) {
+            int run = 0;
+            for (qsizetype i = start; i < end && sample.size() < DetectorSampleSize; ++i) {
+                run = p[i] < 0x80 ? run + 1 : 0;
+                if (run <= KeptAsciiRun)
+                    sample.append(char(p[i]));
+            }
+        }
+        start = end;
+    }
+    return sample;
 }
 
 EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile)
@@ -122,14 +161,14 @@ EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile)
     const qsizetype valid = completeCharacters(ByteStructure::Utf8, head, &invalid);
     if (!invalid && (valid == n || !wholeFile))
         return {E::Utf8};
-    // Bytes before the first one outside ASCII are whole characters in every
-    // encoding here, so the sample starts on a character.
-    qsizetype first = 0;
-    while (p[first] < 0x80)
-        ++first;
-    const qsizetype from = std::max<qsizetype>(0, first - DetectorContextBefore);
-    const E guess = askDetector(head.sliced(from, std::min(n - from, DetectorSampleSize)));
-    return {guess, countNonAscii(p, n) < ReliableDetectionBytes};
+    E guess = askDetector(detectorSample(head));
+    const bool uncertain = countNonAsciiCharacters(guess == E::Unknown ? E::Gb18030 : guess, p, n)
+            < ReliableDetectionCharacters;
+    // A line or two that the detector cannot place: GBK, the encoding of
+    // the systems this program is made for, shown as the guess it is.
+    if (guess == E::Unknown && uncertain)
+        guess = E::Gb18030;
+    return {guess, uncertain};
 }
 
 } // namespace

@@ -25,9 +25,9 @@ struct TextProperties
 
 // Detection reads at most this much from the start of a file, plus its last bytes.
 inline constexpr qsizetype TextDetectPrefixSize = 64 * 1024;
-// Below this many bytes outside ASCII in that prefix (about ten Chinese
-// characters) a legacy encoding's verdict is uncertain.
-inline constexpr qsizetype ReliableDetectionBytes = 20;
+// Below this many characters outside ASCII in that prefix a legacy
+// encoding's verdict is uncertain.
+inline constexpr qsizetype ReliableDetectionCharacters = 10;
 
 struct EncodingVerdict
 {
