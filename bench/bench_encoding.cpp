@@ -8,8 +8,8 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
-#include "text/TextEncoding.h"
 #include "merge/MergeEngine.h"
+#include "text/TextEncoding.h"
 #include "text/TextTranscoder.h"
 
 #include <QCoreApplication>

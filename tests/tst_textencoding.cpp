@@ -1,6 +1,6 @@
 #include "text/TextEncoding.h"
 
-#include "SampleTexts.h"
+#include "tests/SampleTexts.h"
 
 #include <QDir>
 #include <QFile>

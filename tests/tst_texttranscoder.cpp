@@ -1,6 +1,6 @@
 #include "text/TextTranscoder.h"
 
-#include "SampleTexts.h"
+#include "tests/SampleTexts.h"
 
 #include <QStringEncoder>
 #include <QTest>
