@@ -8,6 +8,7 @@
 class FileListModel;
 class FileListView;
 class QAction;
+class QActionGroup;
 class QMenu;
 class QUndoStack;
 
@@ -37,6 +38,8 @@ public:
     QAction *moveToBottomAction() const { return m_moveToBottom; }
     QAction *sortByNameAction() const { return m_sortByName; }
     QAction *clearAction() const { return m_clear; }
+    // "编码": the selected file's encoding, detected or chosen by hand.
+    QMenu *encodingMenu() const { return m_encodingMenu; }
 
     // The list's context menu; further entries go after a separator at its end.
     QMenu *menu() const { return m_menu; }
@@ -79,6 +82,9 @@ private:
     // recorded; anything else makes the history unusable).
     void changedOutsideCommand();
     void rowsMoved(int from, int to);
+    void buildEncodingMenu();
+    void showSelectedEncoding();
+    void chooseEncoding(QAction *choice);
 
     QAction *const m_undo;
     QAction *const m_redo;
@@ -96,4 +102,6 @@ private:
     QMenu *const m_menu;
     QUndoStack *const m_stack;
     bool m_applying = false;
+    QMenu *const m_encodingMenu;
+    QActionGroup *const m_encodings;
 };

@@ -308,6 +308,7 @@ void MainWindow::mergeFiles()
     MergeOptions options;
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
+    options.chosenEncodings = m_files->chosenEncodings();
     if (m_insertHeadings->isChecked()) {
         // The names as shown: the user may have edited them for this purpose.
         for (const FileEntry &entry : m_files->entries())

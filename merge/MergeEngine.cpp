@@ -1,16 +1,19 @@
 #include "merge/MergeEngine.h"
 
 #include "merge/FileIo.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextEncoding.h"
+#include "text/TextTranscoder.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,49 +40,31 @@ constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::CrLf;
 constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
 #endif
 
-bool IsText(const TextProperties &text)
+bool HoldsText(const TextProperties &text)
 {
-    return text.readable && text.encoding != TextEncoding::Unknown;
+    return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
 }
 
-QByteArray ByteOrderMark(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return QByteArrayLiteral("\xEF\xBB\xBF");
-    case TextEncoding::Utf16LE:
-        return QByteArrayLiteral("\xFF\xFE");
-    case TextEncoding::Utf16BE:
-        return QByteArrayLiteral("\xFE\xFF");
-    default:
-        return {};
-    }
-}
-
-qint64 ByteOrderMarkSize(TextEncoding encoding)
-{
-    return ByteOrderMark(encoding).size();
-}
-
-// A heading line and the empty line after it.
+// A heading line and the empty line after it, in the given encoding.
 QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
 {
     const QString text = heading + QString::fromLatin1(EncodedLineBreak(style, TextEncoding::Utf8).repeated(2));
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
+    const EncodingInfo &info = encodingInfo(encoding);
+    if (info.structure == ByteStructure::Utf16LE)
         return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
-    case TextEncoding::Utf16BE:
+    if (info.structure == ByteStructure::Utf16BE)
         return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
-    case TextEncoding::Gb18030: {
-        QStringEncoder gb("GB18030");
-        // Qt without ICU has no GB18030 tables; UTF-8 then, rather than no heading.
-        if (gb.isValid())
-            return gb.encode(text);
-        return text.toUtf8();
+    if (info.codec) {
+        // A name the encoding cannot hold, or a Qt without that codec: UTF-8
+        // rather than question marks or no heading.
+        QStringEncoder legacy(info.codec);
+        if (legacy.isValid()) {
+            const QByteArray bytes = legacy.encode(text);
+            if (!legacy.hasError())
+                return bytes;
+        }
     }
-    default:
-        return text.toUtf8();
-    }
+    return text.toUtf8();
 }
 
 QString ReasonText(const FileIo::Error &error)
@@ -171,9 +156,11 @@ private:
     bool copyPlain(FileIo::Input &in, const QString &path);
     Step copyRestInKernel(FileIo::Input &in);
     bool copyConverted(FileIo::Input &in, const QString &path);
-    bool addLineBreak(LineBreakStyle style, TextEncoding encoding);
+    qint64 readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize);
+    TextEncoding chosenEncoding() const;
+    void oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding);
+    bool putOwedLineBreak();
     bool putHeading(FileIo::Input &in, const QString &path);
-    bool readPrefix(FileIo::Input &in, const QString &path, qint64 size, QByteArray &prefix);
     bool breaksBetween() const { return m_options.addLineBreaks || !m_options.headings.isEmpty(); }
     bool put(QByteArrayView bytes);
     bool flush();
@@ -195,12 +182,16 @@ private:
     // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
     qint64 m_written = 0;
-    // Only with an option on: each input's text as detected at the start.
+    // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
-    // Headings of ASCII inputs: the 8-bit encoding most inputs use, as an
+    // Headings of ASCII inputs: the encoding most other inputs use, as an
     // ASCII file says nothing about which one the reader will choose.
     TextEncoding m_asciiHeadingEncoding = TextEncoding::Utf8;
+    // The break owed after a text, written only when another text follows:
+    // converted inputs tell only at their turn whether they hold text.
+    QByteArray m_owedBreak;
+    qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
     QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
     QByteArray m_converted;
     qint64 m_doneBeforeInput = 0;
@@ -213,7 +204,7 @@ bool MergeRun::run()
 {
     m_clock.start();
     Q_ASSERT(m_options.headings.isEmpty() || m_options.headings.size() == m_inputs.size());
-    if ((m_options.convertToUtf8 || breaksBetween()) && !detectInputs())
+    if (breaksBetween() && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
@@ -231,32 +222,24 @@ bool MergeRun::run()
     return true;
 }
 
-// Detected now rather than taken from when the files were listed: a file
-// may have changed since, and a stale encoding can garble text without any
-// error (UTF-8 mostly passes as GB18030).
+// Where each input's text ends and which break most inputs use, for the
+// breaks added between them. Conversion does not rely on this pass: it
+// detects each input again from the bytes it converts.
 bool MergeRun::detectInputs()
 {
     m_text.reserve(m_inputs.size());
     qint64 crLf = 0, lf = 0, cr = 0;
-    qint64 utf8 = 0, gb = 0;
+    QHash<TextEncoding, qint64> encodings;
     for (const QString &path : m_inputs) {
         if (m_text.size() % DetectBetweenChecks == 0) {
             report();
             if (cancelled())
                 return false;
         }
-        m_text.append(DetectTextProperties(path));
-        switch (m_text.constLast().encoding) {
-        case TextEncoding::Utf8:
-        case TextEncoding::Utf8Bom:
-            ++utf8;
-            break;
-        case TextEncoding::Gb18030:
-            ++gb;
-            break;
-        default:
-            break;
-        }
+        m_text.append(DetectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
+        const TextEncoding encoding = m_text.constLast().encoding;
+        if (encoding != TextEncoding::Unknown && encoding != TextEncoding::Ascii && !isUtf16(encoding))
+            ++encodings[encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : encoding];
         switch (m_text.constLast().commonLineBreak) {
         case LineBreakStyle::CrLf:
             ++crLf;
@@ -271,14 +254,23 @@ bool MergeRun::detectInputs()
             break;
         }
     }
+    for (qsizetype i = m_text.size() - 1; i >= 0 && m_lastText < 0; --i) {
+        if (HoldsText(m_text.at(i)))
+            m_lastText = i;
+    }
     if (crLf > 0 && crLf >= lf && crLf >= cr)
         m_defaultBreak = LineBreakStyle::CrLf;
     else if (lf > 0 && lf >= cr)
         m_defaultBreak = LineBreakStyle::Lf;
     else if (cr > 0)
         m_defaultBreak = LineBreakStyle::Cr;
-    if (gb > utf8)
-        m_asciiHeadingEncoding = TextEncoding::Gb18030;
+    qint64 most = encodings.value(TextEncoding::Utf8); // UTF-8 on a tie
+    for (auto it = encodings.cbegin(); it != encodings.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            m_asciiHeadingEncoding = it.key();
+        }
+    }
     return true;
 }
 
@@ -292,15 +284,24 @@ bool MergeRun::copyInput(const QString &path)
         return false;
     if (m_options.convertToUtf8)
         return copyConverted(in, path);
+    if (!breaksBetween())
+        return copyPlain(in, path);
+    // Inputs not recognised as text get no break: neither their end nor the
+    // form of a break is known. Nor does the last text, whatever follows it,
+    // unless a heading follows.
     if (!copyPlain(in, path))
         return false;
-    if (!breaksBetween())
-        return true;
     const TextProperties &text = m_text.at(m_index);
-    const bool hasText = m_done - m_doneBeforeInput > ByteOrderMarkSize(text.encoding);
-    if (!IsText(text) || !hasText || text.endsWithLineBreak)
+    if (!HoldsText(text) || text.endsWithLineBreak)
         return true;
-    return addLineBreak(text.commonLineBreak, text.encoding);
+    if (!m_options.headings.isEmpty()) {
+        oweLineBreak(false, text.commonLineBreak, text.encoding); // put before the next heading, if any
+        return true;
+    }
+    if (m_index >= m_lastText)
+        return true;
+    oweLineBreak(false, text.commonLineBreak, text.encoding);
+    return putOwedLineBreak();
 }
 
 bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
@@ -364,110 +365,154 @@ MergeRun::Step MergeRun::copyRestInKernel(FileIo::Input &in)
     }
 }
 
+TextEncoding MergeRun::chosenEncoding() const
+{
+    return m_options.chosenEncodings.value(m_index, TextEncoding::Unknown);
+}
+
+// Bytes from the input, waiting while a pipe has none; -1 on failure or cancel.
+qint64 MergeRun::readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize)
+{
+    FileIo::Error error;
+    for (;;) {
+        const qint64 n = in.read(data, maxSize, &error);
+        if (n >= 0) {
+            m_done += n;
+            return n;
+        }
+        if (n != FileIo::Input::WouldBlock) {
+            fail(path, false, error);
+            return -1;
+        }
+        in.waitForData(PipeWaitMs);
+        report();
+        if (cancelled())
+            return -1;
+    }
+}
+
 bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
 {
-    const TextProperties &text = m_text.at(m_index);
-    // Not recognised as text: refused rather than guessed at.
-    TextTranscoder transcoder(IsText(text) ? text.encoding : TextEncoding::Unknown);
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(MergeConvertReadSize);
+    // The encoding is found in the bytes this open reads, now: a verdict from
+    // an earlier look at the file could be stale, and a stale encoding can
+    // garble text without any error (UTF-8 mostly passes as GB18030).
+    qint64 got = 0;
+    bool atEnd = false;
+    while (got < TextDetectPrefixSize) {
+        const qint64 n = readInput(in, path, m_readBuffer.data() + got, TextDetectPrefixSize - got);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            atEnd = true;
+            break;
+        }
+        got += n;
+    }
+    const QByteArrayView head(m_readBuffer.constData(), got);
+    TextEncoding encoding = chosenEncoding();
+    if (encoding == TextEncoding::Unknown) {
+        const EncodingVerdict verdict = detectEncoding(head, atEnd);
+        if (verdict.uncertain) {
+            m_result = ConversionFailure(
+                path, u"文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s
+                              .arg(encodingName(verdict.encoding)));
+            return false;
+        }
+        encoding = verdict.encoding; // Unknown: refused rather than guessed at, below
+    }
+    TextTranscoder transcoder(encoding);
     if (transcoder.hasError()) {
         m_result = ConversionFailure(path, transcoder.errorString());
         return false;
     }
-    if (m_readBuffer.isEmpty())
-        m_readBuffer.resize(MergeConvertReadSize);
-    FileIo::Error error;
     qint64 produced = 0;
+    QByteArrayView chunk = head;
     for (;;) {
-        const qint64 n = in.read(m_readBuffer.data(), m_readBuffer.size(), &error);
-        if (n == FileIo::Input::WouldBlock) {
-            in.waitForData(PipeWaitMs);
-            report();
-            if (cancelled())
-                return false;
-            continue;
-        }
-        if (n < 0)
-            return fail(path, false, error);
         m_converted.resize(0); // keeps its capacity
-        const bool ok = n == 0 ? transcoder.finish(m_converted)
-                               : transcoder.feed(QByteArrayView(m_readBuffer.constData(), n), m_converted);
+        const bool ok = chunk.isEmpty() && atEnd ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted);
         if (!ok) {
             m_result = ConversionFailure(path, transcoder.errorString());
             return false;
         }
-        if (!put(m_converted))
-            return false;
-        produced += m_converted.size();
-        if (n == 0)
+        if (!m_converted.isEmpty()) {
+            if (produced == 0 && !putOwedLineBreak())
+                return false;
+            if (!put(m_converted))
+                return false;
+            produced += m_converted.size();
+        }
+        if (chunk.isEmpty() && atEnd)
             break;
-        m_done += n;
         report();
         if (cancelled())
             return false;
+        const qint64 n = atEnd ? 0 : readInput(in, path, m_readBuffer.data(), m_readBuffer.size());
+        if (n < 0)
+            return false;
+        atEnd = n == 0;
+        chunk = QByteArrayView(m_readBuffer.constData(), n);
     }
     // The converted text itself tells how it ends and which break it uses most.
-    const LineBreakScanner &lines = transcoder.lineBreaks();
-    if (!breaksBetween() || produced == 0 || lines.endsWithLineBreak())
-        return true;
-    return addLineBreak(lines.commonStyle(), TextEncoding::Utf8);
+    if (produced > 0) {
+        const LineBreakScanner &lines = transcoder.lineBreaks();
+        oweLineBreak(lines.endsWithLineBreak(), lines.commonStyle(), TextEncoding::Utf8);
+    }
+    return true;
 }
 
-bool MergeRun::addLineBreak(LineBreakStyle style, TextEncoding encoding)
+// After a text: the break the next text needs before it, if any.
+void MergeRun::oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding)
 {
-    if (m_index == m_inputs.size() - 1)
-        return true;
+    m_owedBreak.clear();
+    if (!breaksBetween() || endsWithBreak)
+        return;
     if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
         style = m_defaultBreak;
-    return put(EncodedLineBreak(style, encoding));
+    m_owedBreak = EncodedLineBreak(style, encoding);
+}
+
+bool MergeRun::putOwedLineBreak()
+{
+    if (m_owedBreak.isEmpty())
+        return true;
+    const QByteArray lineBreak = std::exchange(m_owedBreak, {});
+    return put(lineBreak);
 }
 
 bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
 {
+    if (!putOwedLineBreak())
+        return false;
     const TextProperties &text = m_text.at(m_index);
-    LineBreakStyle style = IsText(text) ? text.commonLineBreak : LineBreakStyle::None;
+    LineBreakStyle style = text.readable ? text.commonLineBreak : LineBreakStyle::None;
     if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
         style = m_defaultBreak;
-    TextEncoding encoding = IsText(text) ? text.encoding : TextEncoding::Utf8;
-    if (m_options.convertToUtf8)
+    TextEncoding encoding = text.readable ? text.encoding : TextEncoding::Unknown;
+    if (m_options.convertToUtf8 || encoding == TextEncoding::Unknown)
         encoding = TextEncoding::Utf8;
     else if (encoding == TextEncoding::Ascii)
         encoding = m_asciiHeadingEncoding;
     const QByteArray heading = EncodedHeading(m_options.headings.value(m_index), style, encoding);
-    const QByteArray mark = m_options.convertToUtf8 ? QByteArray() : ByteOrderMark(encoding);
+    const QByteArrayView mark = m_options.convertToUtf8 ? QByteArrayView() : byteOrderMark(encoding);
     if (mark.isEmpty())
         return put(heading);
     // The mark stays first, where readers look for it, and the heading follows.
-    QByteArray prefix;
-    if (!readPrefix(in, path, mark.size(), prefix))
-        return false;
-    m_done += prefix.size();
-    if (prefix == mark)
-        return put(prefix) && put(heading);
-    return put(heading) && put(prefix); // the file changed since it was detected
-}
-
-bool MergeRun::readPrefix(FileIo::Input &in, const QString &path, qint64 size, QByteArray &prefix)
-{
-    prefix.resize(size);
+    char prefix[4];
     qint64 got = 0;
-    while (got < size) {
-        FileIo::Error error;
-        const qint64 n = in.read(prefix.data() + got, size - got, &error);
+    while (got < mark.size()) {
+        const qint64 n = readInput(in, path, prefix + got, mark.size() - got);
+        if (n < 0)
+            return false;
         if (n == 0)
             break;
-        if (n == FileIo::Input::WouldBlock) {
-            in.waitForData(PipeWaitMs);
-            report();
-            if (cancelled())
-                return false;
-            continue;
-        }
-        if (n < 0)
-            return fail(path, false, error);
         got += n;
     }
-    prefix.resize(got);
-    return true;
+    const QByteArrayView read(prefix, got);
+    if (read == mark)
+        return put(read) && put(heading);
+    return put(heading) && put(read); // the file changed since it was detected
 }
 
 bool MergeRun::put(QByteArrayView bytes)

@@ -34,6 +34,9 @@ bool holdsOpen(qint64 pid, const QString &file)
     });
 }
 
+// Long enough for detection to be sure of GBK.
+const QString TwoText = u"第二章 风雨夜归人。那天晚上雨下得很大。"_s;
+
 QByteArray gbk(const QString &text)
 {
     return QStringEncoder("GB18030").encode(text);
@@ -106,8 +109,8 @@ void TestCommandLine::merge_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
 
-    // Inputs in every row: 第10章.txt "十\n", 第2章.txt "二" (GBK), 第1章.TXT "一\r\n".
-    const QByteArray ten = u"十\n"_s.toUtf8(), two = gbk(u"二"_s), one = u"一\r\n"_s.toUtf8();
+    // Inputs in every row: 第10章.txt "十\n", 第2章.txt TwoText (GBK), 第1章.TXT "一\r\n".
+    const QByteArray ten = u"十\n"_s.toUtf8(), two = gbk(TwoText), one = u"一\r\n"_s.toUtf8();
     QTest::newRow("bytes unchanged, in the order given")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"第10章.txt"_s, u"第2章.txt"_s, u"第1章.TXT"_s}
         << QByteArray(ten + two + one);
@@ -121,10 +124,10 @@ void TestCommandLine::merge_data()
     QTest::newRow("UTF-8, line breaks and headings without the suffix")
         << QStringList{u"--merge"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s, u"--natural-sort"_s,
                        u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"第1章.TXT"_s, u"第10章.txt"_s}
-        << u"第1章\r\n\r\n一\r\n第2章\r\n\r\n二\r\n第10章\n\n十\n"_s.toUtf8(); // a tie goes to CRLF
+        << QString(u"第1章\r\n\r\n一\r\n第2章\r\n\r\n"_s + TwoText + u"\r\n第10章\n\n十\n"_s).toUtf8(); // a tie goes to CRLF
     QTest::newRow("headings in each input's encoding")
         << QStringList{u"--merge"_s, u"--headings"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s}
-        << QByteArray(gbk(u"第2章\n\n二\n"_s) + u"第10章\n\n十\n"_s.toUtf8());
+        << QByteArray(gbk(u"第2章\n\n"_s + TwoText + u"\n"_s) + u"第10章\n\n十\n"_s.toUtf8());
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
 }
@@ -134,7 +137,7 @@ void TestCommandLine::merge()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
     QVERIFY(writeFile(path(u"第10章.txt"_s), u"十\n"_s.toUtf8()));
-    QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(u"二"_s)));
+    QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
     QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
     QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
