@@ -3,6 +3,7 @@
 #include "filelist/TextEncoding.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN
@@ -94,9 +95,35 @@ QString UnmeasurableSizeText()
     return u"无法读取"_s;
 }
 
+QString UnmeasurableSizeText(const QString &path)
+{
+#ifndef Q_OS_WIN
+    // Bytes that are not valid UTF-8 reach us as U+FFFD: this spelling may
+    // name another file or none, so the merge refuses it.
+    if (path.contains(QChar::ReplacementCharacter))
+        return u"文件名乱码，不能合并"_s;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return u"文件夹，不能合并"_s;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return u"设备，不能合并"_s;
+        if (S_ISFIFO(st.st_mode))
+            return u"管道，不能合并"_s;
+        if (S_ISSOCK(st.st_mode))
+            return u"套接字，不能合并"_s;
+    }
+#else
+    if (QFileInfo(path).isDir())
+        return u"文件夹，不能合并"_s;
+#endif
+    return UnmeasurableSizeText();
+}
+
 QString FormatFileSize(const QString &path, const QLocale &locale)
 {
-    return FormatQueriedSize(QueryFileSize(path), locale);
+    const qint64 size = QueryFileSize(path);
+    return size < 0 ? UnmeasurableSizeText(path) : FormatByteCount(size, locale);
 }
 
 QString FormatQueriedSize(qint64 size, const QLocale &locale)
