@@ -1,9 +1,9 @@
 #include "merge/FileIo.h"
 #include "merge/MergeEngine.h"
+#include "tests/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -34,30 +34,6 @@ QByteArray Pattern(qint64 size, int seed)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
     return bytes;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-// Every name under dir, to see that a failed merge leaves nothing behind.
-QStringList Listing(const QString &dir)
-{
-    QStringList names;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(it.next());
-    names.sort();
-    return names;
 }
 
 // Lowers the process's file size limit for one scope: writes beyond it fail
@@ -239,19 +215,19 @@ void TestMergeEngine::merge()
     for (int i : order) {
         const QString name = path(u"第%1章.txt"_s.arg(i));
         if (!QFile::exists(name))
-            QVERIFY(WriteFile(name, files.at(i)));
+            QVERIFY(writeFile(name, files.at(i)));
         inputs.append(name);
         expected += files.at(i);
     }
 
     const QString out = path(u"out/合并.txt"_s);
     QVERIFY(QDir().mkpath(path(u"out"_s)));
-    QVERIFY(WriteFile(out, "an older file of that name"));
+    QVERIFY(writeFile(out, "an older file of that name"));
     const MergeResult toFile = MergeFiles(inputs, out);
     QVERIFY2(toFile.ok(), qPrintable(toFile.reason));
     QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
-    QVERIFY(ReadFile(out) == expected);
-    QCOMPARE(Listing(path(u"out"_s)), QStringList{out});
+    QVERIFY(readFile(out) == expected);
+    QCOMPARE(listing(path(u"out"_s)), QStringList{out});
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -263,14 +239,14 @@ void TestMergeEngine::merge()
 void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
 {
     const QByteArray a = Pattern(3 << 20, 1); // large enough for the kernel copy
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), "bee"));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), "bee"));
     const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
 
     const MergeResult r = MergeFiles(inputs, path(u"a.txt"_s));
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QVERIFY(ReadFile(path(u"a.txt"_s)) == a + "bee" + a);
-    QCOMPARE(Listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
+    QVERIFY(readFile(path(u"a.txt"_s)) == a + "bee" + a);
+    QCOMPARE(listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
 }
 
 void TestMergeEngine::failure_data()
@@ -310,12 +286,12 @@ void TestMergeEngine::failure()
     QFETCH(bool, onOutput);
     QFETCH(QString, reason);
 
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
-    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
-    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
     QVERIFY(QDir(m_dir->path()).mkdir(u"folder.txt"_s));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     QStringList full;
     for (const QString &name : inputs)
@@ -329,8 +305,8 @@ void TestMergeEngine::failure()
     QCOMPARE(r.failedPath, path(failed));
     QCOMPARE(r.failedOnOutput, onOutput);
     QCOMPARE(r.reason, reason);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 void TestMergeEngine::failingDevice_data()
@@ -344,8 +320,8 @@ void TestMergeEngine::failingDevice()
 {
     QFETCH(qint64, capacity);
     const QByteArray a = Pattern(700 << 10, 1), b = Pattern(900 << 10, 2);
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), b));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
 
     FailingDevice device(capacity);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, &device);
@@ -369,10 +345,10 @@ void TestMergeEngine::cancel()
 {
     QFETCH(qint64, cancelAfter);
     const bool duringFlush = cancelAfter == -2;
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(10, 1)));
-    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(10, 1)));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     std::atomic<bool> stop {cancelAfter == -1};
     qint64 lastDone = 0;
@@ -391,8 +367,8 @@ void TestMergeEngine::cancel()
     };
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
     QCOMPARE(r.status, MergeResult::Cancelled);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
     QCOMPARE(flushed, duringFlush);
     // Stops within a chunk, not at the end of the input.
     QVERIFY(duringFlush || lastDone < (40 << 20));
@@ -400,8 +376,8 @@ void TestMergeEngine::cancel()
 
 void TestMergeEngine::progress_totalOfInputsFromTheStart()
 {
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(1000, 1)));
-    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(3 << 20, 2)));
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(1000, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(3 << 20, 2)));
     QList<std::pair<qint64, qint64>> reports;
     MergeControl control;
     control.progress = [&](qint64 done, qint64 total) { reports.append({done, total}); };
@@ -476,14 +452,14 @@ void TestMergeEngine::oddFiles()
     QFETCH(QString, reason);
 
     const QByteArray a = Pattern(60 << 10, 1), b = Pattern(70 << 10, 2);
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), b));
-    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(3 << 20, 3)));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(3 << 20, 3)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     const auto native = [this](const QString &name) { return QFile::encodeName(path(name)); };
     const QString mangled = QFile::decodeName(GbkName);
     QVERIFY(mangled.contains(QChar::ReplacementCharacter));
-    QVERIFY(WriteFile(path(mangled), "another file"));
+    QVERIFY(writeFile(path(mangled), "another file"));
     const QByteArray gbkPath = QFile::encodeName(m_dir->path()) + '/' + GbkName;
     const int gbk = ::open(gbkPath.constData(), O_WRONLY | O_CREAT, 0644);
     // By its bytes: the temporary folder's clean-up cannot spell its name.
@@ -495,7 +471,7 @@ void TestMergeEngine::oddFiles()
     const QString long255 = QString(80, u'长') + u"0123456789abcde.txt"_s.left(255 - 240);
     QCOMPARE(QFile::encodeName(long255).size(), 255);
     const QString long255New = QString(80, u'新') + u"0123456789abcde.txt"_s.left(255 - 240);
-    QVERIFY(WriteFile(path(long255), "an old long one"));
+    QVERIFY(writeFile(path(long255), "an old long one"));
     QCOMPARE(mkfifo(native(u"fifo"_s).constData(), 0600), 0);
     QCOMPARE(mkfifo(native(u"fed-fifo"_s).constData(), 0600), 0);
     // Held open for writing with data waiting, like a writer that goes on.
@@ -543,13 +519,13 @@ void TestMergeEngine::oddFiles()
     for (const QString &name : inputs) {
         fullInputs.append(full(name));
         if (failed.isEmpty())
-            expected += ReadFile(full(name));
+            expected += readFile(full(name));
     }
     // Read only where that cannot block or go on forever.
     const auto contents = [](const QString &file) {
-        return QFileInfo(file).isFile() ? ReadFile(file) : QByteArray("<not a file>");
+        return QFileInfo(file).isFile() ? readFile(file) : QByteArray("<not a file>");
     };
-    const QStringList before = Listing(m_dir->path());
+    const QStringList before = listing(m_dir->path());
     const QByteArray outputBefore = contents(full(output));
 
     MergeResult r;
@@ -560,16 +536,16 @@ void TestMergeEngine::oddFiles()
     }
     if (failed.isEmpty()) {
         QVERIFY2(r.ok(), qPrintable(r.reason));
-        QCOMPARE(ReadFile(full(output)), expected);
+        QCOMPARE(readFile(full(output)), expected);
         QStringList after = before;
         if (!before.contains(full(output))) {
             after.append(full(output));
             after.sort();
         }
-        QCOMPARE(Listing(m_dir->path()), after);
+        QCOMPARE(listing(m_dir->path()), after);
         if (output == u"out-link"_s) {
             QVERIFY(QFileInfo(path(output)).isSymLink());
-            QCOMPARE(ReadFile(path(u"out.txt"_s)), expected);
+            QCOMPARE(readFile(path(u"out.txt"_s)), expected);
         }
         return;
     }
@@ -577,9 +553,9 @@ void TestMergeEngine::oddFiles()
     QCOMPARE(r.failedPath, full(failed));
     QCOMPARE(r.failedOnOutput, failed == output);
     QVERIFY2(r.reason.startsWith(reason), qPrintable(r.reason));
-    QCOMPARE(Listing(m_dir->path()), before);
+    QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(contents(full(output)), outputBefore);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 namespace {
@@ -603,14 +579,14 @@ FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
 void TestMergeEngine::kernelCopyStopsShort_restIsRead()
 {
     const QByteArray a = Pattern(20 << 20, 1), b = Pattern(100, 2);
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), b));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
     s_kernelBudget = 3 << 20;
     const FileIo::KernelCopyFunction old = FileIo::SetKernelCopyForTesting(&StopsShort);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
     FileIo::SetKernelCopyForTesting(old);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QVERIFY(ReadFile(path(u"out.txt"_s)) == a + b + a);
+    QVERIFY(readFile(path(u"out.txt"_s)) == a + b + a);
 }
 
 void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
@@ -628,8 +604,8 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
         QVERIFY(f.seek((qint64(1) << 32) - 2) && f.write("WRAP") == 4); // across the 32-bit boundary
         QVERIFY(f.seek(bigSize - 3) && f.write("END") == 3);
     }
-    QVERIFY(WriteFile(path(u"head.txt"_s), "head\n"));
-    QVERIFY(WriteFile(path(u"tail.txt"_s), "tail"));
+    QVERIFY(writeFile(path(u"head.txt"_s), "head\n"));
+    QVERIFY(writeFile(path(u"tail.txt"_s), "tail"));
 
     const QString out = path(u"out.txt"_s);
     const MergeResult r = MergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
@@ -700,20 +676,20 @@ void TestMergeEngine::options()
     QStringList inputs;
     for (int i = 0; i < files.size(); ++i) {
         inputs.append(path(u"%1.txt"_s.arg(i)));
-        QVERIFY(WriteFile(inputs.last(), files.at(i)));
+        QVERIFY(writeFile(inputs.last(), files.at(i)));
     }
     MergeOptions options;
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 
     if (!convert && !lineBreaks) {
         // The same bytes as a merge that was given no options at all.
         QVERIFY(MergeFiles(inputs, path(u"plain.txt"_s)).ok());
-        QCOMPARE(ReadFile(path(u"plain.txt"_s)), expected);
+        QCOMPARE(readFile(path(u"plain.txt"_s)), expected);
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -754,13 +730,13 @@ void TestMergeEngine::convert_characterAcrossReads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, text);
-    QVERIFY(WriteFile(path(u"a.txt"_s), content));
-    QVERIFY(WriteFile(path(u"b.txt"_s), "."));
+    QVERIFY(writeFile(path(u"a.txt"_s), content));
+    QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
     options.convertToUtf8 = true;
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QVERIFY(ReadFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
+    QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
@@ -785,10 +761,10 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    QVERIFY(WriteFile(path(u"坏.txt"_s), content));
-    QVERIFY(WriteFile(path(u"c.txt"_s), "c"));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"坏.txt"_s), content));
+    QVERIFY(writeFile(path(u"c.txt"_s), "c"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     MergeOptions options;
     options.convertToUtf8 = true;
@@ -800,8 +776,8 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     QVERIFY(r.failedOnConversion);
     QVERIFY(!r.failedOnOutput);
     QCOMPARE(r.reason, reason);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)
