@@ -45,8 +45,8 @@ public:
     Input(const Input &) = delete;
     Input &operator=(const Input &) = delete;
 
-    // Refuses anything but a regular file, checked again on the opened
-    // descriptor (the path may have changed since it was looked at).
+    // Refuses anything but a regular file, checked on the opened descriptor
+    // (the merge looks at every path with KindOf() before it opens any).
     bool open(const QString &path, Error *error);
     // Up to maxSize bytes; 0 at the end, -1 on error.
     qint64 read(char *data, qint64 maxSize, Error *error);
@@ -81,7 +81,7 @@ public:
     int handle() const { return m_fd; }
     bool write(const char *data, qint64 size, Error *error);
     // Hints that the bytes in [offset, offset + size) are final: the disk can
-    // start on them while later ones are copied. May wait for earlier ones.
+    // start on them while later ones are copied.
     void writeBehind(qint64 offset, qint64 size);
     // Makes the bytes in [offset, offset + size) durable; called in pieces so
     // that a cancel is seen between them. Then finishSync() for the rest.
@@ -102,7 +102,6 @@ private:
     bool m_committed = false;
     // The replaced file's permissions and owner, for the new one.
     unsigned m_mode = 0, m_owner = 0, m_group = 0;
-    qint64 m_behindOffset = 0, m_behindSize = 0;
 };
 
 // The temporary file's name for a target called name: hidden, recognisable,
@@ -123,8 +122,14 @@ enum class KernelCopy { Copied, AtEnd, Unavailable };
 // caller confirms the end by reading.
 KernelCopy CopyInKernel(int in, int out, qint64 maxSize, qint64 *copied);
 
-// Tests replace the kernel copy to imitate such file systems.
-using KernelCopyFunction = KernelCopy (*)(int in, int out, qint64 maxSize, qint64 *copied);
-KernelCopyFunction SetKernelCopyForTesting(KernelCopyFunction copy);
+// Tests imitate what they cannot make: a kernel copy that ends early (copy
+// replaces the system call), a slow disk (beforeSync runs before each piece
+// of the flush). Null: the real thing.
+struct TestHooks
+{
+    KernelCopy (*copy)(int in, int out, qint64 maxSize, qint64 *copied) = nullptr;
+    void (*beforeSync)() = nullptr;
+};
+void SetTestHooks(const TestHooks &hooks);
 
 } // namespace FileIo

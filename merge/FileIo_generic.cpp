@@ -81,6 +81,8 @@ FileKind KindOfHandle(const QFile &file)
 }
 #endif
 
+TestHooks s_hooks;
+
 QString FolderOf(const QString &path)
 {
     const QString folder = QFileInfo(path).path();
@@ -244,6 +246,8 @@ void Output::writeBehind(qint64, qint64) { }
 
 bool Output::syncRange(qint64, qint64, Error *)
 {
+    if (s_hooks.beforeSync)
+        s_hooks.beforeSync();
     return true; // finishSync() does it all at once
 }
 
@@ -308,9 +312,9 @@ KernelCopy CopyInKernel(int, int, qint64, qint64 *)
     return KernelCopy::Unavailable;
 }
 
-KernelCopyFunction SetKernelCopyForTesting(KernelCopyFunction copy)
+void SetTestHooks(const TestHooks &hooks)
 {
-    return copy; // never called here
+    s_hooks = hooks; // the copy hook is never called here: there is no kernel copy
 }
 
 } // namespace FileIo

@@ -83,7 +83,7 @@ KernelCopy RealCopyInKernel(int in, int out, qint64 maxSize, qint64 *copied)
 #endif
 }
 
-KernelCopyFunction s_kernelCopy = &RealCopyInKernel;
+TestHooks s_hooks;
 
 } // namespace
 
@@ -119,10 +119,10 @@ Input::~Input()
 
 bool Input::open(const QString &path, Error *error)
 {
-    qint64 size = 0;
-    // Looked at before it is opened: opening a device can have effects of its own.
-    if (KindOf(path, &size, error) != FileKind::Regular)
+    if (UnusableName(path, error))
         return false;
+    // The merge looked at every input before it began (opening a device can
+    // have effects of its own); what counts is the descriptor, below.
     // Non-blocking, so that a pipe put in the file's place since cannot hang
     // the merge in open(); regular files ignore the flag.
     do
@@ -279,15 +279,9 @@ bool Output::write(const char *data, qint64 size, Error *error)
 void Output::writeBehind(qint64 offset, qint64 size)
 {
 #ifdef Q_OS_LINUX
-    // Starts writing this range and waits for the one before, so the disk
-    // works while we copy, the page cache does not fill with the output, and
-    // the flush at the end has little left to do.
+    // Starts writing this range now, without waiting for it: the disk works
+    // while we copy, and the flush at the end has less left to do.
     ::sync_file_range(m_fd, offset, size, SYNC_FILE_RANGE_WRITE);
-    if (m_behindSize > 0)
-        ::sync_file_range(m_fd, m_behindOffset, m_behindSize,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    m_behindOffset = offset;
-    m_behindSize = size;
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
@@ -296,6 +290,8 @@ void Output::writeBehind(qint64 offset, qint64 size)
 
 bool Output::syncRange(qint64 offset, qint64 size, Error *error)
 {
+    if (s_hooks.beforeSync)
+        s_hooks.beforeSync();
 #ifdef Q_OS_LINUX
     // Errors show in finishSync(): fdatasync reports what writeback met.
     Q_UNUSED(error);
@@ -375,14 +371,12 @@ bool KernelCopyPossible(int in)
 
 KernelCopy CopyInKernel(int in, int out, qint64 maxSize, qint64 *copied)
 {
-    return s_kernelCopy(in, out, maxSize, copied);
+    return (s_hooks.copy ? s_hooks.copy : &RealCopyInKernel)(in, out, maxSize, copied);
 }
 
-KernelCopyFunction SetKernelCopyForTesting(KernelCopyFunction copy)
+void SetTestHooks(const TestHooks &hooks)
 {
-    const KernelCopyFunction old = s_kernelCopy;
-    s_kernelCopy = copy ? copy : &RealCopyInKernel;
-    return old;
+    s_hooks = hooks;
 }
 
 } // namespace FileIo

@@ -582,10 +582,13 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
     s_kernelBudget = 3 << 20;
-    const FileIo::KernelCopyFunction old = FileIo::SetKernelCopyForTesting(&StopsShort);
+    FileIo::TestHooks hooks;
+    hooks.copy = &StopsShort;
+    FileIo::SetTestHooks(hooks);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
-    FileIo::SetKernelCopyForTesting(old);
+    FileIo::SetTestHooks({});
     QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
     QVERIFY(readFile(path(u"out.txt"_s)) == a + b + a);
 }
 
