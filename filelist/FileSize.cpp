@@ -49,7 +49,9 @@ qint64 QueryFileSize(const QString &path, TextProperties *text)
     CloseHandle(h);
     return ok ? size.QuadPart : -1;
 #else
-    if (path.isEmpty())
+    // U+FFFD stands for bytes that were not UTF-8: this spelling may name
+    // another file, which must not be measured in its place.
+    if (path.isEmpty() || path.contains(QChar::ReplacementCharacter))
         return -1;
     // O_NONBLOCK: opening a FIFO must not hang the window; it is refused below anyway.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -98,8 +100,6 @@ QString UnmeasurableSizeText()
 QString UnmeasurableSizeText(const QString &path)
 {
 #ifndef Q_OS_WIN
-    // Bytes that are not valid UTF-8 reach us as U+FFFD: this spelling may
-    // name another file or none, so the merge refuses it.
     if (path.contains(QChar::ReplacementCharacter))
         return u"文件名乱码，不能合并"_s;
     struct stat st;

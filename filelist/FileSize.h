@@ -6,7 +6,8 @@
 struct TextProperties;
 
 // Byte length of the regular file at path, or -1 when it cannot be opened
-// for reading or is not a regular file (missing, folder, device, no access).
+// for reading or is not a regular file (missing, folder, device, no access),
+// or its name did not survive decoding (U+FFFD in it, on POSIX).
 // Other programs may hold the file open; no exclusive access is needed.
 qint64 QueryFileSize(const QString &path);
 

@@ -52,9 +52,12 @@ public:
     qint64 read(char *data, qint64 maxSize, Error *error);
     // The descriptor the kernel can copy from, or -1.
     int handle() const { return m_fd; }
+    // The file's size when it was opened.
+    qint64 size() const { return m_size; }
 
 private:
     int m_fd = -1;
+    qint64 m_size = 0;
     std::unique_ptr<QFile> m_file;
 };
 

@@ -134,6 +134,7 @@ bool Input::open(const QString &path, Error *error)
         setError(error, *m_file);
         return false;
     }
+    m_size = m_file->size();
 #ifdef Q_OS_WIN
     if (const FileKind kind = KindOfHandle(*m_file); kind != FileKind::Regular) {
         setKindError(error, kind);

@@ -141,6 +141,7 @@ bool Input::open(const QString &path, Error *error)
         setKindError(error, KindOfMode(st.st_mode));
         return false;
     }
+    m_size = st.st_size;
     return true;
 }
 

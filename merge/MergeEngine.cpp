@@ -329,7 +329,8 @@ bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
     for (;;) {
         if (m_fill == BufferSize && !flush())
             return false;
-        const qint64 n = in.read(m_buffer.data() + m_fill, BufferSize - m_fill, &error);
+        const qint64 wanted = BufferSize - m_fill;
+        const qint64 n = in.read(m_buffer.data() + m_fill, wanted, &error);
         if (n == 0)
             return true;
         if (n < 0)
@@ -337,6 +338,11 @@ bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
         m_fill += n;
         m_done += n;
         fromInput += n;
+        // A short read that brings the file to its size at open is its end:
+        // that saves a read per input, which shows with many small ones. An
+        // input that grew since, or says 0 (procfs), is read until read() says so.
+        if (n < wanted && fromInput == in.size())
+            return true;
         if (fromInput >= KernelCopyFrom && !kernelTried && m_fd >= 0) {
             kernelTried = true;
             // Whatever the kernel leaves, reads take on from where it stopped,
