@@ -16,6 +16,7 @@
 #  include <io.h>
 #  include <windows.h>
 #else
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -26,6 +27,11 @@ namespace {
 void setError(Error *error, const QFileDevice &file)
 {
     *error = {};
+#ifndef Q_OS_WIN
+    // Qt's file engine leaves the failed call's errno (this build is tried
+    // on Linux); on Windows the system's text is all there is.
+    error->code = errno;
+#endif
     error->text = file.errorString();
 }
 
@@ -110,10 +116,15 @@ FileKind KindOf(const QString &path, qint64 *size, Error *error)
     const QFileInfo info(path);
     if (!info.exists()) {
         *error = {};
-        error->code = info.isSymLink() ? ELOOP : ENOENT;
+        error->code = info.isSymbolicLink() ? ELOOP : ENOENT;
         return FileKind::Missing;
     }
-    const FileKind kind = info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
+    FileKind kind = info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
+#ifndef Q_OS_WIN
+    struct stat st;
+    if (kind == FileKind::Other && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+        kind = S_ISFIFO(st.st_mode) ? FileKind::Fifo : S_ISSOCK(st.st_mode) ? FileKind::Socket : FileKind::Device;
+#endif
     if (kind == FileKind::Regular)
         *size = info.size();
     else
@@ -168,20 +179,23 @@ bool Output::resolve(const QString &path, Error *error)
     }
     m_target = path;
     const QFileInfo link(path);
-    if (link.isSymLink()) {
-        // The link stays; its target is what gets replaced.
-        m_target = link.canonicalFilePath();
-        if (m_target.isEmpty()) {
+    // A loop may not say it is a link, but it has a target.
+    if (link.isSymbolicLink() || !link.symLinkTarget().isEmpty()) {
+        // The link stays; its target is what gets replaced. A dangling link
+        // or a loop (whose target is a link again) is refused.
+        if (!link.exists()) {
             *error = {};
-            error->code = link.exists() ? ELOOP : ENOENT;
+            error->code = QFileInfo(link.symLinkTarget()).isSymbolicLink() ? ELOOP : ENOENT;
             return false;
         }
+        m_target = link.canonicalFilePath();
     }
     const QFileInfo info(m_target);
     if (!info.exists())
         return true;
     if (!info.isFile()) {
-        setKindError(error, info.isDir() ? FileKind::Folder : FileKind::Other);
+        qint64 size = 0;
+        KindOf(m_target, &size, error);
         return false;
     }
     m_targetExists = true;
@@ -200,9 +214,15 @@ bool Output::create(Error *error)
     const QFileInfo target(m_target);
     const QString folder = FolderOf(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Windows counts a name's length in UTF-16 units, 255 at most.
-        m_tempPath = folder + u'/'
-            + TemporaryName(target.fileName(), 255, [](const QString &s) -> qsizetype { return s.size(); });
+        // Windows counts a name's length in UTF-16 units, 255 at most; Linux
+        // (where this build is tried) in bytes.
+        m_tempPath = folder + u'/' + TemporaryName(target.fileName(), 255, [](const QString &s) -> qsizetype {
+#ifdef Q_OS_WIN
+            return s.size();
+#else
+            return QFile::encodeName(s).size();
+#endif
+        });
         m_file = std::make_unique<QFile>(m_tempPath);
         if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             break;

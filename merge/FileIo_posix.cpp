@@ -337,14 +337,11 @@ bool Output::commit(Error *error)
         setError(error, errno);
         return false;
     }
+    // The folder is not synced: the data was on the disk before it took the
+    // name, so a crash leaves the old file or the new one, never part of one;
+    // the new name itself comes with the file system's next commit (seconds),
+    // and syncing the folder would cost a second journal commit per merge.
     m_committed = true;
-    // The new name on disk too; the data is already there, so a failure here
-    // costs at most the name after a crash and is not reported.
-    const int folder = ::open(QFile::encodeName(FolderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
     return true;
 }
 
