@@ -295,6 +295,7 @@ void MainWindow::mergeFiles()
     MergeOptions options;
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
+    options.chosenEncodings = m_files->chosenEncodings();
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
