@@ -284,6 +284,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::mergeFiles()
 {
+    if (m_merge)
+        return; // one at a time; the window takes no clicks meanwhile anyway
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
         const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
@@ -314,11 +316,16 @@ void MainWindow::mergeFiles()
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(MergeHeading(entry.name));
     }
-    const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    if (result.ok())
-        showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
-    else if (result.status == MergeResult::Failed)
-        showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
+        m_merge->deleteLater();
+        m_merge = nullptr;
+        if (result.ok())
+            showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+        else if (result.status == MergeResult::Failed)
+            showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    });
+    m_merge->start();
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

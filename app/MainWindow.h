@@ -9,6 +9,7 @@
 class FileListModel;
 class FolderAdder;
 class ListActions;
+class MergeWithProgress;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -67,4 +68,5 @@ private:
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;
     QAction *m_insertHeadings;
+    MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

@@ -7,7 +7,8 @@ FileEntry FileEntry::fromPath(const QString &path, const QLocale &locale)
 {
     FileEntry entry;
     entry.name = FileNamePart(path);
-    entry.sizeText = FormatQueriedSize(QueryFileSize(path, &entry.text), locale);
+    const qint64 size = QueryFileSize(path, &entry.text);
+    entry.sizeText = size < 0 ? UnmeasurableSizeText(path) : FormatByteCount(size, locale);
     entry.location = path;
     return entry;
 }

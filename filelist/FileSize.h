@@ -6,7 +6,8 @@
 struct TextProperties;
 
 // Byte length of the regular file at path, or -1 when it cannot be opened
-// for reading or is not a regular file (missing, folder, device, no access).
+// for reading or is not a regular file (missing, folder, device, no access),
+// or its name did not survive decoding (U+FFFD in it, on POSIX).
 // Other programs may hold the file open; no exclusive access is needed.
 qint64 QueryFileSize(const QString &path);
 
@@ -18,9 +19,12 @@ qint64 QueryFileSize(const QString &path, TextProperties *text);
 // Units are powers of two; the separators come from the locale.
 QString FormatByteCount(qint64 bytes, const QLocale &locale = QLocale());
 
-// Size text for the file at path; UnmeasurableSizeText() when it cannot be measured.
+// Size text for the file at path; UnmeasurableSizeText(path) when it cannot be measured.
 QString FormatFileSize(const QString &path, const QLocale &locale = QLocale());
 // The same for a size QueryFileSize() gave (-1 included).
 QString FormatQueriedSize(qint64 size, const QLocale &locale = QLocale());
 
 QString UnmeasurableSizeText();
+// The size text for a file QueryFileSize() could not measure: why it cannot
+// be merged where that is what it is ("设备，不能合并"), else UnmeasurableSizeText().
+QString UnmeasurableSizeText(const QString &path);

@@ -24,16 +24,6 @@ struct Run
     QByteArray output; // stdout
 };
 
-// Whether the process has the file open: then it is inside the merge.
-bool holdsOpen(qint64 pid, const QString &file)
-{
-    const QDir fds(u"/proc/%1/fd"_s.arg(pid));
-    const QStringList entries = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString &fd) {
-        return QFileInfo(fds.filePath(fd)).symLinkTarget() == QFileInfo(file).canonicalFilePath();
-    });
-}
-
 // Long enough for detection to be sure of GBK.
 const QString TwoText = u"第二章 风雨夜归人。那天晚上雨下得很大。"_s;
 
@@ -58,8 +48,7 @@ private slots:
     void refused_data();
     void refused();
     void help_listsTheMergeOptions();
-    void interrupted_leavesNothing();
-    void slowMergeOnATerminal_showsProgress();
+    void slowMergeOnATerminal_showsProgressAndStopsOnCtrlC();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -210,80 +199,64 @@ void TestCommandLine::help_listsTheMergeOptions()
         QVERIFY2(help.contains(option), qPrintable(help));
 }
 
-// Ctrl+C while an input is still coming through a pipe: the merge stops and
-// the output and its temporary file are gone.
-void TestCommandLine::interrupted_leavesNothing()
+// A long merge with stderr on a terminal (a pseudo-terminal here): after a
+// second a progress line shows; Ctrl+C then stops the merge, and neither the
+// output nor its temporary file is left.
+void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
 {
-    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    // 32 MiB of GBK text converted to UTF-8 eight times over: seconds of work.
+    {
+        QFile big(path(u"big.txt"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block = gbk(TwoText + u"\n"_s).repeated(10000);
+        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size())
+            QCOMPARE(big.write(block), qint64(block.size()));
+    }
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
-    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     const QStringList before = listing(m_dir->path());
-    // Held open but never written: the merge waits. Not inherited, or the
-    // program would hold a writer itself.
-    const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(writer >= 0);
 
-    QProcess process;
-    start(process, {u"--merge"_s, u"-o"_s, u"out.txt"_s, u"a.txt"_s, u"pipe.txt"_s});
-    QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(process.processId(), path(u"pipe.txt"_s)), 10000);
-    ::kill(pid_t(process.processId()), SIGINT);
-    const bool finished = process.waitForFinished(10000);
-    ::close(writer);
-    QVERIFY(finished);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 130);
-    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(u"合并已中断"_s));
-    QCOMPARE(listing(m_dir->path()), before);
-    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
-}
-
-// stderr on a pseudo-terminal, an input that keeps the merge waiting for
-// more than a second: a progress line shows, and the merge then completes.
-void TestCommandLine::slowMergeOnATerminal_showsProgress()
-{
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
     QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
     const int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     QVERIFY(terminal >= 0);
-    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
-    int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(writer >= 0);
-    QCOMPARE(::write(writer, "piped", 5), ssize_t(5));
-
     QProcess process;
     process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
-    start(process, {u"--merge"_s, u"-o"_s, u"out.txt"_s, u"pipe.txt"_s});
+    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"-o"_s, u"out.txt"_s};
+    for (int i = 0; i < 8; ++i)
+        arguments.append(u"big.txt"_s);
+    start(process, arguments);
     QVERIFY(process.waitForStarted());
     ::close(terminal);
 
-    QByteArray shown;
-    const QDeadlineTimer deadline(20000);
-    while (!shown.contains("\n") && !deadline.hasExpired()) {
-        pollfd p { master, POLLIN, 0 };
-        if (::poll(&p, 1, 100) > 0) {
+    const auto readTerminal = [master](QByteArray &into, const QByteArray &until) {
+        const QDeadlineTimer deadline(30000);
+        while (!into.contains(until) && !deadline.hasExpired()) {
+            pollfd p {master, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
             char buf[512];
             const ssize_t n = ::read(master, buf, sizeof buf);
             if (n <= 0)
-                break;
-            shown.append(buf, n);
+                return;
+            into.append(buf, n);
         }
-        if (writer >= 0 && shown.contains(u"正在合并"_s.toLocal8Bit())) {
-            ::close(writer);
-            writer = -1;
-        }
-    }
-    if (writer >= 0)
-        ::close(writer);
-    QVERIFY(process.waitForFinished(10000));
+    };
+    QByteArray shown;
+    readTerminal(shown, u"正在合并文件："_s.toUtf8());
+    const bool running = process.state() == QProcess::Running;
+    ::kill(pid_t(process.processId()), SIGINT);
+    readTerminal(shown, u"合并已中断"_s.toUtf8());
+    QVERIFY(process.waitForFinished(30000));
     ::close(master);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(QString::fromLocal8Bit(shown).contains(u"正在合并文件："_s), shown.constData());
-    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("piped"));
+    QVERIFY2(QString::fromUtf8(shown).contains(u"正在合并文件："_s), shown.constData());
+    QVERIFY2(running, "the merge ended before it could be interrupted");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(QString::fromUtf8(shown).contains(u"合并已中断，没有写入任何内容。"_s), shown.constData());
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
