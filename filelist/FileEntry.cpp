@@ -3,11 +3,22 @@
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
 
-FileEntry FileEntry::fromPath(const QString &path, const QLocale &locale)
+using namespace Qt::StringLiterals;
+
+QString FileEntry::sizeText(const QLocale &locale) const
+{
+    return factsKnown() ? FormatQueriedSize(size, locale) : pendingText();
+}
+
+FileEntry FileEntry::fromPath(const QString &path)
 {
     FileEntry entry;
     entry.name = FileNamePart(path);
-    entry.sizeText = FormatQueriedSize(QueryFileSize(path, &entry.text), locale);
     entry.location = path;
     return entry;
+}
+
+QString FileEntry::pendingText()
+{
+    return u"读取中…"_s;
 }

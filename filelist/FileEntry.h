@@ -6,14 +6,26 @@
 #include <QString>
 
 // One row of the file list. Only location is read again later (by the merge);
-// the size text and the text properties are found once, when the entry is made.
+// the size and the text properties are found once, in the background, after
+// the row is made (see FileFactsReader), and never refreshed.
 struct FileEntry
 {
-    QString name;
-    QString sizeText;
-    QString location;
-    int imageIndex = 0;
-    TextProperties text = {};
+    // Values of size besides a byte count.
+    static constexpr qint64 Unmeasurable = -1;
+    static constexpr qint64 Pending = -2; // the facts are still being read
 
-    static FileEntry fromPath(const QString &path, const QLocale &locale = QLocale());
+    QString name;
+    QString location;
+    qint64 size = Pending;
+    TextProperties text = {};
+    quint8 imageIndex = 0;
+    quint32 id = 0; // given by the list; never reused within it
+
+    bool factsKnown() const { return size != Pending; }
+    // "1,024 KB", "无法读取", or pendingText() while the facts are not known.
+    QString sizeText(const QLocale &locale = QLocale()) const;
+    // Name and location only; the facts are pending.
+    static FileEntry fromPath(const QString &path);
+    // Shown in the size column and the tooltip until the facts are known.
+    static QString pendingText();
 };

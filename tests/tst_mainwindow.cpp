@@ -299,8 +299,8 @@ void TestMainWindow::list_columnsAndSettings()
     m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     QVERIFY(!qvariant_cast<QIcon>(icon).isNull());
-    // The tooltip tells the file's text encoding and line breaks.
-    QCOMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
+    // The tooltip tells the file's text encoding and line breaks, once they are read.
+    QTRY_COMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
 }
 
 void TestMainWindow::banner_decoded()
@@ -347,8 +347,9 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
     FileListModel *model = m_window->fileList();
     const int chapter = int(locations().indexOf(m_dir->filePath(u"第1章.txt"_s)));
     QCOMPARE(model->entry(chapter).name, u"第1章.txt"_s);
-    QCOMPARE(model->entry(chapter).sizeText, u"0 KB"_s);
-    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText, u"2 KB"_s);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(chapter).sizeText(), u"0 KB"_s);
+    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText(), u"2 KB"_s);
 }
 
 void TestMainWindow::addDialog_cancelAddsNothing()
@@ -386,7 +387,8 @@ void TestMainWindow::drop_appendsOnlyTxt()
     QApplication::sendEvent(m_window, &drop);
 
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
 }
 
 void TestMainWindow::appendFiles_likeDialogPaths()
@@ -398,7 +400,8 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     m_window->AppendFiles({u"notes.md"_s, u"missing.txt"_s});
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()
