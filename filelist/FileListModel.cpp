@@ -3,8 +3,10 @@
 #include "filelist/NaturalSort.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMimeData>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -232,6 +234,13 @@ bool FileListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, i
 
 void FileListModel::appendPaths(const QStringList &paths)
 {
+    if (isAdding()) {
+        appendFrom([paths](QStringList &out) {
+            out += paths;
+            return false;
+        });
+        return;
+    }
     QList<FileEntry> entries;
     entries.reserve(paths.size());
     for (const QString &path : paths)
@@ -264,8 +273,43 @@ void FileListModel::appendEntries(QList<FileEntry> entries)
     setPending(m_pending + int(jobs.size()));
 }
 
+void FileListModel::appendFrom(PathSource source, qsizetype expectedCount)
+{
+    if (expectedCount > 0)
+        m_entries.reserve(m_entries.size() + expectedCount);
+    m_sources.push_back(std::move(source));
+    if (m_sources.size() == 1)
+        addSlices();
+}
+
+void FileListModel::addSlices()
+{
+    // A few milliseconds a turn: input and painting come in between.
+    constexpr qint64 TurnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_sources.empty() && turn.elapsed() < TurnBudgetMs) {
+        QStringList paths;
+        if (!m_sources.front()(paths))
+            m_sources.pop_front();
+        QList<FileEntry> entries;
+        entries.reserve(paths.size());
+        for (const QString &path : paths)
+            entries.append(FileEntry::fromPath(path));
+        appendEntries(std::move(entries));
+    }
+    if (!m_sources.empty() && !m_slicesScheduled) {
+        m_slicesScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_slicesScheduled = false;
+            addSlices();
+        });
+    }
+}
+
 void FileListModel::clear()
 {
+    m_sources.clear();
     if (m_reader)
         m_reader->dropAll();
     if (m_entries.isEmpty())

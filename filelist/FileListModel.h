@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QList>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 // The ordered list of file entries; its order is the merge order. Rows come
@@ -46,7 +48,19 @@ public:
                       const QModelIndex &parent) override;
 
     // Appends one entry per path, in order; the facts follow in the background.
+    // While paths from a source are still going in, these follow them.
     void appendPaths(const QStringList &paths);
+    // Gives the paths to append a slice at a time: appends the next ones (a
+    // slice of about SliceSize) to the list it is given, and returns false once
+    // it has nothing more. Slices go in as rows during a few milliseconds of
+    // each turn of the event loop, so that long lists never stall it; a short
+    // list is in before this returns. Sources take their turns in order;
+    // clear() drops what they have not given yet. expectedCount, when known,
+    // saves growing the list step by step.
+    using PathSource = std::function<bool(QStringList &paths)>;
+    static constexpr int SliceSize = 512;
+    void appendFrom(PathSource source, qsizetype expectedCount = 0);
+    bool isAdding() const { return !m_sources.empty(); }
     // Appends the entries as they are, each with a new id; those whose facts
     // are not known are read in the background.
     void appendEntries(QList<FileEntry> entries);
@@ -72,6 +86,7 @@ signals:
     void pendingFactsChanged(int pending);
 
 private:
+    void addSlices();
     void applyFacts(const QList<FileFactsReader::Result> &results);
     int rowOfId(quint32 id);
     // Rows have shifted: the map from id to row must be built again when needed.
@@ -94,4 +109,6 @@ private:
     bool m_rowOfIdBuilt = false;
     FileFactsReader::ReadFunction m_read = readFileFacts;
     std::unique_ptr<FileFactsReader> m_reader;
+    std::deque<PathSource> m_sources;
+    bool m_slicesScheduled = false;
 };
