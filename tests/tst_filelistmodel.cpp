@@ -27,6 +27,8 @@ private slots:
     void editsWhilePending_factsLandOnTheirOwnRows();
     void removedWhilePending_isNeverRead_data();
     void removedWhilePending_isNeverRead();
+    void appendFrom_slicesInOrder_data();
+    void appendFrom_slicesInOrder();
     void toolTip_textPropertiesOnEveryColumn_followRow();
     void columns_headersAndAlignment();
     void editName_leavesLocation();
@@ -224,6 +226,48 @@ void TestFileListModel::removedWhilePending_isNeverRead()
     }
     for (int row = 0; row < model.rowCount(); ++row)
         QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());
+}
+
+void TestFileListModel::appendFrom_slicesInOrder_data()
+{
+    QTest::addColumn<bool>("clearEarly");
+    QTest::addColumn<QStringList>("expected");
+    // A source slower than a turn's budget gives one slice per turn; paths
+    // appended meanwhile wait for it, and clear() drops what it has not given.
+    QTest::newRow("all slices, then the later paths") << false << letters("ABCDEFXY");
+    QTest::newRow("cleared after the first slice") << true << QStringList();
+}
+
+void TestFileListModel::appendFrom_slicesInOrder()
+{
+    QFETCH(bool, clearEarly);
+    QFETCH(QStringList, expected);
+    FileListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setFactsReadFunction([](const QString &) { return FileFacts{}; });
+    const QStringList slices = {u"AB"_s, u"CD"_s, u"EF"_s};
+    int given = 0;
+    model.appendFrom([&](QStringList &paths) {
+        QTest::qSleep(20);
+        for (const QString &name : letters(qPrintable(slices.at(given))))
+            paths.append(u"/d/"_s + name);
+        return ++given < slices.size();
+    });
+    // The first slice is in at once; the rest follow from the event loop.
+    QCOMPARE(given, 1);
+    QCOMPARE(names(model), letters("AB"));
+    QVERIFY(model.isAdding());
+    if (clearEarly) {
+        model.clear();
+        QVERIFY(!model.isAdding());
+    } else {
+        model.appendPaths({u"/d/X"_s, u"/d/Y"_s});
+        QCOMPARE(model.rowCount(), 2);
+    }
+    QTRY_VERIFY(!model.isAdding());
+    QTest::qWait(50);
+    QCOMPARE(given, clearEarly ? 1 : 3);
+    QCOMPARE(names(model), expected);
 }
 
 void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()

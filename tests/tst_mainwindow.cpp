@@ -19,13 +19,16 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +57,7 @@ private slots:
     void merge_tooFewEntries_warns_data();
     void merge_tooFewEntries_warns();
     void merge_writesListOrderAndReportsSuccess();
+    void merge_whileFactsPending_isByteExact();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_long_showsProgressAndCancelLeavesNothing();
@@ -440,6 +444,42 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("1\xEF\xBB\xBF" "32\r\n"));
     QCOMPARE(listing(m_dir->path()).size(), 4);
+}
+
+// The merge reads the files itself; the list's facts need not be known yet.
+void TestMainWindow::merge_whileFactsPending_isByteExact()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "first\n"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), QByteArray("\xD6\xD0\r\n\0x", 6)));
+    QVERIFY(writeFile(m_dir->filePath(u"c.txt"_s), ""));
+    // Shared with the reader thread, which outlives this function (the window goes in cleanup()).
+    const auto inFirstRead = std::make_shared<QSemaphore>();
+    const auto carryOn = std::make_shared<QSemaphore>();
+    FileListModel *model = m_window->fileList();
+    model->setFactsReadFunction([inFirstRead, carryOn](const QString &path) {
+        inFirstRead->release();
+        carryOn->acquire();
+        return readFileFacts(path);
+    });
+    // However the test ends, the reader must not stay blocked: the window waits for it.
+    const auto unblock = qScopeGuard([carryOn] { carryOn->release(4); });
+    m_window->appendFiles({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"c.txt"_s),
+                           m_dir->filePath(u"a.txt"_s)});
+    QVERIFY(inFirstRead->tryAcquire(1, 5000));
+    QCOMPARE(model->pendingFacts(), 4);
+
+    saveAs(u"merged"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QCOMPARE(readFile(m_dir->filePath(u"merged.txt"_s)), QByteArray("first\n\xD6\xD0\r\n\0xfirst\n", 18));
+    QCOMPARE(model->pendingFacts(), 4);
+    carryOn->release(4);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(1).size, 6);
 }
 
 void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
