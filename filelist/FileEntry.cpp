@@ -20,5 +20,10 @@ FileEntry FileEntry::fromPath(const QString &path)
 
 QString FileEntry::pendingText()
 {
-    return u"读取中…"_s;
+    return u"读取中"_s;
+}
+
+QString FileEntry::pendingToolTip()
+{
+    return u"正在读取文件的大小和编码…"_s;
 }

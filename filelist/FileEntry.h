@@ -26,6 +26,8 @@ struct FileEntry
     QString sizeText(const QLocale &locale = QLocale()) const;
     // Name and location only; the facts are pending.
     static FileEntry fromPath(const QString &path);
-    // Shown in the size column and the tooltip until the facts are known.
+    // Shown until the facts are known: in the size column (short enough for
+    // its 75 pixels), and as the row's tooltip.
     static QString pendingText();
+    static QString pendingToolTip();
 };

@@ -83,7 +83,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
             return m_images.at(e.imageIndex);
         break;
     case Qt::ToolTipRole:
-        return e.factsKnown() ? TextPropertiesToolTip(e.text) : FileEntry::pendingText();
+        return e.factsKnown() ? TextPropertiesToolTip(e.text) : FileEntry::pendingToolTip();
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

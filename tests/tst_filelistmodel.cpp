@@ -87,8 +87,9 @@ void TestFileListModel::appendPaths_rowsAtOnce_factsFollowOnce()
     QCOMPARE(model.pendingFacts(), 3);
     QCOMPARE(model.index(0, FileListModel::SizeColumn).data().toString(), u"0 KB"_s);
     for (int row = 1; row < 4; ++row) {
-        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), u"读取中…"_s);
-        QCOMPARE(model.index(row, FileListModel::NameColumn).data(Qt::ToolTipRole).toString(), u"读取中…"_s);
+        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), u"读取中"_s);
+        QCOMPARE(model.index(row, FileListModel::LocationColumn).data(Qt::ToolTipRole).toString(),
+                 u"正在读取文件的大小和编码…"_s);
     }
 
     QTRY_COMPARE(model.pendingFacts(), 0);
