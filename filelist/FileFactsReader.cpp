@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 // Batches keep the window's share of the work small (one pass and one repaint
