@@ -1,7 +1,9 @@
 // Start-up: from exec() of a process to the end of its window's first paint,
 // for the program's window against a bare Qt Widgets window of the same size,
 // runs alternating, in one run of this program; plus what the steps on the way
-// cost inside the program's process.
+// cost inside the program's process. For comparison, the program's window
+// with an open dialog built beside it, as the window did before it made the
+// dialog on first use.
 //
 //   bench_startup [--rounds N]        (default 15)
 //
@@ -17,12 +19,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -64,13 +68,15 @@ private:
     bool m_seen = false;
 };
 
-int runChild(bool bare, int argc, char *argv[])
+enum class Kind { Bare, Program, WithDialog };
+
+int runChild(Kind kind, int argc, char *argv[])
 {
     QElapsedTimer step;
     step.start();
     QApplication app(argc, argv);
     const double appMs = step.nsecsElapsed() / 1e6;
-    if (bare) {
+    if (kind == Kind::Bare) {
         QWidget window;
         window.setFixedSize(600, 397);
         FirstPaint watch(&window);
@@ -86,6 +92,9 @@ int runChild(bool bare, int argc, char *argv[])
     const double translationsMs = step.nsecsElapsed() / 1e6;
     step.restart();
     MainWindow window;
+    std::unique_ptr<QFileDialog> dialog;
+    if (kind == Kind::WithDialog)
+        dialog = std::make_unique<QFileDialog>(&window);
     const double windowMs = step.nsecsElapsed() / 1e6;
     FirstPaint watch(&window);
     window.appendFiles({});
@@ -105,11 +114,11 @@ int runChild(bool bare, int argc, char *argv[])
 
 // Milliseconds from starting the process to its first paint; the child's
 // steps (program only) into *steps.
-double runOnce(const QString &self, bool bare, QList<double> *steps)
+double runOnce(const QString &self, const QString &kind, QList<double> *steps)
 {
     QProcess child;
     const double start = monotonicMs();
-    child.start(self, {u"--child"_s, bare ? u"bare"_s : u"app"_s});
+    child.start(self, {u"--child"_s, kind});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
     const double painted = child.readAllStandardOutput().trimmed().toDouble();
@@ -127,7 +136,10 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
-        return runChild(std::strcmp(argv[2], "bare") == 0, childArgc, argv);
+        const Kind kind = std::strcmp(argv[2], "bare") == 0 ? Kind::Bare
+                          : std::strcmp(argv[2], "dialog") == 0 ? Kind::WithDialog
+                                                                 : Kind::Program;
+        return runChild(kind, childArgc, argv);
     }
     int rounds = 15;
     if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0)
@@ -135,21 +147,24 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, program, ratios;
+    std::vector<double> bare, program, ratios, withDialog, dialogRatios;
     std::vector<std::vector<double>> steps(6);
-    runOnce(self, true, nullptr); // warm-up: libraries and fonts into the page cache
-    runOnce(self, false, nullptr);
+    runOnce(self, u"bare"_s, nullptr); // warm-up: libraries and fonts into the page cache
+    runOnce(self, u"dialog"_s, nullptr);
     for (int r = 0; r < rounds; ++r) {
-        const double b = runOnce(self, true, nullptr);
+        const double b = runOnce(self, u"bare"_s, nullptr);
         QList<double> s;
-        const double p = runOnce(self, false, &s);
-        if (b < 0 || p < 0 || s.size() != 6) {
+        const double p = runOnce(self, u"app"_s, &s);
+        const double d = runOnce(self, u"dialog"_s, nullptr);
+        if (b < 0 || p < 0 || d < 0 || s.size() != 6) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
         bare.push_back(b);
         program.push_back(p);
         ratios.push_back(p / b);
+        withDialog.push_back(d);
+        dialogRatios.push_back(d / b);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i].push_back(s[qsizetype(i)]);
     }
@@ -158,6 +173,8 @@ int main(int argc, char *argv[])
     std::printf("exec to first paint, bare 600x397 window   %7.1f ms\n", median(bare));
     std::printf("exec to first paint, the program's window  %7.1f ms\n", median(program));
     std::printf("ratio (median of the per-round ratios)     %7.2f\n", median(ratios));
+    std::printf("the same with an open dialog built too     %7.1f ms, ratio %.2f\n", median(withDialog),
+                median(dialogRatios));
     std::printf("\nsteps inside the program's process:\n");
     const char *names[] = {"QApplication", "font fallbacks", "Qt translations", "window constructed",
                            "show to first paint", "banner decode (apart)"};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QLocale>
 #include <QString>
@@ -19,6 +19,8 @@ struct FileEntry
     qint64 size = Pending;
     TextProperties text = {};
     quint8 imageIndex = 0;
+    // The encoding a person chose in the list; Unknown: the detected one applies.
+    TextEncoding chosenEncoding = TextEncoding::Unknown;
     quint32 id = 0; // given by the list; never reused within it
 
     bool factsKnown() const { return size != Pending; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QList>
 #include <QMutex>

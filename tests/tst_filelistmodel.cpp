@@ -1,6 +1,6 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,7 +277,9 @@ void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
     QTemporaryDir dir;
     const QString gbk = dir.filePath(u"b.txt"_s);
     const QString utf8 = dir.filePath(u"a.txt"_s);
-    for (const auto &[path, bytes] : {std::pair{gbk, QByteArray("\xD6\xD0\xCE\xC4\r\n")},
+    QStringEncoder toGbk("GB18030");
+    const QByteArray gbkText = toGbk.encode(u"第一章 风雨夜归人。那天晚上雨下得很大。\r\n"_s);
+    for (const auto &[path, bytes] : {std::pair{gbk, gbkText},
                                       std::pair{utf8, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\n\xE6\x96\x87")}}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
