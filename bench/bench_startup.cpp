@@ -3,7 +3,8 @@
 // runs alternating, in one run of this program; plus what the steps on the way
 // cost inside the program's process. For comparison, the program's window
 // with an open dialog built beside it, as the window did before it made the
-// dialog on first use.
+// dialog on first use, and the bare window showing one line of Chinese text:
+// the part of the gap that any window with Chinese text pays for its fonts.
 //
 //   bench_startup [--rounds N]        (default 15)
 //
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
@@ -68,7 +70,7 @@ private:
     bool m_seen = false;
 };
 
-enum class Kind { Bare, Program, WithDialog };
+enum class Kind { Bare, BareWithText, Program, WithDialog };
 
 int runChild(Kind kind, int argc, char *argv[])
 {
@@ -76,9 +78,13 @@ int runChild(Kind kind, int argc, char *argv[])
     step.start();
     QApplication app(argc, argv);
     const double appMs = step.nsecsElapsed() / 1e6;
-    if (kind == Kind::Bare) {
+    if (kind == Kind::Bare || kind == Kind::BareWithText) {
         QWidget window;
         window.setFixedSize(600, 397);
+        if (kind == Kind::BareWithText) {
+            auto *text = new QLabel(u"欢迎使用QoravinTXT合并器"_s, &window);
+            text->setGeometry(30, 20, 420, 40);
+        }
         FirstPaint watch(&window);
         window.show();
         return app.exec();
@@ -136,7 +142,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
-        const Kind kind = std::strcmp(argv[2], "bare") == 0 ? Kind::Bare
+        const Kind kind = std::strcmp(argv[2], "bare") == 0    ? Kind::Bare
+                          : std::strcmp(argv[2], "text") == 0   ? Kind::BareWithText
                           : std::strcmp(argv[2], "dialog") == 0 ? Kind::WithDialog
                                                                  : Kind::Program;
         return runChild(kind, childArgc, argv);
@@ -147,7 +154,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, program, ratios, withDialog, dialogRatios;
+    std::vector<double> bare, program, ratios, withDialog, dialogRatios, withText, textRatios;
     std::vector<std::vector<double>> steps(6);
     runOnce(self, u"bare"_s, nullptr); // warm-up: libraries and fonts into the page cache
     runOnce(self, u"dialog"_s, nullptr);
@@ -156,7 +163,8 @@ int main(int argc, char *argv[])
         QList<double> s;
         const double p = runOnce(self, u"app"_s, &s);
         const double d = runOnce(self, u"dialog"_s, nullptr);
-        if (b < 0 || p < 0 || d < 0 || s.size() != 6) {
+        const double t = runOnce(self, u"text"_s, nullptr);
+        if (b < 0 || p < 0 || d < 0 || t < 0 || s.size() != 6) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
@@ -165,6 +173,8 @@ int main(int argc, char *argv[])
         ratios.push_back(p / b);
         withDialog.push_back(d);
         dialogRatios.push_back(d / b);
+        withText.push_back(t);
+        textRatios.push_back(t / b);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i].push_back(s[qsizetype(i)]);
     }
@@ -175,6 +185,8 @@ int main(int argc, char *argv[])
     std::printf("ratio (median of the per-round ratios)     %7.2f\n", median(ratios));
     std::printf("the same with an open dialog built too     %7.1f ms, ratio %.2f\n", median(withDialog),
                 median(dialogRatios));
+    std::printf("bare window with one line of Chinese text  %7.1f ms, ratio %.2f\n", median(withText),
+                median(textRatios));
     std::printf("\nsteps inside the program's process:\n");
     const char *names[] = {"QApplication", "font fallbacks", "Qt translations", "window constructed",
                            "show to first paint", "banner decode (apart)"};
