@@ -274,6 +274,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::mergeFiles()
 {
+    if (m_merge)
+        return; // one at a time; the window takes no clicks meanwhile anyway
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
         const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
@@ -299,11 +301,16 @@ void MainWindow::mergeFiles()
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
-    const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    if (result.ok())
-        showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
-    else if (result.status == MergeResult::Failed)
-        showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
+        m_merge->deleteLater();
+        m_merge = nullptr;
+        if (result.ok())
+            showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+        else if (result.status == MergeResult::Failed)
+            showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    });
+    m_merge->start();
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

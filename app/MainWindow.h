@@ -7,6 +7,7 @@
 #include <memory>
 
 class FileListModel;
+class MergeWithProgress;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -59,4 +60,5 @@ private:
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;
+    MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

@@ -35,9 +35,7 @@ inline QList<FileEntry> withFacts(const QStringList &paths)
     entries.reserve(paths.size());
     for (const QString &p : paths) {
         FileEntry e = FileEntry::fromPath(p);
-        const FileFacts facts = readFileFacts(p);
-        e.size = facts.size;
-        e.text = facts.text;
+        e.setFacts(readFileFacts(p));
         entries.append(e);
     }
     return entries;

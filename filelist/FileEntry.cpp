@@ -7,7 +7,16 @@ using namespace Qt::StringLiterals;
 
 QString FileEntry::sizeText(const QLocale &locale) const
 {
-    return factsKnown() ? FormatQueriedSize(size, locale) : pendingText();
+    if (!factsKnown())
+        return pendingText();
+    return size < 0 ? sizeProblemText(sizeProblem) : FormatByteCount(size, locale);
+}
+
+void FileEntry::setFacts(const FileFacts &facts)
+{
+    size = facts.size < 0 ? Unmeasurable : facts.size;
+    sizeProblem = facts.problem;
+    text = facts.text;
 }
 
 FileEntry FileEntry::fromPath(const QString &path)

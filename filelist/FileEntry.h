@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/FileSize.h"
 #include "text/TextEncoding.h"
 
 #include <QLocale>
@@ -19,6 +20,7 @@ struct FileEntry
     qint64 size = Pending;
     TextProperties text = {};
     quint8 imageIndex = 0;
+    SizeProblem sizeProblem = SizeProblem::Unreadable; // why, when size is Unmeasurable
     // The encoding a person chose in the list; Unknown: the detected one applies.
     TextEncoding chosenEncoding = TextEncoding::Unknown;
     quint32 id = 0; // given by the list; never reused within it
@@ -26,6 +28,7 @@ struct FileEntry
     bool factsKnown() const { return size != Pending; }
     // "1,024 KB", "无法读取", or pendingText() while the facts are not known.
     QString sizeText(const QLocale &locale = QLocale()) const;
+    void setFacts(const FileFacts &facts);
     // Name and location only; the facts are pending.
     static FileEntry fromPath(const QString &path);
     // Shown until the facts are known: in the size column (short enough for

@@ -1,7 +1,5 @@
 #include "filelist/FileFactsReader.h"
 
-#include "filelist/FileSize.h"
-
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThread>
@@ -16,13 +14,6 @@ constexpr qsizetype MaxBatch = 1024;
 constexpr qint64 MaxBatchAgeMs = 40;
 
 } // namespace
-
-FileFacts readFileFacts(const QString &path)
-{
-    FileFacts facts;
-    facts.size = QueryFileSize(path, &facts.text);
-    return facts;
-}
 
 FileFactsReader::FileFactsReader(QObject *receiver, Deliver deliver, ReadFunction read)
     : m_receiver(receiver)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/TextEncoding.h"
+#include "filelist/FileSize.h"
 
 #include <QList>
 #include <QMutex>
@@ -13,15 +13,6 @@
 #include <memory>
 
 class QThread;
-
-// What adding a file finds out about it, from one open.
-struct FileFacts
-{
-    qint64 size = -1; // -1: cannot be measured (missing, folder, device, no access)
-    TextProperties text = {};
-};
-
-FileFacts readFileFacts(const QString &path);
 
 // Reads files' facts on a thread of its own, in the order they were asked for,
 // and hands them back in batches, by the id they were asked with, to a

@@ -365,9 +365,7 @@ void FileListModel::applyFacts(const QList<FileFactsReader::Result> &results)
         const int row = rowOfId(r.id);
         if (row < 0 || m_entries.at(row).factsKnown())
             continue;
-        FileEntry &e = m_entries[row];
-        e.size = r.facts.size < 0 ? FileEntry::Unmeasurable : r.facts.size;
-        e.text = r.facts.text;
+        m_entries[row].setFacts(r.facts);
         ++known;
         top = std::min(top, row);
         bottom = std::max(bottom, row);

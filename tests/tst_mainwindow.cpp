@@ -1,7 +1,9 @@
 #include "app/FileListView.h"
 #include "app/MainWindow.h"
+#include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
+#include "merge/FileIo.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>
@@ -25,9 +27,11 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,6 +40,28 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A slow disk, where the tests want one: the merge waits at the gate (at most
+// ten seconds) before each kernel copy or each piece of the flush.
+std::atomic<bool> s_gateOpen {true};
+
+void WaitAtGate()
+{
+    for (int i = 0; i < 1000 && !s_gateOpen; ++i)
+        QThread::msleep(10);
+}
+
+FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
+{
+    WaitAtGate();
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(maxSize), 0);
+    *copied = n > 0 ? n : 0;
+    return n > 0 ? FileIo::KernelCopy::Copied : n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -61,7 +87,8 @@ private slots:
     void merge_whileFactsPending_isByteExact();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
-    void merge_long_showsProgressAndCancelLeavesNothing();
+    void merge_long_showsProgressAndCancelKeepsOutput_data();
+    void merge_long_showsProgressAndCancelKeepsOutput();
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
     void mergeConvert_undecodable_warnsWithFileAndOffset();
@@ -87,6 +114,7 @@ private:
     void saveAs(const QString &typedName);
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
+    void pressMerge();
 
     struct ModalHandler
     {
@@ -164,6 +192,13 @@ void TestMainWindow::saveAs(const QString &typedName)
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typedName);
         QMetaObject::invokeMethod(dlg, "accept");
     });
+}
+
+// Presses 开始合并 and waits until the merge and the message after it are over.
+void TestMainWindow::pressMerge()
+{
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<MergeWithProgress *>(), 20000);
 }
 
 // Expects a message box next: notes what it shows and presses its OK button.
@@ -375,7 +410,7 @@ void TestMainWindow::drop_appendsOnlyTxt()
 
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
     QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
-    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), u"文件夹，不能合并"_s); // a folder named x.txt
 }
 
 void TestMainWindow::appendFiles_likeDialogPaths()
@@ -409,7 +444,7 @@ void TestMainWindow::merge_tooFewEntries_warns()
 
     child<QWidget>("fileListView")->setFocus();
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, u"提示"_s);
@@ -432,7 +467,7 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
 
     saveAs(u"merged"_s); // the default suffix makes it merged.txt
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QVERIFY(m_modals.isEmpty());
@@ -472,7 +507,7 @@ void TestMainWindow::merge_whileFactsPending_isByteExact()
 
     saveAs(u"merged"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
@@ -492,7 +527,7 @@ void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
     const QStringList before = listing(m_dir->path());
 
     onModal<QFileDialog>([](QFileDialog *dlg) { dlg->reject(); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QVERIFY(m_modals.isEmpty());
     QCOMPARE(m_unexpected, QStringList());
@@ -513,7 +548,7 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
@@ -531,40 +566,60 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
 }
 
-void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
+void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput_data()
 {
-    // A pipe whose writer never writes nor closes keeps the merge going.
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QTest::addColumn<bool>("whileFlushing");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("while copying") << false << u"正在合并文件，请稍候……"_s;
+    QTest::newRow("while writing to the disk") << true << u"正在写入磁盘…"_s;
+}
+
+void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
+{
+    QFETCH(bool, whileFlushing);
+    QFETCH(QString, label);
+    // Large enough for the kernel's copy, which the gate holds up.
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), QByteArray(3 << 20, 'a')));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
     QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
-    const QString pipe = m_dir->filePath(u"pipe.txt"_s);
-    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
-    QVERIFY(writer >= 0);
-    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), pipe});
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
     const QStringList before = listing(m_dir->path());
+
+    FileIo::TestHooks hooks;
+    if (whileFlushing)
+        hooks.beforeSync = &WaitAtGate;
+    else
+        hooks.copy = &GatedCopy;
+    s_gateOpen = false;
+    FileIo::SetTestHooks(hooks);
+    const auto openGate = qScopeGuard([] {
+        s_gateOpen = true;
+        FileIo::SetTestHooks({});
+    });
 
     QElapsedTimer clock;
     qint64 shownAfter = -1;
+    QString shownLabel;
     saveAs(u"out.txt"_s);
     onModal<QProgressDialog>([&](QProgressDialog *progress) {
         shownAfter = clock.elapsed();
+        shownLabel = progress->labelText();
         QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
         auto *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
+        s_gateOpen = true;
     });
     clock.start();
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
-    ::close(writer);
+    pressMerge();
 
     QVERIFY(m_modals.isEmpty());
     QVERIFY2(shownAfter >= 900, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(shownLabel, label);
     QCOMPARE(m_unexpected, QStringList());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages.isEmpty()); // no success after a cancel, whenever it came
     QCOMPARE(listing(m_dir->path()), before);
-    QFile out(m_dir->filePath(u"out.txt"_s));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+    QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -646,7 +701,7 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     for (const QString &name : {u"merged.txt"_s, u"again.txt"_s}) {
         saveAs(name);
         onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-        QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+        pressMerge();
         QFile out(m_dir->filePath(name));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), expected);
@@ -669,7 +724,7 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
