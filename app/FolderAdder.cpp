@@ -2,7 +2,6 @@
 
 #include "filelist/FolderScan.h"
 
-#include <QLocale>
 #include <QThread>
 
 FolderAdder::FolderAdder(QObject *parent)
@@ -28,13 +27,9 @@ void FolderAdder::start(const QString &folder, bool recursive)
         const FolderScan scan = ScanTextFiles(folder, recursive, &m_cancel);
         m_result.readable = scan.readable;
         m_result.unreadableFolders = scan.unreadableFolders;
-        const QLocale locale;
         m_result.entries.reserve(scan.files.size());
-        for (const QString &path : scan.files) {
-            if (m_cancel.load(std::memory_order_relaxed))
-                return;
-            m_result.entries.append(FileEntry::fromPath(path, locale));
-        }
+        for (const QString &path : scan.files)
+            m_result.entries.append(FileEntry::fromPath(path));
     }));
     // Delivered on this object's thread once the worker is done with m_result.
     connect(m_worker.get(), &QThread::finished, this, [this] {

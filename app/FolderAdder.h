@@ -11,9 +11,9 @@
 
 class QThread;
 
-// Reads a folder's text files into entries (scanning the tree, measuring and
-// detecting each file) on a worker thread, so that a tree of 100,000 files
-// leaves the window free. One folder at a time.
+// Reads a folder's text files into entries (scanning the tree) on a worker
+// thread, so that a tree of 100,000 files leaves the window free; the list
+// model reads their facts in the background afterwards. One folder at a time.
 class FolderAdder : public QObject
 {
     Q_OBJECT

@@ -106,15 +106,11 @@ private:
 
 } // namespace
 
-// Appending keeps the selection: the user's place in the list stays.
+// Appending keeps the selection: the user's place in the list stays. The
+// files' facts are read in the background each time the rows go in.
 class ListActions::AddCommand : public Command
 {
 public:
-    AddCommand(ListActions *owner, const QStringList &paths)
-        : Command(owner, AddText, false)
-        , m_paths(paths)
-        , m_row(owner->m_files->rowCount())
-    { }
     AddCommand(ListActions *owner, const QList<FileEntry> &entries)
         : Command(owner, AddText, false)
         , m_entries(entries)
@@ -123,21 +119,13 @@ public:
 
     int forward() override
     {
-        if (!m_paths.isEmpty()) {
-            // Measured once; a redo puts back what was found then.
-            files()->appendPaths(m_paths);
-            m_entries = files()->entries().mid(m_row);
-            m_paths.clear();
-        } else {
-            files()->insertEntries(m_row, m_entries);
-        }
+        files()->insertEntries(m_row, m_entries);
         return KeepSelection;
     }
     void backward() override { files()->removeRows(m_row, int(m_entries.size())); }
 
 private:
-    QStringList m_paths;
-    QList<FileEntry> m_entries;
+    const QList<FileEntry> m_entries;
     const int m_row;
 };
 
@@ -460,8 +448,11 @@ void ListActions::rowsMoved(int from, int to)
 
 void ListActions::appendPaths(const QStringList &paths)
 {
-    if (!paths.isEmpty())
-        push(new AddCommand(this, paths));
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &path : paths)
+        entries.append(FileEntry::fromPath(path));
+    appendEntries(entries);
 }
 
 void ListActions::appendEntries(const QList<FileEntry> &entries)

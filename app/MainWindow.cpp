@@ -50,7 +50,6 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_files(new FileListModel(this))
-    , m_openDialog(new QFileDialog(this))
 {
     initResources();
     m_ui->setupUi(this);
@@ -59,7 +58,6 @@ MainWindow::MainWindow(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(600, 397);
     move(380, 197);
-    m_openDialog->setObjectName(u"openDialog"_s);
     loadPictures();
     fitTextToWidth(m_ui->welcomeLabel);
 
@@ -186,6 +184,12 @@ void MainWindow::setupFileList()
 
 void MainWindow::addFiles()
 {
+    // Made on first use: a file dialog costs thousands of icon look-ups, too
+    // much to pay before the window first shows.
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(u"openDialog"_s);
+    }
     m_openDialog->setWindowTitle(u"请选择需要合并的文本文件"_s);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setFileMode(QFileDialog::ExistingFiles);

@@ -63,7 +63,7 @@ private:
     FileListModel *m_files;
     ListActions *m_listActions = nullptr;
     FolderAdder *m_folderAdder = nullptr;
-    QFileDialog *m_openDialog;
+    QFileDialog *m_openDialog = nullptr;
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;

@@ -97,7 +97,7 @@ void TestListEditing::fill(const QStringList &names)
 {
     QList<FileEntry> entries;
     for (int i = 0; i < names.size(); ++i)
-        entries.append({names.at(i), u"%1 KB"_s.arg(i + 1), u"/d/"_s + names.at(i) + u".txt"_s, i % 2});
+        entries.append({names.at(i), u"/d/"_s + names.at(i) + u".txt"_s, (i + 1) * 1024, {}, quint8(i % 2)});
     m_window->fileList()->appendEntries(entries);
 }
 
@@ -217,7 +217,7 @@ void TestListEditing::move_keepsEditedNameAndFields()
 
     QCOMPARE(names(), (QStringList{u"B"_s, u"序章"_s, u"C"_s}));
     const FileEntry &renamed = model->entry(1);
-    QCOMPARE(renamed.sizeText, u"1 KB"_s);
+    QCOMPARE(renamed.sizeText(), u"1 KB"_s);
     QCOMPARE(renamed.location, u"/d/A.txt"_s);
     QCOMPARE(renamed.imageIndex, 0);
     QCOMPARE(model->entry(0).location, b.location);
@@ -743,7 +743,7 @@ void TestListEditing::undoRedo_eachCommand()
 
     const auto same = [](const QList<FileEntry> &a, const QList<FileEntry> &b) {
         return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const FileEntry &x, const FileEntry &y) {
-            return x.name == y.name && x.location == y.location && x.sizeText == y.sizeText
+            return x.name == y.name && x.location == y.location && x.size == y.size
                    && x.imageIndex == y.imageIndex;
         });
     };
@@ -801,7 +801,10 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
         {-1, [&] { m_window->appendFiles({u"/nowhere/b.txt"_s, u"/nowhere/a.txt"_s}); }},
         {1000, [&] { press(u"upButton"_s); }},
         {-1, [&] { action(u"sortByNameAction"_s)->trigger(); }},
-        {0, [&] { renameSelected(u"序章"_s); }},
+        {0, [&] {
+             QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+             renameSelected(u"序章"_s);
+         }},
         {2, [&] { press(u"removeButton"_s); }},
         {0, [&] { dropSelectedRowAt(dropPoint(3, false)); }},
         {5, [&] { press(u"clearButton"_s); }},
