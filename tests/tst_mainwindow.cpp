@@ -742,7 +742,7 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
     pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
