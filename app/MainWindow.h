@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
-    QFileDialog *m_openDialog;
+    QFileDialog *m_openDialog = nullptr;
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;

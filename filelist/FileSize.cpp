@@ -99,25 +99,58 @@ QString UnmeasurableSizeText()
 
 QString UnmeasurableSizeText(const QString &path)
 {
+    return sizeProblemText(findSizeProblem(path));
+}
+
+SizeProblem findSizeProblem(const QString &path)
+{
 #ifndef Q_OS_WIN
     if (path.contains(QChar::ReplacementCharacter))
-        return u"文件名乱码，不能合并"_s;
+        return SizeProblem::GarbledName;
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return u"文件夹，不能合并"_s;
+            return SizeProblem::Folder;
         if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return u"设备，不能合并"_s;
+            return SizeProblem::Device;
         if (S_ISFIFO(st.st_mode))
-            return u"管道，不能合并"_s;
+            return SizeProblem::Pipe;
         if (S_ISSOCK(st.st_mode))
-            return u"套接字，不能合并"_s;
+            return SizeProblem::Socket;
     }
 #else
     if (QFileInfo(path).isDir())
-        return u"文件夹，不能合并"_s;
+        return SizeProblem::Folder;
 #endif
+    return SizeProblem::Unreadable;
+}
+
+QString sizeProblemText(SizeProblem problem)
+{
+    switch (problem) {
+    case SizeProblem::Folder:
+        return u"文件夹，不能合并"_s;
+    case SizeProblem::Device:
+        return u"设备，不能合并"_s;
+    case SizeProblem::Pipe:
+        return u"管道，不能合并"_s;
+    case SizeProblem::Socket:
+        return u"套接字，不能合并"_s;
+    case SizeProblem::GarbledName:
+        return u"文件名乱码，不能合并"_s;
+    case SizeProblem::Unreadable:
+        break;
+    }
     return UnmeasurableSizeText();
+}
+
+FileFacts readFileFacts(const QString &path)
+{
+    FileFacts facts;
+    facts.size = QueryFileSize(path, &facts.text);
+    if (facts.size < 0)
+        facts.problem = findSizeProblem(path);
+    return facts;
 }
 
 QString FormatFileSize(const QString &path, const QLocale &locale)

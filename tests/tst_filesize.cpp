@@ -182,7 +182,10 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
         QVERIFY(spelled.open(QIODevice::WriteOnly)); // a readable file of that spelling
     }
     QCOMPARE(FormatFileSize(path), text);
-    QCOMPARE(FileEntry::fromPath(path).sizeText, text);
+    // As a row shows it, from the facts its reader finds.
+    FileEntry entry = FileEntry::fromPath(path);
+    entry.setFacts(readFileFacts(path));
+    QCOMPARE(entry.sizeText(), text);
     QVERIFY(!text.contains(u"KB"_s));
     if (sock >= 0)
         ::close(sock);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +84,7 @@ private slots:
     void merge_tooFewEntries_warns_data();
     void merge_tooFewEntries_warns();
     void merge_writesListOrderAndReportsSuccess();
+    void merge_whileFactsPending_isByteExact();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_long_showsProgressAndCancelKeepsOutput_data();
@@ -318,8 +321,8 @@ void TestMainWindow::list_columnsAndSettings()
     m_window->appendDroppedUrls({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     QVERIFY(!qvariant_cast<QIcon>(icon).isNull());
-    // The tooltip tells the file's text encoding and line breaks.
-    QCOMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
+    // The tooltip tells the file's text encoding and line breaks, once they are read.
+    QTRY_COMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
 }
 
 void TestMainWindow::banner_decoded()
@@ -366,8 +369,9 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
     FileListModel *model = m_window->fileList();
     const int chapter = int(locations().indexOf(m_dir->filePath(u"第1章.txt"_s)));
     QCOMPARE(model->entry(chapter).name, u"第1章.txt"_s);
-    QCOMPARE(model->entry(chapter).sizeText, u"0 KB"_s);
-    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText, u"2 KB"_s);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(chapter).sizeText(), u"0 KB"_s);
+    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText(), u"2 KB"_s);
 }
 
 void TestMainWindow::addDialog_cancelAddsNothing()
@@ -405,7 +409,8 @@ void TestMainWindow::drop_appendsOnlyTxt()
     QApplication::sendEvent(m_window, &drop);
 
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, u"文件夹，不能合并"_s); // a folder named x.txt
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), u"文件夹，不能合并"_s); // a folder named x.txt
 }
 
 void TestMainWindow::appendFiles_likeDialogPaths()
@@ -417,7 +422,8 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     m_window->appendFiles({u"notes.md"_s, u"missing.txt"_s});
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()
@@ -475,6 +481,42 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("1\xEF\xBB\xBF" "32\r\n"));
     QCOMPARE(listing(m_dir->path()).size(), 4);
+}
+
+// The merge reads the files itself; the list's facts need not be known yet.
+void TestMainWindow::merge_whileFactsPending_isByteExact()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "first\n"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), QByteArray("\xD6\xD0\r\n\0x", 6)));
+    QVERIFY(writeFile(m_dir->filePath(u"c.txt"_s), ""));
+    // Shared with the reader thread, which outlives this function (the window goes in cleanup()).
+    const auto inFirstRead = std::make_shared<QSemaphore>();
+    const auto carryOn = std::make_shared<QSemaphore>();
+    FileListModel *model = m_window->fileList();
+    model->setFactsReadFunction([inFirstRead, carryOn](const QString &path) {
+        inFirstRead->release();
+        carryOn->acquire();
+        return readFileFacts(path);
+    });
+    // However the test ends, the reader must not stay blocked: the window waits for it.
+    const auto unblock = qScopeGuard([carryOn] { carryOn->release(4); });
+    m_window->appendFiles({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"c.txt"_s),
+                           m_dir->filePath(u"a.txt"_s)});
+    QVERIFY(inFirstRead->tryAcquire(1, 5000));
+    QCOMPARE(model->pendingFacts(), 4);
+
+    saveAs(u"merged"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QCOMPARE(readFile(m_dir->filePath(u"merged.txt"_s)), QByteArray("first\n\xD6\xD0\r\n\0xfirst\n", 18));
+    QCOMPARE(model->pendingFacts(), 4);
+    carryOn->release(4);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(1).size, 6);
 }
 
 void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
