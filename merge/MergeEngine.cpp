@@ -24,10 +24,8 @@ constexpr qint64 BufferSize = 1 << 20;
 constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.
 constexpr qint64 KernelChunk = 16 << 20;
-// The disk is handed the output in pieces of this size while the copy goes
-// on, and the flush at the end waits for it in pieces of this size, so that a
+// The flush at the end waits for the disk in pieces of this size, so that a
 // cancel is seen in between.
-constexpr qint64 WriteBehindStep = 16 << 20;
 constexpr qint64 SyncStep = 64 << 20;
 // Detecting many inputs takes a while; look for a cancel this often.
 constexpr int DetectBetweenChecks = 64;
@@ -195,7 +193,6 @@ private:
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
-    void handOff();
     bool cancelled();
     void report();
     bool fail(const QString &path, bool onOutput, const FileIo::Error &error);
@@ -213,7 +210,6 @@ private:
     // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
     qint64 m_written = 0;
-    qint64 m_handedOff = 0; // of m_written, given to the disk to write
     // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
@@ -278,7 +274,11 @@ bool MergeRun::flushToDisk()
             m_control.flushing(synced, m_written);
         if (cancelled())
             return false;
+        // The next piece is started before this one is waited for, so that
+        // the disk never runs dry between them.
         const qint64 n = std::min(SyncStep, m_written - synced);
+        if (synced + n < m_written)
+            m_output->writeBehind(synced + n, std::min(SyncStep, m_written - synced - n));
         if (!m_output->syncRange(synced, n, &error))
             return fail(QString(), true, error);
         synced += n;
@@ -414,7 +414,6 @@ bool MergeRun::copyRestInKernel(FileIo::Input &in)
             return true;
         m_done += copied;
         m_written += copied;
-        handOff();
         report();
         if (cancelled())
             return false;
@@ -592,7 +591,6 @@ bool MergeRun::writeOut(const char *data, qint64 size)
         if (!m_output->write(data, size, &error))
             return fail(QString(), true, error);
         m_written += size;
-        handOff();
         return true;
     }
     while (size > 0) {
@@ -604,14 +602,6 @@ bool MergeRun::writeOut(const char *data, qint64 size)
         m_written += n;
     }
     return true;
-}
-
-void MergeRun::handOff()
-{
-    if (m_written - m_handedOff < WriteBehindStep)
-        return;
-    m_output->writeBehind(m_handedOff, m_written - m_handedOff);
-    m_handedOff = m_written;
 }
 
 bool MergeRun::cancelled()
