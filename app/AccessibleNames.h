@@ -2,7 +2,7 @@
 
 class QWidget;
 
-// Gives the window's controls that show no text of their own (the list, the
-// pictures, the footer links) a name and a description for screen readers.
-// Buttons and text labels are read by their captions.
-void SetAccessibleNames(QWidget *window);
+// Gives the list, the pictures and the footer links a name and a description
+// for screen readers; a link's name includes the text it shows. Buttons and
+// plain labels are read by their captions.
+void setAccessibleNames(QWidget *window);

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-void InstallFontFallbacks()
+void installFontFallbacks()
 {
     const QString designFace = u"MS Sans Serif"_s;
     if (QFontDatabase::hasFamily(designFace))

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-void InstallQtTranslations(QCoreApplication *app)
+void installQtTranslations(QCoreApplication *app)
 {
     auto *translator = new QTranslator(app);
     // Missing translation files leave Qt's English texts: not worth stopping for.

@@ -4,4 +4,4 @@ class QCoreApplication;
 
 // The window speaks Simplified Chinese whatever the system language is; Qt's
 // own dialogs and buttons ("OK", "Cancel", "File name") must speak it too.
-void InstallQtTranslations(QCoreApplication *app);
+void installQtTranslations(QCoreApplication *app);

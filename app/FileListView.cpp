@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -76,6 +77,40 @@ QModelIndex FileListView::selectedEntry() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+void FileListView::selectRow(int row)
+{
+    if (row < 0 || row >= model()->rowCount())
+        selectionModel()->clear();
+    else
+        selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileListView::moveSelectedBy(int offset)
+{
+    const QModelIndex entry = selectedEntry();
+    moveSelectedTo(entry.isValid() ? entry.row() + offset : -1);
+}
+
+void FileListView::moveSelectedTo(int row)
+{
+    setFocus();
+    const QModelIndex entry = selectedEntry();
+    if (!entry.isValid())
+        return;
+    const int from = entry.row();
+    if (row < 0 || row >= model()->rowCount() || row == from)
+        return;
+
+    // One move in the model: the view shifts the rows it shows instead of
+    // rebuilding the list, and the moved row keeps every field (an edited name too).
+    const bool moved = model()->moveRows(QModelIndex(), from, 1, QModelIndex(), row < from ? row : row + 1);
+    const int at = moved ? row : from;
+    selectRow(at);
+    setFocus();
+    scrollTo(model()->index(at, 0), QAbstractItemView::EnsureVisible);
 }
 
 void FileListView::startDrag(Qt::DropActions supportedActions)

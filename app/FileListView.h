@@ -19,6 +19,16 @@ public:
 
     // The selected row (single selection), or an invalid index when none is.
     QModelIndex selectedEntry() const;
+    // Selects the row and makes it current, so the keyboard carries on from
+    // it; a row outside the list clears the selection.
+    void selectRow(int row);
+
+    // Moves the selected entry to the given row, leaving it selected and wholly
+    // in view; every other row keeps its order. With no selection, or a row
+    // outside the list, only the list takes the focus.
+    void moveSelectedTo(int row);
+    // The same, by a number of rows: -1 is one up, 1 one down.
+    void moveSelectedBy(int offset);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

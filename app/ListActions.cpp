@@ -1,7 +1,6 @@
 #include "app/ListActions.h"
 
 #include "app/FileListView.h"
-#include "app/UFrmMain.h"
 #include "filelist/FileListModel.h"
 
 #include <QAction>
@@ -12,22 +11,22 @@ using namespace Qt::StringLiterals;
 
 ListActions::ListActions(FileListView *list, FileListModel *files)
     : QObject(list)
-    , remove(makeAction(u"ActDelete"_s, u"删除文件"_s, Qt::Key_Delete))
-    , up(makeAction(u"ActUp"_s, u"上移"_s, Qt::CTRL | Qt::Key_Up))
-    , down(makeAction(u"ActDown"_s, u"下移"_s, Qt::CTRL | Qt::Key_Down))
-    , toTop(makeAction(u"ActTop"_s, u"移到顶部"_s, Qt::CTRL | Qt::Key_Home))
-    , toBottom(makeAction(u"ActBottom"_s, u"移到底部"_s, Qt::CTRL | Qt::Key_End))
-    , sortByName(makeAction(u"ActSortByName"_s, u"按名称排序"_s, {}))
-    , clear(makeAction(u"ActClear"_s, u"清空"_s, {}))
+    , m_remove(makeAction(u"removeAction"_s, u"删除文件"_s, Qt::Key_Delete))
+    , m_moveUp(makeAction(u"moveUpAction"_s, u"上移"_s, Qt::CTRL | Qt::Key_Up))
+    , m_moveDown(makeAction(u"moveDownAction"_s, u"下移"_s, Qt::CTRL | Qt::Key_Down))
+    , m_moveToTop(makeAction(u"moveToTopAction"_s, u"移到顶部"_s, Qt::CTRL | Qt::Key_Home))
+    , m_moveToBottom(makeAction(u"moveToBottomAction"_s, u"移到底部"_s, Qt::CTRL | Qt::Key_End))
+    , m_sortByName(makeAction(u"sortByNameAction"_s, u"按名称排序"_s, {}))
+    , m_clear(makeAction(u"clearAction"_s, u"清空"_s, {}))
     , m_list(list)
     , m_files(files)
     , m_menu(new QMenu(list))
 {
-    for (QAction *action : {remove, up, down, toTop, toBottom, sortByName, clear})
+    for (QAction *action : {m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom, m_sortByName, m_clear})
         list->addAction(action);
-    connect(toTop, &QAction::triggered, this, [this] { moveToEnd(true); });
-    connect(toBottom, &QAction::triggered, this, [this] { moveToEnd(false); });
-    connect(sortByName, &QAction::triggered, this, &ListActions::sortListByName);
+    connect(m_moveToTop, &QAction::triggered, list, [list] { list->moveSelectedTo(0); });
+    connect(m_moveToBottom, &QAction::triggered, list, [list] { list->moveSelectedTo(list->model()->rowCount() - 1); });
+    connect(m_sortByName, &QAction::triggered, this, &ListActions::sortListByName);
 
     buildMenu();
     list->setContextMenu(m_menu);
@@ -55,14 +54,14 @@ QAction *ListActions::makeAction(const QString &name, const QString &text, const
 
 void ListActions::buildMenu()
 {
-    m_menu->setObjectName(u"PmFiles"_s);
-    m_menu->addAction(remove);
+    m_menu->setObjectName(u"fileListMenu"_s);
+    m_menu->addAction(m_remove);
     m_menu->addSeparator();
-    m_menu->addActions({up, down, toTop, toBottom});
+    m_menu->addActions({m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom});
     m_menu->addSeparator();
-    m_menu->addAction(sortByName);
+    m_menu->addAction(m_sortByName);
     m_menu->addSeparator();
-    m_menu->addAction(clear);
+    m_menu->addAction(m_clear);
 }
 
 void ListActions::updateEnabled()
@@ -70,18 +69,13 @@ void ListActions::updateEnabled()
     const QModelIndex selected = m_list->selectedEntry();
     const int n = m_files->rowCount();
     const int row = selected.isValid() ? selected.row() : -1;
-    remove->setEnabled(row >= 0);
-    up->setEnabled(row > 0);
-    toTop->setEnabled(row > 0);
-    down->setEnabled(row >= 0 && row < n - 1);
-    toBottom->setEnabled(row >= 0 && row < n - 1);
-    sortByName->setEnabled(n > 1);
-    clear->setEnabled(n > 0);
-}
-
-void ListActions::moveToEnd(bool top)
-{
-    MoveListItemTo(m_list, m_list->selectedEntry(), top ? 0 : m_files->rowCount() - 1, true);
+    m_remove->setEnabled(row >= 0);
+    m_moveUp->setEnabled(row > 0);
+    m_moveToTop->setEnabled(row > 0);
+    m_moveDown->setEnabled(row >= 0 && row < n - 1);
+    m_moveToBottom->setEnabled(row >= 0 && row < n - 1);
+    m_sortByName->setEnabled(n > 1);
+    m_clear->setEnabled(n > 0);
 }
 
 void ListActions::sortListByName()

@@ -18,13 +18,13 @@ class ListActions : public QObject
 public:
     ListActions(FileListView *list, FileListModel *files);
 
-    QAction *const remove;
-    QAction *const up;
-    QAction *const down;
-    QAction *const toTop;
-    QAction *const toBottom;
-    QAction *const sortByName;
-    QAction *const clear;
+    QAction *removeAction() const { return m_remove; }
+    QAction *moveUpAction() const { return m_moveUp; }
+    QAction *moveDownAction() const { return m_moveDown; }
+    QAction *moveToTopAction() const { return m_moveToTop; }
+    QAction *moveToBottomAction() const { return m_moveToBottom; }
+    QAction *sortByNameAction() const { return m_sortByName; }
+    QAction *clearAction() const { return m_clear; }
 
     // The list's context menu; further entries go after a separator at its end.
     QMenu *menu() const { return m_menu; }
@@ -33,9 +33,15 @@ private:
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut);
     void buildMenu();
     void updateEnabled();
-    void moveToEnd(bool top);
     void sortListByName();
 
+    QAction *const m_remove;
+    QAction *const m_moveUp;
+    QAction *const m_moveDown;
+    QAction *const m_moveToTop;
+    QAction *const m_moveToBottom;
+    QAction *const m_sortByName;
+    QAction *const m_clear;
     FileListView *const m_list;
     FileListModel *const m_files;
     QMenu *const m_menu;

@@ -25,7 +25,7 @@ struct BusyCursor
 
 } // namespace
 
-MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath,
+MergeResult mergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath,
                               const MergeOptions &options)
 {
     const BusyCursor busy;
@@ -87,7 +87,7 @@ MergeResult MergeWithProgress(QWidget *parent, const QStringList &inputs, const 
     return result;
 }
 
-QString MergeFailureText(const MergeResult &result)
+QString mergeFailureText(const MergeResult &result)
 {
     const QString what = result.failedOnOutput       ? u"无法写入文件"_s
                          : result.failedOnConversion ? u"无法转换为UTF-8的文件"_s

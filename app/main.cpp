@@ -1,6 +1,6 @@
 #include "app/AppFonts.h"
 #include "app/AppTranslations.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,10 +51,10 @@ int main(int argc, char *argv[])
     describe(parser);
     parser.process(*app);
 
-    InstallFontFallbacks();
-    InstallQtTranslations(app.get());
-    TFrmMain FrmMain;
-    FrmMain.AppendFiles(parser.positionalArguments());
-    FrmMain.show();
+    installFontFallbacks();
+    installQtTranslations(app.get());
+    MainWindow window;
+    window.appendFiles(parser.positionalArguments());
+    window.show();
     return app->exec();
 }

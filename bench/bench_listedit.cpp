@@ -6,7 +6,7 @@
 //   bench_listedit [count]     (default 100000)
 
 #include "bench/BenchSupport.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 
 #include <QApplication>
@@ -47,9 +47,9 @@ struct Figures
 
 Figures measure(int count, int rounds)
 {
-    TFrmMain window;
+    MainWindow window;
     window.show();
-    auto *list = window.findChild<QTreeView *>(u"LvFiles"_s);
+    auto *list = window.findChild<QTreeView *>(u"fileListView"_s);
     auto button = [&](const char *name) { return window.findChild<QPushButton *>(QString::fromLatin1(name)); };
     FileListModel *model = window.fileList();
     const QList<FileEntry> rows = entries(count);
@@ -67,7 +67,7 @@ Figures measure(int count, int rounds)
     QElapsedTimer t;
     selectMiddle();
     for (int r = 0; r < rounds; ++r) {
-        QPushButton *b = button(r % 2 ? "BtnDown" : "BtnUp");
+        QPushButton *b = button(r % 2 ? "downButton" : "upButton");
         t.start();
         b->click();
         settle();
@@ -76,7 +76,7 @@ Figures measure(int count, int rounds)
     for (int r = 0; r < rounds; ++r) {
         selectMiddle();
         t.start();
-        button("BtnDelete")->click();
+        button("removeButton")->click();
         settle();
         del.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -88,7 +88,7 @@ Figures measure(int count, int rounds)
         rebuild.push_back(t.nsecsElapsed() / 1e6);
         selectMiddle();
         t.start();
-        button("BtnClear")->click();
+        button("clearButton")->click();
         settle();
         clear.push_back(t.nsecsElapsed() / 1e6);
         model->appendEntries(rows);

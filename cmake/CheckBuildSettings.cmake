@@ -1,5 +1,5 @@
 # Checks the footer-link settings and derives TXTMERGE_HOME_URL_SHOWN.
-# Included by util/CMakeLists.txt; also runs on its own (cmake -D... -P), so the
+# Included by app/CMakeLists.txt; also runs on its own (cmake -D... -P), so the
 # tests can feed it bad values. The values end up in a URL handed to the
 # desktop and in a C++ string literal: only plain, known-safe forms pass.
 

@@ -45,7 +45,7 @@ private:
     std::unique_ptr<QFile> m_file;
 };
 
-// The descriptor for writeAll/copyInKernel/syncData, or -1: write through the device.
+// The descriptor for WriteAll, CopyInKernel and SyncData, or -1: write through the device.
 int OutputHandle(QFileDevice &file);
 
 bool WriteAll(int fd, const char *data, qint64 size, Error *error);

@@ -3,9 +3,9 @@
 // suite runs on a virtual X display, with a recording stand-in for xdg-open
 // first on PATH: the real path from the click to the opener is exercised.
 
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
-#include "util/BuildSettings.h"
+#include "app/BuildSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +38,7 @@ private:
 
     QTemporaryDir m_bin;
     QString m_log;
-    TFrmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void TestFooterLinks::initTestCase()
@@ -59,7 +59,7 @@ void TestFooterLinks::init()
 {
     writeOpener(0);
     QFile::remove(m_log);
-    m_window = new TFrmMain;
+    m_window = new MainWindow;
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -89,7 +89,7 @@ QStringList TestFooterLinks::opened() const
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// "TxtHome" clicks with the mouse; "TxtHome+Return" focuses it and presses the key.
+// "homePageLink" clicks with the mouse; "homePageLink+Return" focuses it and presses the key.
 void TestFooterLinks::click(const QString &name)
 {
     const QStringList parts = name.split(u'+');
@@ -106,13 +106,13 @@ void TestFooterLinks::click(const QString &name)
 
 void TestFooterLinks::labels_showSettingsWithHandCursor()
 {
-    auto *home = m_window->findChild<QLabel *>(u"TxtHome"_s);
-    auto *qq = m_window->findChild<QLabel *>(u"TxtQQ"_s);
+    auto *home = m_window->findChild<QLabel *>(u"homePageLink"_s);
+    auto *qq = m_window->findChild<QLabel *>(u"chatLink"_s);
     QCOMPARE(home->text(), BuildSettings::HomePageAddress.toString());
     QVERIFY(home->text().startsWith(u"http"_s));
     QVERIFY(!home->text().endsWith(u'/'));
     QCOMPARE(qq->text(), BuildSettings::ContactNumber.toString());
-    for (const QString &name : {u"TxtHome"_s, u"TxtQQ"_s, u"ImgHome"_s, u"ImgQQ"_s})
+    for (const QString &name : {u"homePageLink"_s, u"chatLink"_s, u"homePageIcon"_s, u"chatIcon"_s})
         QCOMPARE(m_window->findChild<QWidget *>(name)->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -124,14 +124,14 @@ void TestFooterLinks::clicks_handUrlsToOpener_data()
     const QString home = BuildSettings::HomePageAddress + u'/';
     const QString chat = u"http://"_s + BuildSettings::ChatHost + u"/msgrd?v=3&uin="_s + BuildSettings::ContactNumber
         + u"&site=qq&menu=yes"_s;
-    QTest::newRow("home page") << QStringList{u"TxtHome"_s} << QStringList{home};
-    QTest::newRow("home page twice") << QStringList{u"TxtHome"_s, u"TxtHome"_s} << QStringList{home, home};
-    QTest::newRow("chat") << QStringList{u"TxtQQ"_s} << QStringList{chat};
+    QTest::newRow("home page") << QStringList{u"homePageLink"_s} << QStringList{home};
+    QTest::newRow("home page twice") << QStringList{u"homePageLink"_s, u"homePageLink"_s} << QStringList{home, home};
+    QTest::newRow("chat") << QStringList{u"chatLink"_s} << QStringList{chat};
     // One launch per row: detached openers may record in either order.
-    QTest::newRow("home page by Enter") << QStringList{u"TxtHome+Return"_s} << QStringList{home};
-    QTest::newRow("chat by Space") << QStringList{u"TxtQQ+Space"_s} << QStringList{chat};
+    QTest::newRow("home page by Enter") << QStringList{u"homePageLink+Return"_s} << QStringList{home};
+    QTest::newRow("chat by Space") << QStringList{u"chatLink+Space"_s} << QStringList{chat};
     // The icons open nothing; the link after them shows the opener still works.
-    QTest::newRow("icons") << QStringList{u"ImgQQ"_s, u"ImgHome"_s, u"TxtHome"_s} << QStringList{home};
+    QTest::newRow("icons") << QStringList{u"chatIcon"_s, u"homePageIcon"_s, u"homePageLink"_s} << QStringList{home};
 }
 
 void TestFooterLinks::clicks_handUrlsToOpener()
@@ -162,11 +162,11 @@ void TestFooterLinks::failingOpener_leavesWindowAsItWas()
         QVERIFY(QFile::remove(m_bin.filePath(u"xdg-open"_s)));
 
     m_window->fileList()->appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
-    auto *list = m_window->findChild<QTreeView *>(u"LvFiles"_s);
+    auto *list = m_window->findChild<QTreeView *>(u"fileListView"_s);
     list->setCurrentIndex(list->model()->index(0, 0));
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
-    QTest::mouseMove(m_window->findChild<QWidget *>(u"TxtHome"_s));
+    QTest::mouseMove(m_window->findChild<QWidget *>(u"homePageLink"_s));
     const QImage before = m_window->grab().toImage();
 
     if (!openerExists) {
@@ -175,8 +175,8 @@ void TestFooterLinks::failingOpener_leavesWindowAsItWas()
         QTest::ignoreMessage(QtWarningMsg, failed);
         QTest::ignoreMessage(QtWarningMsg, failed);
     }
-    click(u"TxtHome"_s);
-    click(u"TxtQQ"_s);
+    click(u"homePageLink"_s);
+    click(u"chatLink"_s);
     if (openerExists)
         QTRY_COMPARE(opened().size(), 2);
 

@@ -1,4 +1,4 @@
-#include "util/JpegImage.h"
+#include "app/JpegImage.h"
 
 #include <QFile>
 #include <QTest>
@@ -26,7 +26,7 @@ QByteArray TestJpegImage::banner()
 
 void TestJpegImage::decode_banner()
 {
-    const QImage image = DecodeJpeg(banner());
+    const QImage image = decodeJpeg(banner());
     QCOMPARE(image.size(), QSize(150, 70));
     // Not a blank or grey fill: the picture has real content.
     QVERIFY(image.pixel(75, 35) != image.pixel(2, 2) || image.pixel(20, 35) != image.pixel(130, 35));
@@ -50,7 +50,7 @@ void TestJpegImage::decode_damaged()
 {
     QFETCH(QByteArray, data);
     // Must return, not end the process; and show nothing rather than a half picture.
-    QVERIFY(DecodeJpeg(data).isNull());
+    QVERIFY(decodeJpeg(data).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestJpegImage)

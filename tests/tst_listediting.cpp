@@ -1,5 +1,5 @@
 #include "app/FileListView.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "tests/TestSupport.h"
 
@@ -65,16 +65,16 @@ private:
     int selectedRow() const;
     void press(const QString &button);
 
-    TFrmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
     FileListView *m_list = nullptr;
 };
 
 void TestListEditing::init()
 {
-    m_window = new TFrmMain;
+    m_window = new MainWindow;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    m_list = m_window->findChild<FileListView *>(u"LvFiles"_s);
+    m_list = m_window->findChild<FileListView *>(u"fileListView"_s);
     QVERIFY(m_list);
 }
 
@@ -133,8 +133,8 @@ void TestListEditing::buttons_data()
 
     const QStringList abc = {u"A"_s, u"B"_s, u"C"_s};
     const QStringList a = {u"A"_s};
-    const QString list = u"LvFiles"_s;
-    const QString up = u"BtnUp"_s, down = u"BtnDown"_s, del = u"BtnDelete"_s, clear = u"BtnClear"_s;
+    const QString list = u"fileListView"_s;
+    const QString up = u"upButton"_s, down = u"downButton"_s, del = u"removeButton"_s, clear = u"clearButton"_s;
 
     QTest::newRow("up: middle") << abc << 1 << up << QStringList{u"B"_s, u"A"_s, u"C"_s} << 0 << list;
     QTest::newRow("up: last") << abc << 2 << up << QStringList{u"A"_s, u"C"_s, u"B"_s} << 1 << list;
@@ -169,7 +169,7 @@ void TestListEditing::buttons()
 
     fill(rows);
     select(selected);
-    auto *elsewhere = m_window->findChild<QWidget *>(u"BtnMerge"_s);
+    auto *elsewhere = m_window->findChild<QWidget *>(u"mergeButton"_s);
     elsewhere->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
 
@@ -204,7 +204,7 @@ void TestListEditing::move_keepsEditedNameAndFields()
     QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
-    press(u"BtnDown"_s);
+    press(u"downButton"_s);
 
     QCOMPARE(names(), (QStringList{u"B"_s, u"序章"_s, u"C"_s}));
     const FileEntry &renamed = model->entry(1);
@@ -224,8 +224,8 @@ void TestListEditing::move_keepsEditedNameAndFields()
 void TestListEditing::move_scrollsMovedRowWhollyIntoView_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("down past the bottom edge") << u"BtnDown"_s;
-    QTest::newRow("up past the top edge") << u"BtnUp"_s;
+    QTest::newRow("down past the bottom edge") << u"downButton"_s;
+    QTest::newRow("up past the top edge") << u"upButton"_s;
 }
 
 void TestListEditing::move_scrollsMovedRowWhollyIntoView()
@@ -235,7 +235,7 @@ void TestListEditing::move_scrollsMovedRowWhollyIntoView()
     for (int i = 0; i < 60; ++i)
         many.append(u"第%1章"_s.arg(i));
     fill(many);
-    const bool up = button == u"BtnUp"_s;
+    const bool up = button == u"upButton"_s;
     if (up)
         m_list->scrollToBottom();
     QWidget *viewport = m_list->viewport();
@@ -314,10 +314,10 @@ void TestListEditing::actions_actAsTheirButtons_data()
         QString action;
         bool hasKey;
     } commands[] = {
-        {"delete", u"BtnDelete"_s, u"ActDelete"_s, true},
-        {"up", u"BtnUp"_s, u"ActUp"_s, true},
-        {"down", u"BtnDown"_s, u"ActDown"_s, true},
-        {"clear", u"BtnClear"_s, u"ActClear"_s, false},
+        {"delete", u"removeButton"_s, u"removeAction"_s, true},
+        {"up", u"upButton"_s, u"moveUpAction"_s, true},
+        {"down", u"downButton"_s, u"moveDownAction"_s, true},
+        {"clear", u"clearButton"_s, u"clearAction"_s, false},
     };
     for (const auto &c : commands) {
         for (int via : {ByKey, ByMenu}) {
@@ -371,7 +371,7 @@ void TestListEditing::moveToEnd_data()
     QTest::addColumn<int>("expectedSelected");
 
     const QStringList abc = {u"A"_s, u"B"_s, u"C"_s};
-    const QString top = u"ActTop"_s, bottom = u"ActBottom"_s;
+    const QString top = u"moveToTopAction"_s, bottom = u"moveToBottomAction"_s;
     for (int via : {ByKey, ByMenu}) {
         const char *by = via == ByKey ? "key" : "menu";
         QTest::addRow("top by %s: last", by) << top << via << 2 << QStringList{u"C"_s, u"A"_s, u"B"_s} << 0;
@@ -423,12 +423,12 @@ void TestListEditing::moveToEnd_scrollsIntoView()
     focusList();
     const QRect viewport = m_list->viewport()->rect();
 
-    trigger(u"ActBottom"_s, ByKey);
+    trigger(u"moveToBottomAction"_s, ByKey);
     QCOMPARE(selectedRow(), 59);
     QCOMPARE(m_list->model()->index(59, 0).data().toString(), u"第30章"_s);
     QVERIFY(viewport.contains(m_list->visualRect(m_list->model()->index(59, 0))));
 
-    trigger(u"ActTop"_s, ByKey);
+    trigger(u"moveToTopAction"_s, ByKey);
     QCOMPARE(selectedRow(), 0);
     QCOMPARE(m_list->model()->index(0, 0).data().toString(), u"第30章"_s);
     QVERIFY(viewport.contains(m_list->visualRect(m_list->model()->index(0, 0))));
@@ -439,7 +439,7 @@ void TestListEditing::sortByName_keepsSelectedEntry()
     fill({u"第10章"_s, u"第2章"_s, u"第1章"_s});
     select(0);
     focusList();
-    trigger(u"ActSortByName"_s, ByMenu);
+    trigger(u"sortByNameAction"_s, ByMenu);
     QCOMPARE(names(), (QStringList{u"第1章"_s, u"第2章"_s, u"第10章"_s}));
     QCOMPARE(selectedRow(), 2);
     QCOMPARE(m_list->currentIndex().row(), 2);

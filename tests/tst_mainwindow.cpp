@@ -1,12 +1,12 @@
 #include "app/FileListView.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
+#include "tests/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -67,9 +67,7 @@ private:
     {
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
-    void writeFile(const QString &name, const QByteArray &bytes);
     QStringList locations() const { return m_window->fileList()->locations(); }
-    QStringList listing() const;
 
     // Modal dialogs run their own event loops: a poll hands each one, in
     // turn, to the next expected handler. A dialog nobody expected is closed
@@ -97,7 +95,7 @@ private:
         bool cursorRestored;
     };
 
-    TFrmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
     QTemporaryDir *m_dir = nullptr;
     QTimer m_modalPoll;
     QList<ModalHandler> m_modals;
@@ -108,7 +106,7 @@ private:
 void TestMainWindow::init()
 {
     m_dir = new QTemporaryDir;
-    m_window = new TFrmMain;
+    m_window = new MainWindow;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_modals.clear();
@@ -140,27 +138,17 @@ void TestMainWindow::pollModals()
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         m_unexpected.append(box->text());
         box->reject();
-    } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDlg"_s) {
+    } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s) {
         m_unexpected.append(w->windowTitle());
         qobject_cast<QDialog *>(w)->reject();
     }
-}
-
-QStringList TestMainWindow::listing() const
-{
-    QStringList names;
-    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext())
-        names.append(it.next());
-    names.sort();
-    return names;
 }
 
 // Expects the save dialog next, checks its settings and saves under typedName.
 void TestMainWindow::saveAs(const QString &typedName)
 {
     onModal<QFileDialog>([this, typedName](QFileDialog *dlg) {
-        QCOMPARE(dlg->objectName(), u"saveDlg"_s);
+        QCOMPARE(dlg->objectName(), u"saveDialog"_s);
         QCOMPARE(dlg->windowTitle(), u"文件合并另存为"_s);
         QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dlg->nameFilters(), QStringList{u"文本文档(*.txt)"_s});
@@ -178,13 +166,6 @@ void TestMainWindow::clickOk(QMessageBox *box)
     m_messages.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                        QApplication::overrideCursor() == nullptr});
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-}
-
-void TestMainWindow::writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(m_dir->filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 void TestMainWindow::window_fixedAndPlaced()
@@ -207,23 +188,23 @@ void TestMainWindow::layout_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    const QString window = u"TFrmMain"_s;
-    QTest::newRow("ImgQQ") << u"ImgQQ"_s << window << QRect(26, 355, 32, 32) << QString();
-    QTest::newRow("ImgHome") << u"ImgHome"_s << window << QRect(154, 356, 32, 32) << QString();
-    QTest::newRow("Panel2") << u"Panel2"_s << window << QRect(0, 0, 600, 348) << QString();
-    QTest::newRow("Panel1") << u"Panel1"_s << u"Panel2"_s << QRect(1, 1, 598, 73) << QString();
-    QTest::newRow("Image1") << u"Image1"_s << u"Panel1"_s << QRect(430, 1, 150, 70) << QString();
-    QTest::newRow("StaticText1") << u"StaticText1"_s << u"Panel1"_s << QRect(28, 17, 406, 41) << u"欢迎使用QoravinTXT合并器"_s;
-    QTest::newRow("BtnAdd") << u"BtnAdd"_s << u"Panel2"_s << QRect(496, 100, 75, 25) << u"添加文件"_s;
-    QTest::newRow("BtnDelete") << u"BtnDelete"_s << u"Panel2"_s << QRect(496, 138, 75, 25) << u"删除文件"_s;
-    QTest::newRow("BtnClear") << u"BtnClear"_s << u"Panel2"_s << QRect(496, 172, 75, 25) << u"清空"_s;
-    QTest::newRow("BtnUp") << u"BtnUp"_s << u"Panel2"_s << QRect(496, 206, 75, 25) << u"上移"_s;
-    QTest::newRow("BtnDown") << u"BtnDown"_s << u"Panel2"_s << QRect(496, 242, 75, 25) << u"下移"_s;
-    QTest::newRow("BtnMerge") << u"BtnMerge"_s << u"Panel2"_s << QRect(496, 276, 75, 25) << u"开始合并"_s;
-    QTest::newRow("LvFiles") << u"LvFiles"_s << u"Panel2"_s << QRect(28, 100, 453, 201) << QString();
-    QTest::newRow("TxtQQ") << u"TxtQQ"_s << window << QRect(60, 371, 58, 17) << QString();
-    QTest::newRow("TxtHome") << u"TxtHome"_s << window << QRect(190, 370, 131, 20) << QString();
-    QTest::newRow("StaticText2") << u"StaticText2"_s << window << QRect(352, 372, 232, 17) << u"如果感觉好用，请推荐给您身边的朋友们！"_s;
+    const QString window = u"MainWindow"_s;
+    QTest::newRow("chatIcon") << u"chatIcon"_s << window << QRect(26, 355, 32, 32) << QString();
+    QTest::newRow("homePageIcon") << u"homePageIcon"_s << window << QRect(154, 356, 32, 32) << QString();
+    QTest::newRow("bodyPanel") << u"bodyPanel"_s << window << QRect(0, 0, 600, 348) << QString();
+    QTest::newRow("headerPanel") << u"headerPanel"_s << u"bodyPanel"_s << QRect(1, 1, 598, 73) << QString();
+    QTest::newRow("bannerLabel") << u"bannerLabel"_s << u"headerPanel"_s << QRect(430, 1, 150, 70) << QString();
+    QTest::newRow("welcomeLabel") << u"welcomeLabel"_s << u"headerPanel"_s << QRect(28, 17, 406, 41) << u"欢迎使用QoravinTXT合并器"_s;
+    QTest::newRow("addButton") << u"addButton"_s << u"bodyPanel"_s << QRect(496, 100, 75, 25) << u"添加文件"_s;
+    QTest::newRow("removeButton") << u"removeButton"_s << u"bodyPanel"_s << QRect(496, 138, 75, 25) << u"删除文件"_s;
+    QTest::newRow("clearButton") << u"clearButton"_s << u"bodyPanel"_s << QRect(496, 172, 75, 25) << u"清空"_s;
+    QTest::newRow("upButton") << u"upButton"_s << u"bodyPanel"_s << QRect(496, 206, 75, 25) << u"上移"_s;
+    QTest::newRow("downButton") << u"downButton"_s << u"bodyPanel"_s << QRect(496, 242, 75, 25) << u"下移"_s;
+    QTest::newRow("mergeButton") << u"mergeButton"_s << u"bodyPanel"_s << QRect(496, 276, 75, 25) << u"开始合并"_s;
+    QTest::newRow("fileListView") << u"fileListView"_s << u"bodyPanel"_s << QRect(28, 100, 453, 201) << QString();
+    QTest::newRow("chatLink") << u"chatLink"_s << window << QRect(60, 371, 58, 17) << QString();
+    QTest::newRow("homePageLink") << u"homePageLink"_s << window << QRect(190, 370, 131, 20) << QString();
+    QTest::newRow("recommendLabel") << u"recommendLabel"_s << window << QRect(352, 372, 232, 17) << u"如果感觉好用，请推荐给您身边的朋友们！"_s;
 }
 
 void TestMainWindow::layout()
@@ -247,10 +228,10 @@ void TestMainWindow::layout()
 
 void TestMainWindow::hiddenLabels_stayHidden()
 {
-    for (const char *name : {"TxtAd1", "TxtAd2", "TxtAd3", "TxtAd4", "TxtAD"}) {
+    for (const char *name : {"adLabel1", "adLabel2", "adLabel3", "adLabel4", "adLabel"}) {
         auto *label = child<QLabel>(name);
         QVERIFY2(label, name);
-        QCOMPARE(label->parentWidget()->objectName(), u"Panel2"_s);
+        QCOMPARE(label->parentWidget()->objectName(), u"bodyPanel"_s);
         QCOMPARE(label->y(), 325);
         QVERIFY(label->isHidden());
     }
@@ -259,10 +240,10 @@ void TestMainWindow::hiddenLabels_stayHidden()
 void TestMainWindow::focusOrder()
 {
     // The buttons bottom to top, then the list, then the two footer links.
-    const QStringList expected = {u"BtnMerge"_s, u"BtnDown"_s, u"BtnUp"_s, u"BtnClear"_s, u"BtnDelete"_s,
-                                  u"BtnAdd"_s, u"LvFiles"_s, u"TxtQQ"_s, u"TxtHome"_s, u"BtnMerge"_s};
+    const QStringList expected = {u"mergeButton"_s, u"downButton"_s, u"upButton"_s, u"clearButton"_s, u"removeButton"_s,
+                                  u"addButton"_s, u"fileListView"_s, u"chatLink"_s, u"homePageLink"_s, u"mergeButton"_s};
     // The first control of the order has the focus when the window opens.
-    QWidget *start = child<QWidget>("BtnMerge");
+    QWidget *start = child<QWidget>("mergeButton");
     QApplication::setActiveWindow(m_window);
     QTRY_COMPARE(QApplication::focusWidget(), start);
     QTRY_COMPARE(QApplication::focusWidget(), start);
@@ -276,7 +257,7 @@ void TestMainWindow::focusOrder()
 
 void TestMainWindow::list_columnsAndSettings()
 {
-    auto *list = child<QTreeView>("LvFiles");
+    auto *list = child<QTreeView>("fileListView");
     QCOMPARE(list->model(), m_window->fileList());
     QCOMPARE(list->model()->rowCount(), 0);
     QHeaderView *header = list->header();
@@ -295,8 +276,8 @@ void TestMainWindow::list_columnsAndSettings()
     const QPalette pal = list->palette();
     QCOMPARE(pal.color(QPalette::Inactive, QPalette::Highlight), pal.color(QPalette::Active, QPalette::Highlight));
 
-    writeFile(u"a.txt"_s, "abc");
-    m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "abc"));
+    m_window->appendDroppedUrls({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     QVERIFY(!qvariant_cast<QIcon>(icon).isNull());
     // The tooltip tells the file's text encoding and line breaks.
@@ -305,17 +286,17 @@ void TestMainWindow::list_columnsAndSettings()
 
 void TestMainWindow::banner_decoded()
 {
-    auto *banner = child<QLabel>("Image1");
+    auto *banner = child<QLabel>("bannerLabel");
     QCOMPARE(banner->pixmap().size(), QSize(150, 70));
 }
 
 void TestMainWindow::addDialog_appendsChosenFilesInOrder()
 {
-    writeFile(u"b.txt"_s, "bb");
-    writeFile(u"a.TXT"_s, QByteArray(2048, 'a'));
-    writeFile(u"第1章.txt"_s, "");
-    writeFile(u"c.log"_s, "no");
-    m_window->WMDropFiles({QUrl::fromLocalFile(m_dir->filePath(u"b.txt"_s))});
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "bb"));
+    QVERIFY(writeFile(m_dir->filePath(u"a.TXT"_s), QByteArray(2048, 'a')));
+    QVERIFY(writeFile(m_dir->filePath(u"第1章.txt"_s), ""));
+    QVERIFY(writeFile(m_dir->filePath(u"c.log"_s), "no"));
+    m_window->appendDroppedUrls({QUrl::fromLocalFile(m_dir->filePath(u"b.txt"_s))});
 
     QStringList chosen;
     QTimer::singleShot(0, this, [&] {
@@ -336,7 +317,7 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
         chosen = dlg->selectedFiles();
         QMetaObject::invokeMethod(dlg, "accept");
     });
-    QTest::mouseClick(child<QPushButton>("BtnAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("addButton"), Qt::LeftButton);
 
     // Appended after the dropped file, in the order the dialog lists them.
     QStringList sorted = chosen;
@@ -357,17 +338,17 @@ void TestMainWindow::addDialog_cancelAddsNothing()
         if (QWidget *dlg = QApplication::activeModalWidget())
             qobject_cast<QDialog *>(dlg)->reject();
     });
-    QTest::mouseClick(child<QPushButton>("BtnAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("addButton"), Qt::LeftButton);
     QCOMPARE(m_window->fileList()->rowCount(), 0);
 }
 
 void TestMainWindow::drop_appendsOnlyTxt()
 {
-    writeFile(u"a.txt"_s, "a");
-    writeFile(u"b.TXT"_s, "b");
-    writeFile(u"c.log"_s, "c");
-    writeFile(u"notes.txt.bak"_s, "n");
-    writeFile(u"readme"_s, "r");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.TXT"_s), "b"));
+    QVERIFY(writeFile(m_dir->filePath(u"c.log"_s), "c"));
+    QVERIFY(writeFile(m_dir->filePath(u"notes.txt.bak"_s), "n"));
+    QVERIFY(writeFile(m_dir->filePath(u"readme"_s), "r"));
     QVERIFY(QDir(m_dir->path()).mkdir(u"x.txt"_s));
     QStringList names = {u"a.txt"_s, u"b.TXT"_s, u"c.log"_s, u"notes.txt.bak"_s, u"readme"_s, u"x.txt"_s};
     QList<QUrl> urls;
@@ -378,7 +359,7 @@ void TestMainWindow::drop_appendsOnlyTxt()
     // Through the real drop path of the window.
     QMimeData mime;
     mime.setUrls(urls);
-    const QPoint at = child<QWidget>("LvFiles")->geometry().center();
+    const QPoint at = child<QWidget>("fileListView")->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window, &enter);
     QVERIFY(enter.isAccepted());
@@ -393,9 +374,9 @@ void TestMainWindow::appendFiles_likeDialogPaths()
 {
     // Start-up arguments: no extension test, relative paths made absolute,
     // a missing file gets a row that says it cannot be read.
-    writeFile(u"notes.md"_s, "m");
+    QVERIFY(writeFile(m_dir->filePath(u"notes.md"_s), "m"));
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_window->AppendFiles({u"notes.md"_s, u"missing.txt"_s});
+    m_window->appendFiles({u"notes.md"_s, u"missing.txt"_s});
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
@@ -413,13 +394,13 @@ void TestMainWindow::merge_tooFewEntries_warns()
 {
     QFETCH(int, entries);
     QFETCH(QString, text);
-    writeFile(u"a.txt"_s, "a");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
     if (entries == 1)
         m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s)});
 
-    child<QWidget>("LvFiles")->setFocus();
+    child<QWidget>("fileListView")->setFocus();
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, u"提示"_s);
@@ -427,22 +408,22 @@ void TestMainWindow::merge_tooFewEntries_warns()
     QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
     QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(m_unexpected, QStringList()); // and no save dialog
-    QCOMPARE(m_window->focusWidget(), child<QWidget>("BtnAdd"));
+    QCOMPARE(m_window->focusWidget(), child<QWidget>("addButton"));
 }
 
 void TestMainWindow::merge_writesListOrderAndReportsSuccess()
 {
-    writeFile(u"a.txt"_s, "1");
-    writeFile(u"b.txt"_s, "2\r\n");
-    writeFile(u"c.txt"_s, "\xEF\xBB\xBF" "3");
-    writeFile(u"merged.txt"_s, "an older file, replaced without a question");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "1"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "2\r\n"));
+    QVERIFY(writeFile(m_dir->filePath(u"c.txt"_s), "\xEF\xBB\xBF" "3"));
+    QVERIFY(writeFile(m_dir->filePath(u"merged.txt"_s), "an older file, replaced without a question"));
     FileListModel *model = m_window->fileList();
     model->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"c.txt"_s)});
     QVERIFY(model->moveRows(QModelIndex(), 2, 1, QModelIndex(), 1)); // a, c, b
 
     saveAs(u"merged"_s); // the default suffix makes it merged.txt
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
 
     QCOMPARE(m_unexpected, QStringList());
     QVERIFY(m_modals.isEmpty());
@@ -455,39 +436,39 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
     QFile out(m_dir->filePath(u"merged.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("1\xEF\xBB\xBF" "32\r\n"));
-    QCOMPARE(listing().size(), 4);
+    QCOMPARE(listing(m_dir->path()).size(), 4);
 }
 
 void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
 {
-    writeFile(u"a.txt"_s, "a");
-    writeFile(u"b.txt"_s, "b");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
-    const QStringList before = listing();
+    const QStringList before = listing(m_dir->path());
 
     onModal<QFileDialog>([](QFileDialog *dlg) { dlg->reject(); });
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
 
     QVERIFY(m_modals.isEmpty());
     QCOMPARE(m_unexpected, QStringList());
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(listing(), before);
+    QCOMPARE(listing(m_dir->path()), before);
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 {
-    writeFile(u"a.txt"_s, "a");
-    writeFile(u"b.txt"_s, "b");
-    writeFile(u"out.txt"_s, "kept as it was");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
+    QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
     const QString gone = m_dir->filePath(u"b.txt"_s);
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), gone});
     QVERIFY(QFile::remove(gone)); // deleted after it was listed
-    const QStringList before = listing();
+    const QStringList before = listing(m_dir->path());
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
@@ -499,7 +480,7 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
     QVERIFY2(text.contains(u"无法读取文件"_s) && text.contains(QDir::toNativeSeparators(gone))
                  && text.contains(u"找不到该文件或其所在的文件夹"_s),
              qPrintable(text));
-    QCOMPARE(listing(), before);
+    QCOMPARE(listing(m_dir->path()), before);
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
@@ -508,14 +489,14 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
 {
     // A pipe whose writer never writes nor closes keeps the merge going.
-    writeFile(u"a.txt"_s, "a");
-    writeFile(u"out.txt"_s, "kept as it was");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
     const QString pipe = m_dir->filePath(u"pipe.txt"_s);
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
     QVERIFY(writer >= 0);
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), pipe});
-    const QStringList before = listing();
+    const QStringList before = listing(m_dir->path());
 
     QElapsedTimer clock;
     qint64 shownAfter = -1;
@@ -528,14 +509,14 @@ void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     clock.start();
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
     ::close(writer);
 
     QVERIFY(m_modals.isEmpty());
     QVERIFY2(shownAfter >= 900, qPrintable(QString::number(shownAfter)));
     QCOMPARE(m_unexpected, QStringList());
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(listing(), before);
+    QCOMPARE(listing(m_dir->path()), before);
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
@@ -545,7 +526,7 @@ void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
 // Opens the list's context menu from the keyboard and clicks the entry.
 void TestMainWindow::pickInMenu(QAction *action)
 {
-    auto *list = child<FileListView>("LvFiles");
+    auto *list = child<FileListView>("fileListView");
     list->setFocus();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(list, &request);
@@ -565,11 +546,11 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
     const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray utf8 = u"第二章\n"_s.toUtf8();
     QTest::newRow("neither: the plain bytes") << QStringList() << QByteArray(gbk + bom + utf8 + "end");
-    QTest::newRow("convert") << QStringList{u"ActConvertToUtf8"_s}
+    QTest::newRow("convert") << QStringList{u"convertToUtf8Action"_s}
                              << QByteArray(u"第一章\r\n风雨"_s.toUtf8() + utf8 + "end");
-    QTest::newRow("line breaks") << QStringList{u"ActAddLineBreaks"_s}
+    QTest::newRow("line breaks") << QStringList{u"addLineBreaksAction"_s}
                                  << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
-    QTest::newRow("both") << QStringList{u"ActConvertToUtf8"_s, u"ActAddLineBreaks"_s}
+    QTest::newRow("both") << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s}
                           << QByteArray(u"第一章\r\n风雨\r\n"_s.toUtf8() + utf8 + "end");
 }
 
@@ -577,14 +558,14 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
 {
     QFETCH(QStringList, checked);
     QFETCH(QByteArray, expected);
-    writeFile(u"1.txt"_s, "\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA");
-    writeFile(u"2.txt"_s, "\xEF\xBB\xBF" + u"第二章\n"_s.toUtf8());
-    writeFile(u"3.txt"_s, "end");
+    QVERIFY(writeFile(m_dir->filePath(u"1.txt"_s), "\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA"));
+    QVERIFY(writeFile(m_dir->filePath(u"2.txt"_s), "\xEF\xBB\xBF" + u"第二章\n"_s.toUtf8()));
+    QVERIFY(writeFile(m_dir->filePath(u"3.txt"_s), "end"));
     m_window->fileList()->appendPaths(
         {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s), m_dir->filePath(u"3.txt"_s)});
 
     // At the end of the list's menu, after a separator, checkable and off.
-    QMenu *menu = child<FileListView>("LvFiles")->contextMenu();
+    QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
     QVERIFY(entries.size() >= 3);
     QVERIFY(entries.at(entries.size() - 3)->isSeparator());
@@ -607,7 +588,7 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     for (const QString &name : {u"merged.txt"_s, u"again.txt"_s}) {
         saveAs(name);
         onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-        QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
         QFile out(m_dir->filePath(name));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), expected);
@@ -619,25 +600,25 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
 
 void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
 {
-    writeFile(u"a.txt"_s, "a");
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
     // UTF-8 as far as detection reads, a stray byte much later.
-    writeFile(u"坏.txt"_s, u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF");
-    writeFile(u"out.txt"_s, "kept as it was");
+    QVERIFY(writeFile(m_dir->filePath(u"坏.txt"_s), u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF"));
+    QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
     const QString bad = m_dir->filePath(u"坏.txt"_s);
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), bad});
-    const QStringList before = listing();
-    pickInMenu(m_window->findChild<QAction *>(u"ActConvertToUtf8"_s));
+    const QStringList before = listing(m_dir->path());
+    pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("BtnMerge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
     QCOMPARE(m_messages[0].text, u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
                                  u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s.arg(QDir::toNativeSeparators(bad)));
-    QCOMPARE(listing(), before);
+    QCOMPARE(listing(m_dir->path()), before);
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));

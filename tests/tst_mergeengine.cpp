@@ -1,8 +1,8 @@
 #include "merge/MergeEngine.h"
+#include "tests/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QStorageInfo>
 #include <QStringEncoder>
@@ -27,30 +27,6 @@ QByteArray Pattern(qint64 size, int seed)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
     return bytes;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-// Every name under dir, to see that a failed merge leaves nothing behind.
-QStringList Listing(const QString &dir)
-{
-    QStringList names;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(it.next());
-    names.sort();
-    return names;
 }
 
 // Lowers the process's file size limit for one scope: writes beyond it fail
@@ -227,19 +203,19 @@ void TestMergeEngine::merge()
     for (int i : order) {
         const QString name = path(u"第%1章.txt"_s.arg(i));
         if (!QFile::exists(name))
-            QVERIFY(WriteFile(name, files.at(i)));
+            QVERIFY(writeFile(name, files.at(i)));
         inputs.append(name);
         expected += files.at(i);
     }
 
     const QString out = path(u"out/合并.txt"_s);
     QVERIFY(QDir().mkpath(path(u"out"_s)));
-    QVERIFY(WriteFile(out, "an older file of that name"));
+    QVERIFY(writeFile(out, "an older file of that name"));
     const MergeResult toFile = MergeFiles(inputs, out);
     QVERIFY2(toFile.ok(), qPrintable(toFile.reason));
     QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
-    QVERIFY(ReadFile(out) == expected);
-    QCOMPARE(Listing(path(u"out"_s)), QStringList{out});
+    QVERIFY(readFile(out) == expected);
+    QCOMPARE(listing(path(u"out"_s)), QStringList{out});
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -251,14 +227,14 @@ void TestMergeEngine::merge()
 void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
 {
     const QByteArray a = Pattern(3 << 20, 1); // large enough for the kernel copy
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), "bee"));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), "bee"));
     const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
 
     const MergeResult r = MergeFiles(inputs, path(u"a.txt"_s));
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QVERIFY(ReadFile(path(u"a.txt"_s)) == a + "bee" + a);
-    QCOMPARE(Listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
+    QVERIFY(readFile(path(u"a.txt"_s)) == a + "bee" + a);
+    QCOMPARE(listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
 }
 
 void TestMergeEngine::failure_data()
@@ -298,12 +274,12 @@ void TestMergeEngine::failure()
     QFETCH(bool, onOutput);
     QFETCH(QString, reason);
 
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
-    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
-    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
     QVERIFY(QDir(m_dir->path()).mkdir(u"folder.txt"_s));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     QStringList full;
     for (const QString &name : inputs)
@@ -317,8 +293,8 @@ void TestMergeEngine::failure()
     QCOMPARE(r.failedPath, path(failed));
     QCOMPARE(r.failedOnOutput, onOutput);
     QCOMPARE(r.reason, reason);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 void TestMergeEngine::failingDevice_data()
@@ -332,8 +308,8 @@ void TestMergeEngine::failingDevice()
 {
     QFETCH(qint64, capacity);
     const QByteArray a = Pattern(700 << 10, 1), b = Pattern(900 << 10, 2);
-    QVERIFY(WriteFile(path(u"a.txt"_s), a));
-    QVERIFY(WriteFile(path(u"b.txt"_s), b));
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
 
     FailingDevice device(capacity);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, &device);
@@ -355,10 +331,10 @@ void TestMergeEngine::cancel_data()
 void TestMergeEngine::cancel()
 {
     QFETCH(qint64, cancelAfter);
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(10, 1)));
-    QVERIFY(WriteFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(10, 1)));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     std::atomic<bool> stop {cancelAfter < 0};
     qint64 lastDone = 0;
@@ -371,16 +347,16 @@ void TestMergeEngine::cancel()
     };
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
     QCOMPARE(r.status, MergeResult::Cancelled);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
     // Stops within a chunk, not at the end of the input.
     QVERIFY(lastDone < (40 << 20));
 }
 
 void TestMergeEngine::pipeInput_readUntilWriterCloses()
 {
-    QVERIFY(WriteFile(path(u"a.txt"_s), "before "));
-    QVERIFY(WriteFile(path(u"b.txt"_s), " after"));
+    QVERIFY(writeFile(path(u"a.txt"_s), "before "));
+    QVERIFY(writeFile(path(u"b.txt"_s), " after"));
     const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     // Held open for writing, so the merge has to wait for the end of the data.
@@ -400,13 +376,13 @@ void TestMergeEngine::pipeInput_readUntilWriterCloses()
     if (writer >= 0)
         ::close(writer);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("before piped after"));
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("before piped after"));
 }
 
 void TestMergeEngine::slowMerge_measuresTotalThenCancels()
 {
-    QVERIFY(WriteFile(path(u"a.txt"_s), Pattern(1000, 1)));
-    QVERIFY(WriteFile(path(u"b.txt"_s), Pattern(2000, 2)));
+    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(1000, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(2000, 2)));
     const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK); // never writes
@@ -447,8 +423,8 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
         QVERIFY(f.seek((qint64(1) << 32) - 2) && f.write("WRAP") == 4); // across the 32-bit boundary
         QVERIFY(f.seek(bigSize - 3) && f.write("END") == 3);
     }
-    QVERIFY(WriteFile(path(u"head.txt"_s), "head\n"));
-    QVERIFY(WriteFile(path(u"tail.txt"_s), "tail"));
+    QVERIFY(writeFile(path(u"head.txt"_s), "head\n"));
+    QVERIFY(writeFile(path(u"tail.txt"_s), "tail"));
 
     const QString out = path(u"out.txt"_s);
     const MergeResult r = MergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
@@ -519,20 +495,20 @@ void TestMergeEngine::options()
     QStringList inputs;
     for (int i = 0; i < files.size(); ++i) {
         inputs.append(path(u"%1.txt"_s.arg(i)));
-        QVERIFY(WriteFile(inputs.last(), files.at(i)));
+        QVERIFY(writeFile(inputs.last(), files.at(i)));
     }
     MergeOptions options;
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 
     if (!convert && !lineBreaks) {
         // The same bytes as a merge that was given no options at all.
         QVERIFY(MergeFiles(inputs, path(u"plain.txt"_s)).ok());
-        QCOMPARE(ReadFile(path(u"plain.txt"_s)), expected);
+        QCOMPARE(readFile(path(u"plain.txt"_s)), expected);
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -573,13 +549,13 @@ void TestMergeEngine::convert_characterAcrossReads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, text);
-    QVERIFY(WriteFile(path(u"a.txt"_s), content));
-    QVERIFY(WriteFile(path(u"b.txt"_s), "."));
+    QVERIFY(writeFile(path(u"a.txt"_s), content));
+    QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
     options.convertToUtf8 = true;
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
-    QVERIFY(ReadFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
+    QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
@@ -604,10 +580,10 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    QVERIFY(WriteFile(path(u"坏.txt"_s), content));
-    QVERIFY(WriteFile(path(u"c.txt"_s), "c"));
-    QVERIFY(WriteFile(path(u"out.txt"_s), "kept as it was"));
-    const QStringList before = Listing(m_dir->path());
+    QVERIFY(writeFile(path(u"坏.txt"_s), content));
+    QVERIFY(writeFile(path(u"c.txt"_s), "c"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
 
     MergeOptions options;
     options.convertToUtf8 = true;
@@ -619,8 +595,8 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     QVERIFY(r.failedOnConversion);
     QVERIFY(!r.failedOnOutput);
     QCOMPARE(r.reason, reason);
-    QCOMPARE(Listing(m_dir->path()), before);
-    QCOMPARE(ReadFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

@@ -1,14 +1,15 @@
-#include "app/UFrmMain.h"
-#include "ui_UFrmMain.h"
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include "app/AccessibleNames.h"
+#include "app/BuildSettings.h"
+#include "app/ExternalLinks.h"
+#include "app/FileListView.h"
+#include "app/JpegImage.h"
 #include "app/ListActions.h"
 #include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
-#include "util/BuildSettings.h"
-#include "util/JpegImage.h"
-#include "util/UUtils.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -17,32 +18,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Selects the row and makes it current, so the keyboard carries on from it;
-// a row past the end selects nothing.
-void selectRow(QTreeView *list, int row)
-{
-    QItemSelectionModel *selection = list->selectionModel();
-    if (row < 0 || row >= list->model()->rowCount())
-        selection->clear();
-    else
-        selection->setCurrentIndex(list->model()->index(row, 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 // Every message of the program: caption "提示" and one OK button.
-void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, u"提示"_s, text, QMessageBox::Ok, parent);
     box.exec();
@@ -57,64 +44,64 @@ static void initResources()
     Q_INIT_RESOURCE(app);
 }
 
-TFrmMain::TFrmMain(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TFrmMain>())
+    , m_ui(std::make_unique<Ui::MainWindow>())
     , m_files(new FileListModel(this))
-    , openDlg(new QFileDialog(this))
+    , m_openDialog(new QFileDialog(this))
 {
     initResources();
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Fixed single border: minimise and close only, no maximise, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(600, 397);
     move(380, 197);
-    openDlg->setObjectName(u"openDlg"_s);
+    m_openDialog->setObjectName(u"openDialog"_s);
     loadPictures();
-    fitTextToWidth(ui->StaticText1);
+    fitTextToWidth(m_ui->welcomeLabel);
 
-    ui->TxtHome->setText(BuildSettings::HomePageAddress.toString());
-    ui->TxtQQ->setText(BuildSettings::ContactNumber.toString());
-    fitTextToWidth(ui->TxtHome);
-    fitTextToWidth(ui->TxtQQ);
+    m_ui->homePageLink->setText(BuildSettings::HomePageAddress.toString());
+    m_ui->chatLink->setText(BuildSettings::ContactNumber.toString());
+    fitTextToWidth(m_ui->homePageLink);
+    fitTextToWidth(m_ui->chatLink);
     // Labels have no click signal; the window watches the two that act as links.
-    ui->TxtHome->installEventFilter(this);
-    ui->TxtQQ->installEventFilter(this);
+    m_ui->homePageLink->installEventFilter(this);
+    m_ui->chatLink->installEventFilter(this);
 
-    connect(ui->BtnAdd, &QPushButton::clicked, this, &TFrmMain::BtnAddClick);
-    connect(ui->BtnDelete, &QPushButton::clicked, this, &TFrmMain::BtnDeleteClick);
-    connect(ui->BtnClear, &QPushButton::clicked, this, &TFrmMain::BtnClearClick);
-    connect(ui->BtnUp, &QPushButton::clicked, this, &TFrmMain::BtnUpClick);
-    connect(ui->BtnDown, &QPushButton::clicked, this, &TFrmMain::BtnDownClick);
-    connect(ui->BtnMerge, &QPushButton::clicked, this, &TFrmMain::BtnMergeClick);
+    connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
+    connect(m_ui->removeButton, &QPushButton::clicked, this, &MainWindow::removeSelected);
+    connect(m_ui->clearButton, &QPushButton::clicked, this, &MainWindow::clearList);
+    connect(m_ui->upButton, &QPushButton::clicked, this, &MainWindow::moveSelectedUp);
+    connect(m_ui->downButton, &QPushButton::clicked, this, &MainWindow::moveSelectedDown);
+    connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
 
-    FormCreate();
+    setupFileList();
 
     // The list's shortcuts and context menu act as its buttons do.
-    auto *listActions = new ListActions(ui->LvFiles, m_files);
-    connect(listActions->remove, &QAction::triggered, this, &TFrmMain::BtnDeleteClick);
-    connect(listActions->clear, &QAction::triggered, this, &TFrmMain::BtnClearClick);
-    connect(listActions->up, &QAction::triggered, this, &TFrmMain::BtnUpClick);
-    connect(listActions->down, &QAction::triggered, this, &TFrmMain::BtnDownClick);
+    auto *listActions = new ListActions(m_ui->fileListView, m_files);
+    connect(listActions->removeAction(), &QAction::triggered, this, &MainWindow::removeSelected);
+    connect(listActions->clearAction(), &QAction::triggered, this, &MainWindow::clearList);
+    connect(listActions->moveUpAction(), &QAction::triggered, this, &MainWindow::moveSelectedUp);
+    connect(listActions->moveDownAction(), &QAction::triggered, this, &MainWindow::moveSelectedDown);
 
-    ActConvertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
-    ActConvertToUtf8->setObjectName(u"ActConvertToUtf8"_s);
-    ActAddLineBreaks = new QAction(u"文件之间补充换行"_s, this);
-    ActAddLineBreaks->setObjectName(u"ActAddLineBreaks"_s);
+    m_convertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
+    m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
+    m_addLineBreaks = new QAction(u"文件之间补充换行"_s, this);
+    m_addLineBreaks->setObjectName(u"addLineBreaksAction"_s);
     listActions->menu()->addSeparator();
-    for (QAction *option : {ActConvertToUtf8, ActAddLineBreaks}) {
+    for (QAction *option : {m_convertToUtf8, m_addLineBreaks}) {
         option->setCheckable(true);
         listActions->menu()->addAction(option);
     }
-    SetAccessibleNames(this);
+    setAccessibleNames(this);
 }
 
-TFrmMain::~TFrmMain() = default;
+MainWindow::~MainWindow() = default;
 
 // The design face is narrow; a substitute can be wider, and the welcome text
 // must not run under the banner or be cut.
-void TFrmMain::fitTextToWidth(QLabel *label)
+void MainWindow::fitTextToWidth(QLabel *label)
 {
     QFont font = label->font();
     int pixelSize = QFontInfo(font).pixelSize();
@@ -124,27 +111,26 @@ void TFrmMain::fitTextToWidth(QLabel *label)
     label->setFont(font);
 }
 
-void TFrmMain::loadPictures()
+void MainWindow::loadPictures()
 {
-    ImageList1 = {QIcon(u":/resources/file-16.png"_s), QIcon(u":/resources/file-16-alt.png"_s)};
-    m_files->setImages(ImageList1);
+    m_files->setImages({QIcon(u":/resources/file-16.png"_s), QIcon(u":/resources/file-16-alt.png"_s)});
 
     // The banner goes through libjpeg; a damaged picture leaves the header plain.
     QFile banner(u":/resources/banner.jpg"_s);
     if (banner.open(QIODevice::ReadOnly)) {
-        const QImage image = DecodeJpeg(banner.readAll());
+        const QImage image = decodeJpeg(banner.readAll());
         if (!image.isNull())
-            ui->Image1->setPixmap(QPixmap::fromImage(image));
+            m_ui->bannerLabel->setPixmap(QPixmap::fromImage(image));
     }
 }
 
-void TFrmMain::FormCreate()
+void MainWindow::setupFileList()
 {
     setAcceptDrops(true);
 
     // The list's columns come from the model, whatever the form held at design time.
     m_files->clear();
-    QTreeView *list = ui->LvFiles;
+    FileListView *list = m_ui->fileListView;
     list->setModel(m_files);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
@@ -174,28 +160,28 @@ void TFrmMain::FormCreate()
     list->setPalette(pal);
 }
 
-void TFrmMain::BtnAddClick()
+void MainWindow::addFiles()
 {
-    openDlg->setWindowTitle(u"请选择需要合并的文本文件"_s);
-    openDlg->setAcceptMode(QFileDialog::AcceptOpen);
-    openDlg->setFileMode(QFileDialog::ExistingFiles);
-    openDlg->setDefaultSuffix(u"txt"_s);
-    openDlg->setNameFilter(u"文本文档(*.txt)"_s);
-    openDlg->setOption(QFileDialog::ReadOnly, false);
-    openDlg->setSizeGripEnabled(true);
+    m_openDialog->setWindowTitle(u"请选择需要合并的文本文件"_s);
+    m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_openDialog->setFileMode(QFileDialog::ExistingFiles);
+    m_openDialog->setDefaultSuffix(u"txt"_s);
+    m_openDialog->setNameFilter(u"文本文档(*.txt)"_s);
+    m_openDialog->setOption(QFileDialog::ReadOnly, false);
+    m_openDialog->setSizeGripEnabled(true);
     // Take the files as the dialog lists them at acceptance: asked afterwards,
     // it may have re-sorted its view in the meantime and changed their order.
     QStringList chosen;
-    const auto taken = connect(openDlg, &QFileDialog::filesSelected, this,
+    const auto taken = connect(m_openDialog, &QFileDialog::filesSelected, this,
                                [&chosen](const QStringList &files) { chosen = files; });
-    const int result = openDlg->exec();
+    const int result = m_openDialog->exec();
     disconnect(taken);
     if (result != QDialog::Accepted)
         return;
-    AppendFiles(chosen);
+    appendFiles(chosen);
 }
 
-void TFrmMain::AppendFiles(const QStringList &paths)
+void MainWindow::appendFiles(const QStringList &paths)
 {
     QStringList absolute;
     absolute.reserve(paths.size());
@@ -204,10 +190,10 @@ void TFrmMain::AppendFiles(const QStringList &paths)
     m_files->appendPaths(absolute);
 }
 
-void TFrmMain::BtnDeleteClick()
+void MainWindow::removeSelected()
 {
-    QTreeView *list = ui->LvFiles;
-    const QModelIndex item = ui->LvFiles->selectedEntry();
+    FileListView *list = m_ui->fileListView;
+    const QModelIndex item = list->selectedEntry();
     if (!item.isValid())
         return;
     const int i = item.row();
@@ -220,66 +206,42 @@ void TFrmMain::BtnDeleteClick()
         next = i - 1;
     else
         next = i + 1;
-    selectRow(list, next);
+    list->selectRow(next);
     m_files->removeRows(i, 1);
     list->setFocus();
 }
 
-void TFrmMain::BtnClearClick()
+void MainWindow::clearList()
 {
     m_files->clear();
 }
 
-void TFrmMain::BtnUpClick()
+void MainWindow::moveSelectedUp()
 {
-    MoveListItem(ui->LvFiles, ui->LvFiles->selectedEntry(), true, true);
+    m_ui->fileListView->moveSelectedBy(-1);
 }
 
-void TFrmMain::BtnDownClick()
+void MainWindow::moveSelectedDown()
 {
-    MoveListItem(ui->LvFiles, ui->LvFiles->selectedEntry(), false, true);
+    m_ui->fileListView->moveSelectedBy(1);
 }
 
-void MoveListItem(QTreeView *List, const QModelIndex &Item, bool Up, bool Focus)
+void MainWindow::openHomePage()
 {
-    MoveListItemTo(List, Item, Item.isValid() ? Item.row() + (Up ? -1 : 1) : -1, Focus);
+    ExternalLinks::openUrl(BuildSettings::HomePageAddress + u'/');
 }
 
-void MoveListItemTo(QTreeView *List, const QModelIndex &Item, int Row, bool Focus)
+void MainWindow::openContactChat()
 {
-    List->setFocus();
-    QAbstractItemModel *model = List->model();
-    if (!Item.isValid() || Item.model() != model)
-        return;
-    const int row = Item.row();
-    if (Row < 0 || Row >= model->rowCount() || Row == row)
-        return;
-
-    // One move in the model: the view shifts the rows it shows instead of
-    // rebuilding the list, and the moved row keeps every field (an edited name too).
-    const bool moved = model->moveRows(QModelIndex(), row, 1, QModelIndex(), Row < row ? Row : Row + 1);
-    selectRow(List, moved ? Row : row);
-    if (Focus)
-        List->setFocus();
-    List->scrollTo(model->index(moved ? Row : row, 0), QAbstractItemView::EnsureVisible);
-}
-
-void TFrmMain::TxtHomeClick()
-{
-    TUtils::ShellOpen(BuildSettings::HomePageAddress + u'/');
-}
-
-void TFrmMain::TxtQQClick()
-{
-    TUtils::OpenContactChat();
+    ExternalLinks::openContactChat();
 }
 
 // A click is a left-button release over the label; the press was on it too,
 // since the widget pressed on receives the release.
 // From the keyboard (Tab reaches the links), Enter or Space does the same.
-bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != ui->TxtHome && watched != ui->TxtQQ)
+    if (watched != m_ui->homePageLink && watched != m_ui->chatLink)
         return QWidget::eventFilter(watched, event);
     bool clicked = false;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
@@ -298,60 +260,60 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (!clicked)
         return QWidget::eventFilter(watched, event);
-    if (watched == ui->TxtHome)
-        TxtHomeClick();
+    if (watched == m_ui->homePageLink)
+        openHomePage();
     else
-        TxtQQClick();
+        openContactChat();
     return true;
 }
 
-void TFrmMain::BtnMergeClick()
+void MainWindow::mergeFiles()
 {
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
         const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
                                               : u"需要合并的文件数量应大于1，请继续选择文件！"_s;
-        ShowMessage(this, QMessageBox::Warning, text);
-        ui->BtnAdd->setFocus();
+        showMessage(this, QMessageBox::Warning, text);
+        m_ui->addButton->setFocus();
         return;
     }
 
-    QFileDialog saveDlg(this);
-    saveDlg.setObjectName(u"saveDlg"_s);
-    saveDlg.setWindowTitle(u"文件合并另存为"_s);
-    saveDlg.setAcceptMode(QFileDialog::AcceptSave);
-    saveDlg.setFileMode(QFileDialog::AnyFile);
-    saveDlg.setDefaultSuffix(u"txt"_s);
-    saveDlg.setNameFilter(u"文本文档(*.txt)"_s);
-    saveDlg.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
-    saveDlg.setSizeGripEnabled(true);
-    if (saveDlg.exec() != QDialog::Accepted || saveDlg.selectedFiles().isEmpty())
+    QFileDialog saveDialog(this);
+    saveDialog.setObjectName(u"saveDialog"_s);
+    saveDialog.setWindowTitle(u"文件合并另存为"_s);
+    saveDialog.setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog.setFileMode(QFileDialog::AnyFile);
+    saveDialog.setDefaultSuffix(u"txt"_s);
+    saveDialog.setNameFilter(u"文本文档(*.txt)"_s);
+    saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
+    saveDialog.setSizeGripEnabled(true);
+    if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
 
     MergeOptions options;
-    options.convertToUtf8 = ActConvertToUtf8->isChecked();
-    options.addLineBreaks = ActAddLineBreaks->isChecked();
-    const MergeResult result = MergeWithProgress(this, inputs, saveDlg.selectedFiles().constFirst(), options);
+    options.convertToUtf8 = m_convertToUtf8->isChecked();
+    options.addLineBreaks = m_addLineBreaks->isChecked();
+    const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     if (result.ok())
-        ShowMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+        showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
     else if (result.status == MergeResult::Failed)
-        ShowMessage(this, QMessageBox::Warning, MergeFailureText(result));
+        showMessage(this, QMessageBox::Warning, mergeFailureText(result));
 }
 
-void TFrmMain::WMDropFiles(const QList<QUrl> &urls)
+void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
     m_files->appendPaths(DroppedTextFiles(urls));
 }
 
-void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); }))
         event->acceptProposedAction();
 }
 
-void TFrmMain::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
-    WMDropFiles(event->mimeData()->urls());
+    appendDroppedUrls(event->mimeData()->urls());
     event->acceptProposedAction();
 }

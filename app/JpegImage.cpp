@@ -1,4 +1,4 @@
-#include "util/JpegImage.h"
+#include "app/JpegImage.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -66,7 +66,7 @@ bool decodeInto(const unsigned char *bytes, unsigned long size, QImage *out)
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray &data)
+QImage decodeJpeg(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};

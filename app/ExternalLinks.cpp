@@ -1,6 +1,6 @@
-#include "util/UUtils.h"
+#include "app/ExternalLinks.h"
 
-#include "util/BuildSettings.h"
+#include "app/BuildSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,18 +8,22 @@
 
 using namespace Qt::StringLiterals;
 
-void TUtils::ShellOpen(const QString &Target)
+namespace ExternalLinks {
+
+void openUrl(const QString &target)
 {
-    const QUrl url = QDir::isAbsolutePath(Target) ? QUrl::fromLocalFile(Target) : QUrl(Target, QUrl::StrictMode);
+    const QUrl url = QDir::isAbsolutePath(target) ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
         return;
     // Whether the desktop managed is not asked: a failure shows nothing.
     QDesktopServices::openUrl(url);
 }
 
-void TUtils::OpenContactChat()
+void openContactChat()
 {
     const QString link = u"http://"_s + BuildSettings::ChatHost + u"/msgrd?v=3&uin="_s + BuildSettings::ContactNumber
         + u"&site=qq&menu=yes"_s;
     QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
 }
+
+} // namespace ExternalLinks

@@ -5,4 +5,4 @@
 
 // Decodes a JPEG through libjpeg. Returns a null image for data that is not a
 // complete, valid JPEG; never ends the process (libjpeg's default would).
-QImage DecodeJpeg(const QByteArray &data);
+QImage decodeJpeg(const QByteArray &data);

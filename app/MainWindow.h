@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class FileListModel;
+class QAction;
+class QFileDialog;
+class QLabel;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's only window: the file list, its buttons and the footer.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    FileListModel *fileList() const { return m_files; }
+
+    // Appends one entry per path, in order, as for files chosen in the open
+    // dialog: the user picked them, so no extension test.
+    void appendFiles(const QStringList &paths);
+
+    // Appends the dropped items that are local ".txt" files; skips the rest.
+    void appendDroppedUrls(const QList<QUrl> &urls);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    void addFiles();
+    void removeSelected();
+    void clearList();
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void openHomePage();
+    void openContactChat();
+    void mergeFiles();
+
+private:
+    void setupFileList();
+    void loadPictures();
+    static void fitTextToWidth(QLabel *label);
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    FileListModel *m_files;
+    QFileDialog *m_openDialog;
+    // Merge options from the list's context menu; off at start, kept for the run only.
+    QAction *m_convertToUtf8;
+    QAction *m_addLineBreaks;
+};
