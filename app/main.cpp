@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
     installFontFallbacks();
     installQtTranslations(app.get());
     MainWindow window;
+    addChineseFallbacks(&window);
     window.appendFiles(parser.positionalArguments());
     window.show();
     return app->exec();

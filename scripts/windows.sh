@@ -67,17 +67,25 @@ cmake --build "$build/release" --parallel "$(nproc)"
 
 if [ "${SKIP_TESTS:-0}" != 1 ]; then
   step "wine prefix"
-  bash scripts/wine-env.sh "$build/wineprefix" wineboot -i
+  bash scripts/wine-env.sh "$build/wineprefix" wineboot
   step "tests under wine"
-  export TXTMERGE_WINEPREFIX=$build/wineprefix
   ctest --test-dir "$build/release" --output-on-failure --parallel "$(nproc)"
 fi
 
 step "package"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/release/CMakeCache.txt")
 cmake --build "$build/release" --target package-win64 >/dev/null
-ls -l dist/
+ls -l "dist/qoravin-txt-merger-$version-win64.zip" "dist/qoravin-txt-merger-$version-setup.exe"
 
 if [ "${SKIP_TESTS:-0}" != 1 ]; then
   step "installer under wine"
-  bash scripts/check-windows-installer.sh "$build/wineprefix-install" dist/*-setup.exe
+  # A few files for the installed program's list, as a user would pick them.
+  samples=$build/samples
+  mkdir -p "$samples"
+  printf '\xb5\xda\xd2\xbb\xd5\xc2 \xb7\xe7\xd3\xea\r\n' >"$samples/第1章.txt"
+  printf '第二章 归途\r\n' >"$samples/第2章.txt"
+  head -c 150000 /dev/zero | tr '\0' 'x' >"$samples/第10章.txt"
+  printf 'appendix\n' >"$samples/附录.txt"
+  bash scripts/check-windows-installer.sh "$build/wineprefix-install" "dist/qoravin-txt-merger-$version-setup.exe" \
+    "$build/screenshot.png" "$samples/第1章.txt" "$samples/第2章.txt" "$samples/第10章.txt" "$samples/附录.txt"
 fi

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -216,6 +217,8 @@ void TestFileListModel::sortByName()
 {
     QFETCH(QStringList, input);
     QFETCH(QStringList, expected);
+    if (runningUnderWine() && std::strcmp(QTest::currentDataTag(), "chinese by pinyin") == 0)
+        QSKIP("Wine's CompareStringEx has no pinyin order for zh-CN (Windows has)");
     QObject owner;
     FileListModel *model = modelWith(input, &owner);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);

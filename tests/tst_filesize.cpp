@@ -1,15 +1,13 @@
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
 #include "filelist/TextEncoding.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +24,9 @@ private slots:
     void fileNamePart_data();
     void fileNamePart();
     void droppedTextFiles_takesOnlyLocalTxt();
+#ifdef Q_OS_WIN
+    void droppedTextFiles_takesUncPaths();
+#endif
 };
 
 void TestFileSize::formatByteCount_data()
@@ -83,6 +84,9 @@ void TestFileSize::queryFileSize_data()
     QTest::newRow("folder") << u"folder"_s << qint64(-1);
     QTest::newRow("device") << u"device"_s << qint64(-1);
     QTest::newRow("fifo, no hang") << u"fifo"_s << qint64(-1);
+    // Another program writing to a file (a log, a download) must not hide its size.
+    QTest::newRow("held open for writing") << u"held"_s << qint64(7);
+    QTest::newRow("path longer than 260 characters") << u"long"_s << qint64(4);
 }
 
 void TestFileSize::queryFileSize()
@@ -93,6 +97,7 @@ void TestFileSize::queryFileSize()
     QVERIFY(dir.isValid());
     QString path = dir.filePath(kind + u".txt"_s);
     QFile f(path);
+    QFile holder(path);
     if (kind == u"empty") {
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (kind == u"small") {
@@ -112,9 +117,28 @@ void TestFileSize::queryFileSize()
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
+#ifdef Q_OS_WIN
+        path = u"NUL"_s;
+#else
         path = u"/dev/null"_s;
+#endif
     } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        path = makeNamedPipe(dir.path(), kind + u".txt"_s);
+        QVERIFY(!path.isEmpty());
+    } else if (kind == u"held") {
+        QVERIFY(holder.open(QIODevice::WriteOnly));
+        QCOMPARE(holder.write("written"), 7);
+        QVERIFY(holder.flush());
+    } else if (kind == u"long") {
+        QString folder = dir.path();
+        while (folder.size() < 300)
+            folder += u"/第一层文件夹的名字比较长一些"_s;
+        QVERIFY(QDir().mkpath(folder));
+        path = QDir::toNativeSeparators(folder + u"/长.txt"_s);
+        QVERIFY(path.size() > 300);
+        QFile lf(path);
+        QVERIFY(lf.open(QIODevice::WriteOnly));
+        QCOMPARE(lf.write("long"), 4);
     }
     f.close();
     QCOMPARE(QueryFileSize(path), expected);
@@ -162,6 +186,13 @@ void TestFileSize::fileNamePart_data()
 #ifdef Q_OS_WIN
     QTest::newRow("backslash") << u"C:\\d\\a.txt"_s << u"a.txt"_s << u".txt"_s << true;
     QTest::newRow("drive only") << u"C:a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("drive root") << u"D:\\第1章.txt"_s << u"第1章.txt"_s << u".txt"_s << true;
+    QTest::newRow("slash") << u"C:/d/a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("mixed delimiters") << u"C:\\d/e\\f.txt"_s << u"f.txt"_s << u".txt"_s << true;
+    QTest::newRow("UNC path") << u"\\\\server\\share\\文档\\b.txt"_s << u"b.txt"_s << u".txt"_s << true;
+    QTest::newRow("UNC share only") << u"\\\\server\\share.txt"_s << u"share.txt"_s << u".txt"_s << true;
+    QTest::newRow("long path prefix") << u"\\\\?\\C:\\d\\c.txt"_s << u"c.txt"_s << u".txt"_s << true;
+    QTest::newRow("dot in folder only") << u"C:\\d.txt\\readme"_s << u"readme"_s << QString() << false;
 #else
     // Legal in file names here, so not delimiters.
     QTest::newRow("backslash is a name character") << u"/d/a\\b.txt"_s << u"a\\b.txt"_s << u".txt"_s << true;
@@ -196,6 +227,17 @@ void TestFileSize::droppedTextFiles_takesOnlyLocalTxt()
                                   QDir::toNativeSeparators(base + u"/第3章.txt"_s)};
     QCOMPARE(DroppedTextFiles(urls), expected);
 }
+
+#ifdef Q_OS_WIN
+// A file on a network share arrives as file://server/share/...: it is a local
+// file to Windows, named by its UNC path.
+void TestFileSize::droppedTextFiles_takesUncPaths()
+{
+    const QList<QUrl> urls = {QUrl(u"file://server/share/a.txt"_s), QUrl(u"file://server/share/b.log"_s),
+                              QUrl(u"file:///C:/d/c.txt"_s)};
+    QCOMPARE(DroppedTextFiles(urls), (QStringList{u"\\\\server\\share\\a.txt"_s, u"C:\\d\\c.txt"_s}));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestFileSize)
 #include "tst_filesize.moc"

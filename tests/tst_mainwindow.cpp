@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
+#include "merge/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>
@@ -27,9 +28,11 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +70,14 @@ private:
     {
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
-    QStringList locations() const { return m_window->fileList()->locations(); }
+    // With "/" as QTemporaryDir names them; the list shows Windows paths with "\\".
+    QStringList locations() const
+    {
+        QStringList paths = m_window->fileList()->locations();
+        for (QString &path : paths)
+            path = QDir::fromNativeSeparators(path);
+        return paths;
+    }
 
     // Modal dialogs run their own event loops: a poll hands each one, in
     // turn, to the next expected handler. A dialog nobody expected is closed
@@ -488,6 +498,9 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 
 void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
+#else
     // A pipe whose writer never writes nor closes keeps the merge going.
     QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
     QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
@@ -521,6 +534,7 @@ void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
+#endif
 }
 
 // Opens the list's context menu from the keyboard and clicks the entry.
@@ -558,6 +572,8 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
 {
     QFETCH(QStringList, checked);
     QFETCH(QByteArray, expected);
+    if (checked.contains(u"convertToUtf8Action"_s) && !TextTranscoder::canConvert(TextEncoding::Gb18030))
+        QSKIP(NoGb18030Converter);
     QVERIFY(writeFile(m_dir->filePath(u"1.txt"_s), "\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA"));
     QVERIFY(writeFile(m_dir->filePath(u"2.txt"_s), "\xEF\xBB\xBF" + u"第二章\n"_s.toUtf8()));
     QVERIFY(writeFile(m_dir->filePath(u"3.txt"_s), "end"));

@@ -1,4 +1,5 @@
 #include "merge/MergeEngine.h"
+#include "merge/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
 #include <QBuffer>
@@ -11,10 +12,12 @@
 
 #include <csignal>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <fcntl.h>
+#  include <sys/resource.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -29,18 +32,19 @@ QByteArray Pattern(qint64 size, int seed)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
 // Lowers the process's file size limit for one scope: writes beyond it fail
 // with EFBIG, even for root.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(qint64 bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
         if (bytes == 0)
             return;
         rlimit limit = m_old;
-        limit.rlim_cur = bytes;
+        limit.rlim_cur = rlim_t(bytes);
         m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
@@ -53,6 +57,14 @@ private:
     rlimit m_old {};
     bool m_set = false;
 };
+#else
+// Windows has no file size limit per process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64) { }
+};
+#endif
 
 // Takes capacity bytes, then fails every write, like a disk that fills up.
 class FailingDevice : public QIODevice
@@ -149,8 +161,10 @@ private:
 
 void TestMergeEngine::initTestCase()
 {
+#ifdef Q_OS_UNIX
     // Past RLIMIT_FSIZE a write fails with EFBIG, unless the signal kills us first.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void TestMergeEngine::init()
@@ -273,6 +287,10 @@ void TestMergeEngine::failure()
     QFETCH(QString, failed);
     QFETCH(bool, onOutput);
     QFETCH(QString, reason);
+#ifndef Q_OS_UNIX
+    if (sizeLimit > 0)
+        QSKIP("needs a per-process file size limit (RLIMIT_FSIZE), which Windows has not");
+#endif
 
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
     QVERIFY(writeFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
@@ -286,7 +304,7 @@ void TestMergeEngine::failure()
         full.append(path(name));
     MergeResult r;
     {
-        const FileSizeLimit limit {rlim_t(sizeLimit)};
+        const FileSizeLimit limit {sizeLimit};
         r = MergeFiles(full, path(output));
     }
     QCOMPARE(r.status, MergeResult::Failed);
@@ -355,6 +373,9 @@ void TestMergeEngine::cancel()
 
 void TestMergeEngine::pipeInput_readUntilWriterCloses()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
+#else
     QVERIFY(writeFile(path(u"a.txt"_s), "before "));
     QVERIFY(writeFile(path(u"b.txt"_s), " after"));
     const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
@@ -377,10 +398,14 @@ void TestMergeEngine::pipeInput_readUntilWriterCloses()
         ::close(writer);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("before piped after"));
+#endif
 }
 
 void TestMergeEngine::slowMerge_measuresTotalThenCancels()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
+#else
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(1000, 1)));
     QVERIFY(writeFile(path(u"b.txt"_s), Pattern(2000, 2)));
     const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
@@ -406,6 +431,7 @@ void TestMergeEngine::slowMerge_measuresTotalThenCancels()
     QVERIFY(totals.size() >= 2);
     QCOMPARE(totals.first(), qint64(-1));
     QCOMPARE(totals.last(), qint64(3000));
+#endif
 }
 
 void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
@@ -497,6 +523,8 @@ void TestMergeEngine::options()
         inputs.append(path(u"%1.txt"_s.arg(i)));
         QVERIFY(writeFile(inputs.last(), files.at(i)));
     }
+    if (convert && !TextTranscoder::canConvert(TextEncoding::Gb18030))
+        QSKIP(NoGb18030Converter);
     MergeOptions options;
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
@@ -534,10 +562,13 @@ void TestMergeEngine::convert_characterAcrossReads_data()
     const auto add = [](const char *name, const std::pair<QByteArray, QString> &row) {
         QTest::newRow(name) << row.first << row.second;
     };
-    add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
-    add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
-    add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
-    add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+    // The rows are made with the converter they test.
+    if (TextTranscoder::canConvert(TextEncoding::Gb18030)) {
+        add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
+        add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
+        add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
+        add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+    }
     add("UTF-8 three bytes, 1 before", around(utf8, 0, u"中"_s, 1));
     add("UTF-8 three bytes, 2 before", around(utf8, 0, u"中"_s, 2));
     add("UTF-8 four bytes, 3 before", around(utf8, 0, u"𠀀"_s, 3));
@@ -564,8 +595,10 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray xs(300000, 'x');
-    QTest::newRow("GBK, bad byte past what detection read")
-        << QByteArray(Gbk(u"第"_s) + xs + "\x80") << u"第300003个字节起的内容不是有效的GB18030/GBK文本"_s;
+    if (TextTranscoder::canConvert(TextEncoding::Gb18030)) {
+        QTest::newRow("GBK, bad byte past what detection read")
+            << QByteArray(Gbk(u"第"_s) + xs + "\x80") << u"第300003个字节起的内容不是有效的GB18030/GBK文本"_s;
+    }
     QTest::newRow("UTF-8, stray byte far in")
         << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
     QTest::newRow("UTF-8 ending inside a character")

@@ -1,13 +1,10 @@
 #include "filelist/TextEncoding.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#  include <sys/stat.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -117,12 +114,10 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
     QStringList paths{dir.filePath(u"missing.txt"_s), dir.filePath(u"folder.txt"_s), QString()};
-#ifdef Q_OS_UNIX
     // Opening a FIFO for reading would wait for a writer forever.
-    const QString fifo = dir.filePath(u"fifo.txt"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifo = makeNamedPipe(dir.path(), u"fifo.txt"_s);
+    QVERIFY(!fifo.isEmpty());
     paths.append(fifo);
-#endif
     for (const QString &path : paths) {
         const TextProperties p = DetectTextProperties(path);
         QVERIFY2(!p.readable, qPrintable(path));
