@@ -64,6 +64,11 @@ KernelCopy CopyInKernel(int in, int out, qint64 maxSize, qint64 *copied);
 // Makes the written data durable; reports what the device may only report here.
 bool SyncData(int fd, Error *error);
 
+// The errno value for the file call on path that has just failed, read
+// before anything else runs: errno here; on Windows, GetLastError() in errno
+// terms, so that every platform gives the same reasons. 0 when unknown.
+int LastError(const QString &path);
+
 // Size in bytes for the progress total; 0 when unknown (missing, pipe).
 qint64 SizeForProgress(const QString &path);
 

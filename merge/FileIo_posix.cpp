@@ -135,6 +135,11 @@ bool SyncData(int fd, Error *error)
     return true;
 }
 
+int LastError(const QString &)
+{
+    return errno;
+}
+
 qint64 SizeForProgress(const QString &path)
 {
     struct stat st;

@@ -403,8 +403,11 @@ bool MergeRun::writeOut(const char *data, qint64 size)
     }
     while (size > 0) {
         const qint64 n = m_device->write(data, size);
-        if (n <= 0)
-            return fail(QString(), true, { 0, m_device->errorString() });
+        if (n <= 0) {
+            // A file's failure has a system reason; another device's has only its text.
+            const auto *file = qobject_cast<QFileDevice *>(m_device);
+            return fail(QString(), true, { file ? FileIo::LastError(file->fileName()) : 0, m_device->errorString() });
+        }
         data += n;
         size -= n;
         m_written += n;
@@ -452,7 +455,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
     QSaveFile out(outputPath);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        FileIo::Error error { errno, out.errorString() };
+        FileIo::Error error { FileIo::LastError(outputPath), out.errorString() };
         if (QFileInfo(outputPath).isDir())
             error.code = EISDIR;
         return Failure(outputPath, true, error);
@@ -470,7 +473,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         return Failure(outputPath, true, error);
     errno = 0;
     if (!out.commit())
-        return Failure(outputPath, true, { errno, out.errorString() });
+        return Failure(outputPath, true, { FileIo::LastError(outputPath), out.errorString() });
     return merge.result();
 }
 

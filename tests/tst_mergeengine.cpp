@@ -139,6 +139,7 @@ private slots:
     void outputIsAnInput_getsTheOriginalBytes();
     void failure_data();
     void failure();
+    void inputInUse_namesItAndKeepsOutput();
     void failingDevice_data();
     void failingDevice();
     void cancel_data();
@@ -272,6 +273,8 @@ void TestMergeEngine::failure_data()
                                         << u"这是一个文件夹，不是文件"_s;
     QTest::newRow("output folder is a file") << ab << u"a.txt/out.txt"_s << qint64(0) << u"a.txt/out.txt"_s
                                              << true << u"路径中有一部分不是文件夹"_s;
+    const QString longName = QString(300, u'x') + u".txt"_s;
+    QTest::newRow("output name too long") << ab << longName << qint64(0) << longName << true << u"文件名太长"_s;
     QTest::newRow("write limit while buffering") << ab << out << qint64(100 << 10) << out << true
                                                  << u"文件太大，超出了允许的大小"_s;
     QTest::newRow("write limit during kernel copy") << QStringList{u"a.txt"_s, u"big.txt"_s} << out
@@ -313,6 +316,30 @@ void TestMergeEngine::failure()
     QCOMPARE(r.reason, reason);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+// Another program holds an input without sharing it: Windows refuses the open.
+void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
+{
+#ifndef Q_OS_WIN
+    QSKIP("POSIX has no mandatory file locks: a file in use can still be read");
+#else
+    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"用.txt"_s), "b"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t *>(path(u"用.txt"_s).utf16()), GENERIC_READ, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    const QStringList before = listing(m_dir->path());
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"用.txt"_s)}, path(u"out.txt"_s));
+    CloseHandle(holder);
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, path(u"用.txt"_s));
+    QVERIFY(!r.failedOnOutput);
+    QCOMPARE(r.reason, u"文件正被其他程序使用"_s);
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+#endif
 }
 
 void TestMergeEngine::failingDevice_data()
