@@ -2,8 +2,10 @@
 
 #include "app/FileListView.h"
 #include "filelist/FileListModel.h"
+#include "text/Encodings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QMenu>
 
@@ -21,6 +23,8 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     , m_list(list)
     , m_files(files)
     , m_menu(new QMenu(list))
+    , m_encodingMenu(new QMenu(u"编码"_s, m_menu))
+    , m_encodings(new QActionGroup(this))
 {
     for (QAction *action : {m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom, m_sortByName, m_clear})
         list->addAction(action);
@@ -28,6 +32,7 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     connect(m_moveToBottom, &QAction::triggered, list, [list] { list->moveSelectedTo(list->model()->rowCount() - 1); });
     connect(m_sortByName, &QAction::triggered, this, &ListActions::sortListByName);
 
+    buildEncodingMenu();
     buildMenu();
     list->setContextMenu(m_menu);
 
@@ -56,6 +61,7 @@ void ListActions::buildMenu()
 {
     m_menu->setObjectName(u"fileListMenu"_s);
     m_menu->addAction(m_remove);
+    m_menu->addMenu(m_encodingMenu);
     m_menu->addSeparator();
     m_menu->addActions({m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom});
     m_menu->addSeparator();
@@ -76,6 +82,42 @@ void ListActions::updateEnabled()
     m_moveToBottom->setEnabled(row >= 0 && row < n - 1);
     m_sortByName->setEnabled(n > 1);
     m_clear->setEnabled(n > 0);
+    m_encodingMenu->menuAction()->setEnabled(row >= 0);
+}
+
+// "自动检测", then each encoding a file can be read as. How a person
+// recovers when detection is wrong, as in a text editor.
+void ListActions::buildEncodingMenu()
+{
+    m_encodingMenu->setObjectName(u"encodingMenu"_s);
+    m_encodings->setExclusive(true);
+    const auto add = [this](const QString &text, TextEncoding encoding) {
+        QAction *choice = m_encodingMenu->addAction(text);
+        choice->setCheckable(true);
+        choice->setData(int(encoding));
+        m_encodings->addAction(choice);
+    };
+    add(u"自动检测"_s, TextEncoding::Unknown);
+    m_encodingMenu->addSeparator();
+    for (const TextEncoding encoding : encodingsOfferedByHand())
+        add(encodingName(encoding), encoding);
+    connect(m_encodingMenu, &QMenu::aboutToShow, this, &ListActions::showSelectedEncoding);
+    connect(m_encodings, &QActionGroup::triggered, this, &ListActions::chooseEncoding);
+}
+
+void ListActions::showSelectedEncoding()
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    const int chosen = selected.isValid() ? int(m_files->entry(selected.row()).chosenEncoding) : 0;
+    for (QAction *choice : m_encodings->actions())
+        choice->setChecked(choice->data().toInt() == chosen);
+}
+
+void ListActions::chooseEncoding(QAction *choice)
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    if (selected.isValid())
+        m_files->setChosenEncoding(selected.row(), TextEncoding(choice->data().toInt()));
 }
 
 void ListActions::sortListByName()

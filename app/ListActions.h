@@ -5,6 +5,7 @@
 class FileListModel;
 class FileListView;
 class QAction;
+class QActionGroup;
 class QMenu;
 
 // The list's editing commands as actions: keyboard shortcuts while the list
@@ -25,6 +26,8 @@ public:
     QAction *moveToBottomAction() const { return m_moveToBottom; }
     QAction *sortByNameAction() const { return m_sortByName; }
     QAction *clearAction() const { return m_clear; }
+    // "编码": the selected file's encoding, detected or chosen by hand.
+    QMenu *encodingMenu() const { return m_encodingMenu; }
 
     // The list's context menu; further entries go after a separator at its end.
     QMenu *menu() const { return m_menu; }
@@ -34,6 +37,9 @@ private:
     void buildMenu();
     void updateEnabled();
     void sortListByName();
+    void buildEncodingMenu();
+    void showSelectedEncoding();
+    void chooseEncoding(QAction *choice);
 
     QAction *const m_remove;
     QAction *const m_moveUp;
@@ -45,4 +51,6 @@ private:
     FileListView *const m_list;
     FileListModel *const m_files;
     QMenu *const m_menu;
+    QMenu *const m_encodingMenu;
+    QActionGroup *const m_encodings;
 };

@@ -293,6 +293,7 @@ void MainWindow::mergeFiles()
     MergeOptions options;
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
+    options.chosenEncodings = m_files->chosenEncodings();
     const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     if (result.ok())
         showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);

@@ -1,16 +1,19 @@
 // What detecting each file's encoding adds to adding many files to the list,
-// how fast inputs convert to UTF-8, and what the merge options cost in a
-// merge (time, and peak memory against the size of the input).
+// what detection costs per file in each legacy encoding, how fast inputs
+// convert to UTF-8, and what the merge options cost in a merge (time, and
+// peak memory against the size of the input).
 //
 //   bench_encoding [count]     (default 10000)
+//   bench_encoding --compare-detectors   (uchardet against ICU's detector)
 
 #include "bench/BenchSupport.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
-#include "filelist/TextEncoding.h"
 #include "merge/MergeEngine.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextEncoding.h"
+#include "text/TextTranscoder.h"
+#include "tests/SampleTexts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +36,11 @@
 #else
 #  include <fcntl.h>
 #  include <unistd.h>
+#endif
+
+#ifdef TXTMERGE_HAVE_ICU
+#  include <unicode/ucsdet.h>
+#  include <uchardet/uchardet.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -177,6 +185,134 @@ double convertMBps(TextEncoding from, const QByteArray &input)
     return input.size() / 1048576.0 / median(runs);
 }
 
+
+// One language's paragraphs in a legacy encoding, as lines.
+struct Legacy
+{
+    const char *codec;
+    TextEncoding encoding;
+    QStringList texts;
+};
+
+QList<Legacy> legacyEncodings()
+{
+    return {
+        {"GB18030", TextEncoding::Gb18030, SampleTexts::simplifiedChinese()},
+        {"Big5", TextEncoding::Big5, SampleTexts::traditionalChinese()},
+        {"Shift_JIS", TextEncoding::ShiftJis, SampleTexts::japanese()},
+        {"EUC-JP", TextEncoding::EucJp, SampleTexts::japanese()},
+        {"EUC-KR", TextEncoding::EucKr, SampleTexts::korean()},
+        {"windows-1252", TextEncoding::Windows1252, SampleTexts::western()},
+    };
+}
+
+QByteArray legacyLines(const Legacy &language, int rotation, qsizetype size)
+{
+    QStringList texts = language.texts;
+    std::rotate(texts.begin(), texts.begin() + rotation % texts.size(), texts.end());
+    QStringEncoder encoder(language.codec);
+    return linesOf(encoder.encode(texts.join(u"\r\n"_s) + u"\r\n"_s), size);
+}
+
+// detectEncoding() on in-memory texts of each legacy encoding: the cost per
+// file of the detector and the check by decoding, without any file access.
+void detectionCostPerEncoding()
+{
+    std::printf("detection per file, in memory (detector + check by decoding), median of 5:\n");
+    for (const qsizetype size : {qsizetype(1024), qsizetype(8 * 1024), TextDetectPrefixSize}) {
+        std::printf("  %6lld bytes:", static_cast<long long>(size));
+        for (const Legacy &language : legacyEncodings()) {
+            QList<QByteArray> heads;
+            for (int i = 0; i < 200; ++i)
+                heads.append(legacyLines(language, i, size).left(size));
+            std::vector<double> runs;
+            int right = 0;
+            for (int r = 0; r < 5; ++r) {
+                QElapsedTimer t;
+                t.start();
+                right = 0;
+                for (const QByteArray &head : heads)
+                    right += detectEncoding(head, false).encoding == language.encoding;
+                runs.push_back(t.nsecsElapsed() / 1e3 / heads.size());
+            }
+            std::printf("  %s %.0f us%s", language.codec, median(runs), right == heads.size() ? "" : " (WRONG)");
+        }
+        std::printf("\n");
+    }
+}
+
+#ifdef TXTMERGE_HAVE_ICU
+QByteArray uchardetName(const QByteArray &sample)
+{
+    uchardet_t d = uchardet_new();
+    uchardet_handle_data(d, sample.constData(), size_t(sample.size()));
+    uchardet_data_end(d);
+    const QByteArray name(uchardet_get_charset(d));
+    uchardet_delete(d);
+    return name;
+}
+
+QByteArray icuName(const QByteArray &sample)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UCharsetDetector *d = ucsdet_open(&error);
+    ucsdet_setText(d, sample.constData(), int32_t(sample.size()), &error);
+    const UCharsetMatch *match = ucsdet_detect(d, &error);
+    const QByteArray name = match && U_SUCCESS(error) ? QByteArray(ucsdet_getName(match, &error)) : QByteArray();
+    ucsdet_close(d);
+    return name;
+}
+
+// --compare-detectors: uchardet against ICU's detector on the sample texts
+// cut after N characters outside ASCII; right answers out of 12 per cell.
+int compareDetectors()
+{
+    const int lengths[] = {2, 4, 6, 8, 10, 12, 16, 32};
+    std::printf("right verdicts of 12 (6 rotations x 2 starting points), by characters outside ASCII\n");
+    std::printf("%-13s %-9s", "encoding", "detector");
+    for (const int n : lengths)
+        std::printf(" %4d", n);
+    std::printf("   us per call\n");
+    for (const Legacy &language : legacyEncodings()) {
+        for (int which = 0; which < 2; ++which) {
+            std::printf("%-13s %-9s", language.codec, which == 0 ? "uchardet" : "ICU");
+            double nanos = 0;
+            int calls = 0;
+            for (const int n : lengths) {
+                int right = 0;
+                for (int rotation = 0; rotation < 6; ++rotation) {
+                    for (int start = 0; start < 2; ++start) {
+                        QStringList texts = language.texts;
+                        std::rotate(texts.begin(), texts.begin() + rotation, texts.end());
+                        QString all = texts.join(u'\n');
+                        if (start)
+                            all = all.mid(all.size() / 3);
+                        QString cut;
+                        int outside = 0;
+                        for (const QChar c : all) {
+                            cut += c;
+                            if (c.unicode() >= 0x80 && ++outside >= n)
+                                break;
+                        }
+                        QStringEncoder encoder(language.codec);
+                        const QByteArray sample = encoder.encode(cut);
+                        QElapsedTimer t;
+                        t.start();
+                        const QByteArray name = which == 0 ? uchardetName(sample) : icuName(sample);
+                        nanos += t.nsecsElapsed();
+                        ++calls;
+                        right += encodingForDetectorName(name) == language.encoding;
+                    }
+                }
+                std::printf(" %4d", right);
+            }
+            std::printf("   %.0f\n", nanos / calls / 1e3);
+        }
+    }
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -184,6 +320,10 @@ int main(int argc, char *argv[])
     if (argc > 1 && !std::strcmp(argv[1], "--merge"))
         return mergeChild(argc, argv);
     QCoreApplication app(argc, argv);
+#ifdef TXTMERGE_HAVE_ICU
+    if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
+        return compareDetectors();
+#endif
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = 5;
 
@@ -195,8 +335,10 @@ int main(int argc, char *argv[])
     if (toGb.hasError() || gbLine.isEmpty())
         return 1;
 
-    // Chapters of 1 to 9 KB in GBK, UTF-8, UTF-8 with BOM and ASCII; every
-    // hundredth is 200 KB, longer than what detection reads.
+    // Chapters of 1 to 9 KB: 20 % GBK; 10 % each of Big5, Shift_JIS, EUC-JP,
+    // EUC-KR, Windows-1252, UTF-8, UTF-8 with BOM and ASCII. Every hundredth
+    // is 200 KB, longer than what detection reads.
+    const QList<Legacy> legacy = legacyEncodings();
     QTemporaryDir dir;
     QStringList paths;
     paths.reserve(count);
@@ -205,10 +347,16 @@ int main(int argc, char *argv[])
         const qsizetype size = i % 100 == 0 ? 200 * 1024 : 1024 + (i * 7919) % (8 * 1024);
         QByteArray content;
         switch (i % 10) {
-        case 0: case 1: case 2: case 3:
+        case 0: case 1:
             content = linesOf(gbLine, size);
             break;
-        case 4: case 5: case 6: case 7:
+        case 2: case 3: case 4: case 5: // Big5, Shift_JIS, EUC-JP, EUC-KR
+            content = legacyLines(legacy.at(i % 10 - 1), i, size);
+            break;
+        case 6:
+            content = legacyLines(legacy.at(5), i, size);
+            break;
+        case 7:
             content = linesOf(utf8Line, size);
             break;
         case 8:
@@ -262,7 +410,7 @@ int main(int argc, char *argv[])
 
         if (r == 0) {
             for (const FileEntry &e : withDetection.entries())
-                ++found[TextEncodingName(e.text.encoding)];
+                ++found[encodingName(e.text.encoding)];
         }
     }
 
@@ -301,6 +449,8 @@ int main(int argc, char *argv[])
     for (const auto &[name, n] : found)
         std::printf("  %s %d", name.toUtf8().constData(), n);
     std::printf("\n\n");
+    detectionCostPerEncoding();
+    std::printf("\n");
 
     // Conversion to UTF-8 in 64 KiB chunks, 32 MB of each, in memory.
     const qsizetype big = 32 * 1024 * 1024;
@@ -309,7 +459,7 @@ int main(int argc, char *argv[])
     wide.append(reinterpret_cast<const char *>(wideText.utf16()), wideText.size() * 2);
     std::printf("%-32s %9.0f MB/s\n", "convert GBK -> UTF-8", convertMBps(TextEncoding::Gb18030, linesOf(gbLine, big)));
     std::printf("%-32s %9.0f MB/s\n", "convert UTF-8 (check, copy)", convertMBps(TextEncoding::Utf8, linesOf(utf8Line, big)));
-    std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LE, wide));
+    std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LEBom, wide));
     wide.clear();
     wide.squeeze();
 
@@ -341,8 +491,8 @@ int main(int argc, char *argv[])
             const char *name;
             MergeOptions options;
         };
-        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true}}, {"convert to UTF-8", {true, false}},
-                              {"convert + line breaks", {true, true}}};
+        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true, {}}}, {"convert to UTF-8", {true, false, {}}},
+                              {"convert + line breaks", {true, true, {}}}};
         for (const Case &c : cases) {
             MergeFigures best;
             for (int r = 0; r < 3; ++r) {

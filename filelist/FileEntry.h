@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QLocale>
 #include <QString>
@@ -14,6 +14,8 @@ struct FileEntry
     QString location;
     int imageIndex = 0;
     TextProperties text = {};
+    // The encoding a person chose in the list; Unknown: the detected one applies.
+    TextEncoding chosenEncoding = TextEncoding::Unknown;
 
     static FileEntry fromPath(const QString &path, const QLocale &locale = QLocale());
 };

@@ -78,7 +78,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
             return m_images.at(e.imageIndex);
         break;
     case Qt::ToolTipRole:
-        return TextPropertiesToolTip(e.text);
+        return TextPropertiesToolTip(e.text, e.chosenEncoding);
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -250,6 +250,23 @@ QStringList FileListModel::locations() const
     result.reserve(m_entries.size());
     for (const FileEntry &e : m_entries)
         result.append(e.location);
+    return result;
+}
+
+void FileListModel::setChosenEncoding(int row, TextEncoding encoding)
+{
+    if (row < 0 || row >= m_entries.size() || m_entries.at(row).chosenEncoding == encoding)
+        return;
+    m_entries[row].chosenEncoding = encoding;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::ToolTipRole});
+}
+
+QList<TextEncoding> FileListModel::chosenEncodings() const
+{
+    QList<TextEncoding> result;
+    result.reserve(m_entries.size());
+    for (const FileEntry &e : m_entries)
+        result.append(e.chosenEncoding);
     return result;
 }
 

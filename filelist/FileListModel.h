@@ -48,6 +48,12 @@ public:
     const QList<FileEntry> &entries() const { return m_entries; }
     QStringList locations() const;
 
+    // A file's encoding chosen by hand (Unknown: back to the detected one),
+    // shown in its tooltip and used by the merge.
+    void setChosenEncoding(int row, TextEncoding encoding);
+    // Per row, in order, for the merge.
+    QList<TextEncoding> chosenEncodings() const;
+
     // Pictures that rows refer to by their image index.
     void setImages(const QList<QIcon> &images);
 

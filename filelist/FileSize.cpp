@@ -1,6 +1,6 @@
 #include "filelist/FileSize.h"
 
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>

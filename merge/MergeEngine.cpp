@@ -1,7 +1,8 @@
 #include "merge/MergeEngine.h"
 
 #include "merge/FileIo.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextEncoding.h"
+#include "text/TextTranscoder.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,22 +38,9 @@ constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::CrLf;
 constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
 #endif
 
-bool IsText(const TextProperties &text)
+bool HoldsText(const TextProperties &text)
 {
-    return text.readable && text.encoding != TextEncoding::Unknown;
-}
-
-qint64 ByteOrderMarkSize(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return 3;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return 2;
-    default:
-        return 0;
-    }
+    return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
 }
 
 QString ReasonText(const FileIo::Error &error)
@@ -143,7 +132,10 @@ private:
     bool copyPlain(FileIo::Input &in, const QString &path);
     Step copyRestInKernel(FileIo::Input &in);
     bool copyConverted(FileIo::Input &in, const QString &path);
-    bool addLineBreak(LineBreakStyle style, TextEncoding encoding);
+    qint64 readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize);
+    TextEncoding chosenEncoding() const;
+    void oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding);
+    bool putOwedLineBreak();
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
@@ -164,9 +156,13 @@ private:
     // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
     qint64 m_written = 0;
-    // Only with an option on: each input's text as detected at the start.
+    // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
+    // The break owed after a text, written only when another text follows:
+    // converted inputs tell only at their turn whether they hold text.
+    QByteArray m_owedBreak;
+    qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
     QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
     QByteArray m_converted;
     qint64 m_doneBeforeInput = 0;
@@ -178,7 +174,7 @@ private:
 bool MergeRun::run()
 {
     m_clock.start();
-    if ((m_options.convertToUtf8 || m_options.addLineBreaks) && !detectInputs())
+    if (m_options.addLineBreaks && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
@@ -196,9 +192,9 @@ bool MergeRun::run()
     return true;
 }
 
-// Detected now rather than taken from when the files were listed: a file
-// may have changed since, and a stale encoding can garble text without any
-// error (UTF-8 mostly passes as GB18030).
+// Where each input's text ends and which break most inputs use, for the
+// breaks added between them. Conversion does not rely on this pass: it
+// detects each input again from the bytes it converts.
 bool MergeRun::detectInputs()
 {
     m_text.reserve(m_inputs.size());
@@ -209,7 +205,7 @@ bool MergeRun::detectInputs()
             if (cancelled())
                 return false;
         }
-        m_text.append(DetectTextProperties(path));
+        m_text.append(DetectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
         switch (m_text.constLast().commonLineBreak) {
         case LineBreakStyle::CrLf:
             ++crLf;
@@ -223,6 +219,10 @@ bool MergeRun::detectInputs()
         default:
             break;
         }
+    }
+    for (qsizetype i = m_text.size() - 1; i >= 0 && m_lastText < 0; --i) {
+        if (HoldsText(m_text.at(i)))
+            m_lastText = i;
     }
     if (crLf > 0 && crLf >= lf && crLf >= cr)
         m_defaultBreak = LineBreakStyle::CrLf;
@@ -241,15 +241,17 @@ bool MergeRun::copyInput(const QString &path)
         return fail(path, false, error);
     if (m_options.convertToUtf8)
         return copyConverted(in, path);
+    if (!m_options.addLineBreaks)
+        return copyPlain(in, path);
+    // Inputs not recognised as text get no break: neither their end nor the
+    // form of a break is known. Nor does the last text, whatever follows it.
     if (!copyPlain(in, path))
         return false;
-    if (!m_options.addLineBreaks)
-        return true;
     const TextProperties &text = m_text.at(m_index);
-    const bool hasText = m_done - m_doneBeforeInput > ByteOrderMarkSize(text.encoding);
-    if (!IsText(text) || !hasText || text.endsWithLineBreak)
+    if (!HoldsText(text) || text.endsWithLineBreak || m_index >= m_lastText)
         return true;
-    return addLineBreak(text.commonLineBreak, text.encoding);
+    oweLineBreak(false, text.commonLineBreak, text.encoding);
+    return putOwedLineBreak();
 }
 
 bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
@@ -313,61 +315,120 @@ MergeRun::Step MergeRun::copyRestInKernel(FileIo::Input &in)
     }
 }
 
+TextEncoding MergeRun::chosenEncoding() const
+{
+    return m_options.chosenEncodings.value(m_index, TextEncoding::Unknown);
+}
+
+// Bytes from the input, waiting while a pipe has none; -1 on failure or cancel.
+qint64 MergeRun::readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize)
+{
+    FileIo::Error error;
+    for (;;) {
+        const qint64 n = in.read(data, maxSize, &error);
+        if (n >= 0) {
+            m_done += n;
+            return n;
+        }
+        if (n != FileIo::Input::WouldBlock) {
+            fail(path, false, error);
+            return -1;
+        }
+        in.waitForData(PipeWaitMs);
+        report();
+        if (cancelled())
+            return -1;
+    }
+}
+
 bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
 {
-    const TextProperties &text = m_text.at(m_index);
-    // Not recognised as text: refused rather than guessed at.
-    TextTranscoder transcoder(IsText(text) ? text.encoding : TextEncoding::Unknown);
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(MergeConvertReadSize);
+    // The encoding is found in the bytes this open reads, now: a verdict from
+    // an earlier look at the file could be stale, and a stale encoding can
+    // garble text without any error (UTF-8 mostly passes as GB18030).
+    qint64 got = 0;
+    bool atEnd = false;
+    while (got < TextDetectPrefixSize) {
+        const qint64 n = readInput(in, path, m_readBuffer.data() + got, TextDetectPrefixSize - got);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            atEnd = true;
+            break;
+        }
+        got += n;
+    }
+    const QByteArrayView head(m_readBuffer.constData(), got);
+    TextEncoding encoding = chosenEncoding();
+    if (encoding == TextEncoding::Unknown) {
+        const EncodingVerdict verdict = detectEncoding(head, atEnd);
+        if (verdict.uncertain) {
+            m_result = ConversionFailure(
+                path, u"文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s
+                              .arg(encodingName(verdict.encoding)));
+            return false;
+        }
+        encoding = verdict.encoding; // Unknown: refused rather than guessed at, below
+    }
+    TextTranscoder transcoder(encoding);
     if (transcoder.hasError()) {
         m_result = ConversionFailure(path, transcoder.errorString());
         return false;
     }
-    if (m_readBuffer.isEmpty())
-        m_readBuffer.resize(MergeConvertReadSize);
-    FileIo::Error error;
     qint64 produced = 0;
+    QByteArrayView chunk = head;
     for (;;) {
-        const qint64 n = in.read(m_readBuffer.data(), m_readBuffer.size(), &error);
-        if (n == FileIo::Input::WouldBlock) {
-            in.waitForData(PipeWaitMs);
-            report();
-            if (cancelled())
-                return false;
-            continue;
-        }
-        if (n < 0)
-            return fail(path, false, error);
         m_converted.resize(0); // keeps its capacity
-        const bool ok = n == 0 ? transcoder.finish(m_converted)
-                               : transcoder.feed(QByteArrayView(m_readBuffer.constData(), n), m_converted);
+        const bool ok = chunk.isEmpty() && atEnd ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted);
         if (!ok) {
             m_result = ConversionFailure(path, transcoder.errorString());
             return false;
         }
-        if (!put(m_converted))
-            return false;
-        produced += m_converted.size();
-        if (n == 0)
+        if (!m_converted.isEmpty()) {
+            if (produced == 0 && !putOwedLineBreak())
+                return false;
+            if (!put(m_converted))
+                return false;
+            produced += m_converted.size();
+        }
+        if (chunk.isEmpty() && atEnd)
             break;
-        m_done += n;
         report();
         if (cancelled())
             return false;
+        const qint64 n = atEnd ? 0 : readInput(in, path, m_readBuffer.data(), m_readBuffer.size());
+        if (n < 0)
+            return false;
+        atEnd = n == 0;
+        chunk = QByteArrayView(m_readBuffer.constData(), n);
     }
     // The converted text itself tells how it ends and which break it uses most.
-    const LineBreakScanner &lines = transcoder.lineBreaks();
-    if (!m_options.addLineBreaks || produced == 0 || lines.endsWithLineBreak())
-        return true;
-    return addLineBreak(lines.commonStyle(), TextEncoding::Utf8);
+    if (produced > 0) {
+        const LineBreakScanner &lines = transcoder.lineBreaks();
+        oweLineBreak(lines.endsWithLineBreak(), lines.commonStyle(), TextEncoding::Utf8);
+    }
+    return true;
 }
 
-bool MergeRun::addLineBreak(LineBreakStyle style, TextEncoding encoding)
+// After a text: the break the next text needs before it, if any.
+void MergeRun::oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding)
 {
-    if (m_index == m_inputs.size() - 1)
-        return true;
+    m_owedBreak.clear();
+    if (!m_options.addLineBreaks || endsWithBreak)
+        return;
     if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
         style = m_defaultBreak;
-    return put(EncodedLineBreak(style, encoding));
+    m_owedBreak = EncodedLineBreak(style, encoding);
+}
+
+bool MergeRun::putOwedLineBreak()
+{
+    if (m_owedBreak.isEmpty())
+        return true;
+    const QByteArray lineBreak = std::exchange(m_owedBreak, {});
+    return put(lineBreak);
 }
 
 bool MergeRun::put(QByteArrayView bytes)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text/Encodings.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,19 +38,22 @@ struct MergeControl
 };
 
 // What a merge does to the text besides joining it. Both off: the inputs'
-// bytes, unchanged. Either on: each input's encoding and line breaks are
-// detected when the merge starts, from the file as it is then.
+// bytes, unchanged.
 struct MergeOptions
 {
     // Each input decoded from its encoding, written as UTF-8 without
-    // byte-order marks. An input not recognised as text, or not valid in its
-    // encoding, fails the merge.
+    // byte-order marks. The encoding is detected at the input's turn from the
+    // same open that reads it. An input not recognised as text, recognised
+    // only uncertainly, or not valid in its encoding fails the merge.
     bool convertToUtf8 = false;
-    // After each input but the last that holds text and does not end with a
-    // line break: one in the style of its own line breaks (the style most
-    // inputs use when it has none), in its encoding. Inputs not recognised as
-    // text get none: neither their end nor the form of a break is known.
+    // Between an input that holds text and does not end with a line break and
+    // the next input that holds text: one break in the style of the first one's
+    // breaks (the style most inputs use when it has none), in its encoding.
+    // Never after the last text, whatever empty or unrecognised inputs follow.
     bool addLineBreaks = false;
+    // Per input, in order: the encoding a person chose for it, used instead of
+    // detection. Unknown, or no entry: detected.
+    QList<TextEncoding> chosenEncodings;
 };
 
 // Inputs being converted are read in pieces of this size.

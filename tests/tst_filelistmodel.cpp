@@ -1,11 +1,12 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QMimeData>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +89,8 @@ void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
     QTemporaryDir dir;
     const QString gbk = dir.filePath(u"b.txt"_s);
     const QString utf8 = dir.filePath(u"a.txt"_s);
-    for (const auto &[path, bytes] : {std::pair{gbk, QByteArray("\xD6\xD0\xCE\xC4\r\n")},
+    const QByteArray gbkText = encodeText("GB18030", u"第一章 风雨夜归人。那天晚上雨下得很大。\r\n"_s);
+    for (const auto &[path, bytes] : {std::pair{gbk, gbkText},
                                       std::pair{utf8, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\n\xE6\x96\x87")}}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -1,7 +1,7 @@
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
-#include "filelist/TextEncoding.h"
 #include "tests/TestSupport.h"
+#include "text/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>

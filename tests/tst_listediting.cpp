@@ -488,13 +488,14 @@ void TestListEditing::contextMenu_opens_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("enabled"); // one digit per entry, in menu order
-    // The two merge options at the end apply to the whole list: always enabled.
-    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"110101111"_s;
-    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"101011111"_s;
-    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"111111111"_s;
-    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"000001111"_s;
-    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"100000111"_s;
-    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"000000011"_s;
+    // "编码" applies to the selected file like "删除文件"; the two merge options
+    // at the end apply to the whole list: always enabled.
+    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"1110101111"_s;
+    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"1101011111"_s;
+    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"1111111111"_s;
+    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"0000001111"_s;
+    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"1100000111"_s;
+    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"0000000011"_s;
 }
 
 void TestListEditing::contextMenu_opens()
@@ -536,7 +537,7 @@ void TestListEditing::contextMenu_opens()
         texts.append(a->text());
         state.append(a->isEnabled() ? u'1' : u'0');
     }
-    QCOMPARE(texts, (QStringList{u"删除文件"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s,
+    QCOMPARE(texts, (QStringList{u"删除文件"_s, u"编码"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s,
                                  u"按名称排序"_s, u"清空"_s, u"统一转换为UTF-8"_s, u"文件之间补充换行"_s}));
     QCOMPARE(state, enabled);
     if (!expectedAt.isNull()) {

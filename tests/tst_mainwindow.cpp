@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,7 @@ private slots:
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
     void mergeConvert_undecodable_warnsWithFileAndOffset();
+    void encodingMenu_choiceShownAndMerged();
 
 private:
     template <typename T>
@@ -537,6 +539,18 @@ void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
 #endif
 }
 
+namespace {
+
+// Enough Chinese for detection to be sure of GBK.
+const QString GbkChapterText = u"第一章 风雨夜归人\r\n那天晚上雨下得很大，街上几乎没有行人。"_s;
+
+QByteArray gbkChapter()
+{
+    return encodeText("GB18030", GbkChapterText);
+}
+
+} // namespace
+
 // Opens the list's context menu from the keyboard and clicks the entry.
 void TestMainWindow::pickInMenu(QAction *action)
 {
@@ -555,26 +569,24 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QByteArray>("expected");
 
-    // GBK "第一章\r\n风雨", then UTF-8 with a BOM ending in LF, then ASCII.
-    const QByteArray gbk("\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA");
+    // GBK text, then UTF-8 with a BOM ending in LF, then ASCII.
+    const QByteArray gbk = gbkChapter();
     const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray utf8 = u"第二章\n"_s.toUtf8();
     QTest::newRow("neither: the plain bytes") << QStringList() << QByteArray(gbk + bom + utf8 + "end");
     QTest::newRow("convert") << QStringList{u"convertToUtf8Action"_s}
-                             << QByteArray(u"第一章\r\n风雨"_s.toUtf8() + utf8 + "end");
+                             << QByteArray(GbkChapterText.toUtf8() + utf8 + "end");
     QTest::newRow("line breaks") << QStringList{u"addLineBreaksAction"_s}
                                  << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
     QTest::newRow("both") << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s}
-                          << QByteArray(u"第一章\r\n风雨\r\n"_s.toUtf8() + utf8 + "end");
+                          << QByteArray(GbkChapterText.toUtf8() + "\r\n" + utf8 + "end");
 }
 
 void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
 {
     QFETCH(QStringList, checked);
     QFETCH(QByteArray, expected);
-    if (checked.contains(u"convertToUtf8Action"_s) && !TextTranscoder::canConvert(TextEncoding::Gb18030))
-        QSKIP(NoGb18030Converter);
-    QVERIFY(writeFile(m_dir->filePath(u"1.txt"_s), "\xB5\xDA\xD2\xBB\xD5\xC2\r\n\xB7\xE7\xD3\xEA"));
+    QVERIFY(writeFile(m_dir->filePath(u"1.txt"_s), gbkChapter()));
     QVERIFY(writeFile(m_dir->filePath(u"2.txt"_s), "\xEF\xBB\xBF" + u"第二章\n"_s.toUtf8()));
     QVERIFY(writeFile(m_dir->filePath(u"3.txt"_s), "end"));
     m_window->fileList()->appendPaths(
@@ -638,6 +650,64 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+}
+
+// Detection cannot be sure of one short line; the person can say what it is.
+void TestMainWindow::encodingMenu_choiceShownAndMerged()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), encodeText("Big5", u"第一章"_s)));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "end"));
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
+    auto *list = child<FileListView>("fileListView");
+    list->setCurrentIndex(list->model()->index(0, 0));
+    const auto toolTip = [list] { return list->model()->index(0, 1).data(Qt::ToolTipRole).toString(); };
+    QVERIFY2(!toolTip().contains(u"手动指定"_s), qPrintable(toolTip()));
+
+    auto *encodings = m_window->findChild<QMenu *>(u"encodingMenu"_s);
+    QVERIFY(encodings);
+    QStringList names;
+    for (QAction *a : encodings->actions()) {
+        if (!a->isSeparator())
+            names.append(a->text());
+    }
+    QCOMPARE(names, (QStringList{u"自动检测"_s, u"UTF-8"_s, u"UTF-16 LE"_s, u"UTF-16 BE"_s, u"GB18030/GBK"_s,
+                                 u"Big5"_s, u"Big5-HKSCS"_s, u"Shift_JIS"_s, u"EUC-JP"_s, u"EUC-KR"_s,
+                                 u"Windows-1252/ISO-8859-1"_s}));
+    const auto choose = [&](const QString &name) {
+        list->setFocus();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(list, &request);
+        QMenu *menu = list->contextMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(encodings->menuAction()).center());
+        QTRY_VERIFY(encodings->isVisible());
+        QAction *choice = nullptr;
+        for (QAction *a : encodings->actions()) {
+            if (a->text() == name)
+                choice = a;
+        }
+        QVERIFY(choice);
+        QTest::mouseClick(encodings, Qt::LeftButton, {}, encodings->actionGeometry(choice).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(choice->isChecked());
+    };
+    choose(u"Big5"_s);
+    QCOMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
+    QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Big5, TextEncoding::Unknown}));
+
+    pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
+    saveAs(u"out.txt"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), u"第一章end"_s.toUtf8());
+
+    // Back to detection.
+    choose(u"自动检测"_s);
+    QVERIFY2(!toolTip().contains(u"手动指定"_s), qPrintable(toolTip()));
+    QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Unknown, TextEncoding::Unknown}));
 }
 
 QTEST_MAIN(TestMainWindow)

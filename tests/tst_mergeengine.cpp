@@ -1,10 +1,13 @@
 #include "merge/MergeEngine.h"
-#include "merge/TextTranscoder.h"
+#include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
+
+#include "tests/SampleTexts.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -99,14 +102,16 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 QByteArray Encoded(const char *encoding, const QString &text)
 {
-    QStringEncoder encoder(encoding);
-    return encoder.encode(text);
+    return encodeText(encoding, text);
 }
 
 QByteArray Gbk(const QString &text)
 {
     return Encoded("GB18030", text);
 }
+
+// Opens a chapter: enough Chinese for a sure verdict.
+const QString ChapterOpening = u"第一章 风雨夜归人。那天晚上雨下得很大。"_s;
 
 QByteArray Utf16LE(const QString &text)
 {
@@ -153,6 +158,10 @@ private slots:
     void convert_characterAcrossReads();
     void convert_undecodable_failsWithNoOutput_data();
     void convert_undecodable_failsWithNoOutput();
+    void convert_fileChangedBeforeItsTurn_readAsItIsThen_data();
+    void convert_fileChangedBeforeItsTurn_readAsItIsThen();
+    void chosenEncoding_usedInsteadOfDetection_data();
+    void chosenEncoding_usedInsteadOfDetection();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -503,14 +512,15 @@ void TestMergeEngine::options_data()
     QTest::addColumn<bool>("lineBreaks");
     QTest::addColumn<QByteArray>("expected");
 
-    const QList<QByteArray> mixed = {Gbk(u"第一章 风雨\r\n天色已晚"_s), Utf8Bom + u"第二章\n"_s.toUtf8(),
+    const QList<QByteArray> mixed = {Gbk(ChapterOpening + u"\r\n天色已晚"_s), Utf8Bom + u"第二章\n"_s.toUtf8(),
                                      Utf16LE(u"第三章\r\n结尾"_s), "Chapter 4"};
     QTest::newRow("both off: the bytes unchanged")
         << mixed << false << false << QByteArray(mixed[0] + mixed[1] + mixed[2] + mixed[3]);
     QTest::newRow("convert: GBK, UTF-8 BOM, UTF-16 LE, ASCII to UTF-8 without BOMs")
-        << mixed << true << false << u"第一章 风雨\r\n天色已晚第二章\n第三章\r\n结尾Chapter 4"_s.toUtf8();
+        << mixed << true << false << QString(ChapterOpening + u"\r\n天色已晚第二章\n第三章\r\n结尾Chapter 4"_s).toUtf8();
     QTest::newRow("convert and breaks: each in its own style, none after the last")
-        << mixed << true << true << u"第一章 风雨\r\n天色已晚\r\n第二章\n第三章\r\n结尾\r\nChapter 4"_s.toUtf8();
+        << mixed << true << true
+        << QString(ChapterOpening + u"\r\n天色已晚\r\n第二章\n第三章\r\n结尾\r\nChapter 4"_s).toUtf8();
     QTest::newRow("convert: UTF-16 BE, a mark inside the text kept")
         << QList<QByteArray>{Utf16BE(u"中\uFEFF文"_s), "."} << true << false << u"中\uFEFF文."_s.toUtf8();
     QTest::newRow("breaks: CRLF file, LF file, last one not followed")
@@ -532,6 +542,27 @@ void TestMergeEngine::options_data()
     QTest::newRow("breaks: none after an input that is not text")
         << QList<QByteArray>{QByteArray("PK\x03\x04\0\0", 6), "a"} << false << true
         << QByteArray("PK\x03\x04\0\0a", 7);
+    QTest::newRow("breaks: none after the last text, though empty and binary files follow")
+        << QList<QByteArray>{"a", "", "b", "", QByteArray("PK\x03\x04\0\0", 6), ""} << false << true
+        << QByteArray("a" + NativeBreak + "b" + QByteArray("PK\x03\x04\0\0", 6));
+    QTest::newRow("convert and breaks: none after the last text, though empty files follow")
+        << QList<QByteArray>{"a", Utf8Bom, "b", "", Utf8Bom} << true << true << QByteArray("a" + NativeBreak + "b");
+    // Each language in its legacy encodings, converted into one UTF-8 text.
+    const QList<std::pair<const char *, QString>> languages = {
+        {"GB18030", SampleTexts::simplifiedChinese().at(0)}, {"Big5", SampleTexts::traditionalChinese().at(1)},
+        {"Shift_JIS", SampleTexts::japanese().at(0)},        {"EUC-JP", SampleTexts::japanese().at(1)},
+        {"EUC-KR", SampleTexts::korean().at(0)},             {"windows-1252", SampleTexts::western().at(4)},
+        {"UTF-16LE", SampleTexts::western().at(1)},
+    };
+    QList<QByteArray> legacy;
+    QString joined;
+    for (const auto &[codec, text] : languages) {
+        legacy.append(Encoded(codec, text + u"\r\n"_s + text));
+        joined += text + u"\r\n"_s + text + u"\r\n"_s;
+    }
+    joined.chop(2);
+    QTest::newRow("convert and breaks: Chinese, Japanese, Korean, Western and UTF-16 without a mark")
+        << legacy << true << true << joined.toUtf8();
     // Past the 1 MiB buffer the rest of an input is copied by the kernel.
     const QByteArray big = QByteArray("line\r\n").repeated(400000) + "no break";
     QTest::newRow("breaks: after an input copied by the kernel")
@@ -550,8 +581,6 @@ void TestMergeEngine::options()
         inputs.append(path(u"%1.txt"_s.arg(i)));
         QVERIFY(writeFile(inputs.last(), files.at(i)));
     }
-    if (convert && !TextTranscoder::canConvert(TextEncoding::Gb18030))
-        QSKIP(NoGb18030Converter);
     MergeOptions options;
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
@@ -577,21 +606,26 @@ void TestMergeEngine::convert_characterAcrossReads_data()
     QTest::addColumn<QString>("text");
 
     // The character starts `before` bytes ahead of the end of the first read;
-    // the text opens with a non-ASCII character so that it is detected as
-    // its encoding, not as ASCII.
+    // the text opens with Chinese so that it is detected as its encoding, not
+    // as ASCII.
     const auto around = [](QByteArray (*encode)(const QString &), int bom, const QString &c, int before) {
-        const qsizetype lead = encode(u"第"_s).size() - bom;
+        const qsizetype lead = encode(ChapterOpening).size() - bom;
         const qsizetype unit = encode(u"x"_s).size() - bom;
-        const QString text = u"第"_s + QString((MergeConvertReadSize - bom - lead - before) / unit, u'x') + c + u"尾"_s;
+        const QString text =
+            ChapterOpening + QString((MergeConvertReadSize - bom - lead - before) / unit, u'x') + c + u"尾"_s;
         return std::make_pair(encode(text), text);
     };
     const auto utf8 = [](const QString &t) { return t.toUtf8(); };
     const auto add = [](const char *name, const std::pair<QByteArray, QString> &row) {
         QTest::newRow(name) << row.first << row.second;
     };
-    // The rows are made with the converter they test.
-    if (TextTranscoder::canConvert(TextEncoding::Gb18030)) {
-        add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
+    add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
+    // Wine cannot write these (no GB18030 code page): empty there, and skipped.
+    if (Gbk(u"𠀀"_s).isEmpty()) {
+        for (const char *name : {"GB18030 four bytes, 1 before", "GB18030 four bytes, 2 before",
+                                 "GB18030 four bytes, 3 before"})
+            QTest::newRow(name) << QByteArray() << QString();
+    } else {
         add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
         add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
         add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
@@ -607,6 +641,8 @@ void TestMergeEngine::convert_characterAcrossReads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, text);
+    if (content.isEmpty() && runningUnderWine())
+        QSKIP("Wine has no GB18030 code page (54936), only GBK (936): no four-byte codes");
     QVERIFY(writeFile(path(u"a.txt"_s), content));
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
@@ -622,18 +658,24 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray xs(300000, 'x');
-    if (TextTranscoder::canConvert(TextEncoding::Gb18030)) {
-        QTest::newRow("GBK, bad byte past what detection read")
-            << QByteArray(Gbk(u"第"_s) + xs + "\x80") << u"第300003个字节起的内容不是有效的GB18030/GBK文本"_s;
-    }
+    const QByteArray opening = Gbk(ChapterOpening);
+    QTest::newRow("GBK, bad byte past what detection read")
+        << QByteArray(opening + xs + "\x80")
+        << u"第%1个字节起的内容不是有效的GB18030/GBK文本"_s.arg(opening.size() + xs.size() + 1);
+    QTest::newRow("Big5, a code without a character far in")
+        << QByteArray(Encoded("Big5", SampleTexts::traditionalChinese().at(1)) + xs + "\x81\x40")
+        << u"第%1个字节起的内容不是有效的Big5文本"_s.arg(Encoded("Big5", SampleTexts::traditionalChinese().at(1)).size()
+                                                       + xs.size() + 1);
+    QTest::newRow("GBK, too short to be sure") << Gbk(u"第一章\r\n"_s)
+        << u"文字太少，无法可靠地判断它的编码（可能是GB18030/GBK），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("UTF-8, stray byte far in")
         << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
     QTest::newRow("UTF-8 ending inside a character")
         << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"文件结尾是不完整的UTF-8字符（第300004个字节起）"_s;
     QTest::newRow("binary, not guessed")
         << QByteArray("PK\x03\x04\0\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
-    QTest::newRow("UTF-16 without a byte-order mark, not guessed")
-        << QByteArray("a\0b\0", 4) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+    QTest::newRow("UTF-16 holding a NUL character, not taken for text")
+        << QByteArray("a\0\0\0b\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput()
@@ -657,6 +699,91 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     QCOMPARE(r.reason, reason);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen_data()
+{
+    QTest::addColumn<bool>("lineBreaks");
+    QTest::newRow("convert") << false;
+    QTest::newRow("convert and breaks, which looks at every file first") << true;
+}
+
+// A file listed as GBK is UTF-8 by the time the merge reaches it: read as
+// GBK its bytes would pass and come out as garbage, without any error.
+void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
+{
+    QFETCH(bool, lineBreaks);
+    const QString first = path(u"1.txt"_s);
+    const QString changing = path(u"2.txt"_s);
+    const QString later = SampleTexts::simplifiedChinese().at(2) + u'\n';
+    QVERIFY(writeFile(first, Gbk(SampleTexts::simplifiedChinese().at(0) + u'\n')));
+    QVERIFY(writeFile(changing, Gbk(SampleTexts::simplifiedChinese().at(1) + u'\n')));
+    const qint64 firstSize = QFileInfo(first).size();
+
+    MergeControl control;
+    bool changed = false;
+    control.progress = [&](qint64 done, qint64) {
+        if (!changed && done >= firstSize) {
+            changed = writeFile(changing, later.toUtf8());
+        }
+    };
+    MergeOptions options;
+    options.convertToUtf8 = true;
+    options.addLineBreaks = lineBreaks;
+    const MergeResult r = MergeFiles({first, changing}, path(u"out.txt"_s), control, options);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY(changed);
+    QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), SampleTexts::simplifiedChinese().at(0) + u'\n' + later);
+}
+
+void TestMergeEngine::chosenEncoding_usedInsteadOfDetection_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TextEncoding>("chosen");
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<QByteArray>("expected"); // empty: the merge fails
+    QTest::addColumn<QString>("reason");
+
+    using E = TextEncoding;
+    // Too short for detection to be sure; a person knows.
+    QTest::newRow("short GBK, chosen") << Gbk(u"第一章\r\n"_s) << E::Gb18030 << true << u"第一章\r\n."_s.toUtf8()
+                                       << QString();
+    QTest::newRow("short Big5, chosen") << Encoded("Big5", u"第一章"_s) << E::Big5 << true << u"第一章."_s.toUtf8()
+                                        << QString();
+    QTest::newRow("GBK chosen as UTF-8: stops at the first byte that is not")
+        << QByteArray("abc" + Gbk(ChapterOpening)) << E::Utf8 << true << QByteArray()
+        << u"第4个字节起的内容不是有效的UTF-8文本"_s;
+    // Without conversion the choice still decides the form of an added break.
+    QTest::newRow("UTF-16 LE without a mark, chosen: break in UTF-16")
+        << Encoded("UTF-16LE", u"中"_s) << E::Utf16LE << false
+        << QByteArray(Encoded("UTF-16LE", u"中"_s) + Encoded("UTF-16LE", NativeBreak == "\n" ? u"\n"_s : u"\r\n"_s)
+                      + ".")
+        << QString();
+}
+
+void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(TextEncoding, chosen);
+    QFETCH(bool, convert);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(path(u"a.txt"_s), content));
+    QVERIFY(writeFile(path(u"b.txt"_s), "."));
+    MergeOptions options;
+    options.convertToUtf8 = convert;
+    options.addLineBreaks = !convert;
+    options.chosenEncodings = {chosen}; // none for b.txt: detected
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
+    if (expected.isEmpty()) {
+        QCOMPARE(r.status, MergeResult::Failed);
+        QCOMPARE(r.failedPath, path(u"a.txt"_s));
+        QCOMPARE(r.reason, reason);
+        QVERIFY(!QFile::exists(path(u"out.txt"_s)));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

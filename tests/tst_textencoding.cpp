@@ -1,8 +1,11 @@
-#include "filelist/TextEncoding.h"
+#include "text/TextEncoding.h"
+
+#include "tests/SampleTexts.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,8 +16,22 @@ Q_DECLARE_METATYPE(LineBreakStyle)
 
 namespace {
 
-const QByteArray GbkChineseText("\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4");
-const QByteArray GbkSecondLine("\xB5\xDA\xB6\xFE\xD0\xD0");
+QByteArray encoded(const char *codec, const QString &text)
+{
+    const QByteArray bytes = encodeText(codec, text);
+    return bytes.isEmpty() && !text.isEmpty() ? QByteArray("<not encodable>") : bytes;
+}
+
+// Long enough for a sure verdict each.
+QByteArray gbkChineseText()
+{
+    return encoded("GB18030", u"中文测试：这是第一行，用来检测编码。"_s);
+}
+
+QByteArray gbkSecondLine()
+{
+    return encoded("GB18030", u"第二行也是简体中文的句子。"_s);
+}
 
 // start, then lines of the given break up to exactly at bytes, so that what
 // is appended next begins right at the offset at.
@@ -35,6 +52,7 @@ private slots:
     void detect_data();
     void detect();
     void unreadable_isUnknownNotFatal();
+    void toolTip_namesEverything_data();
     void toolTip_namesEverything();
     void encodedLineBreak_followsEncoding();
 };
@@ -45,47 +63,104 @@ void TestTextEncoding::detect_data()
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<LineBreakStyle>("lineBreaks");
     QTest::addColumn<bool>("endsWithBreak");
+    QTest::addColumn<bool>("uncertain");
 
     using E = TextEncoding;
     using L = LineBreakStyle;
     const qsizetype cut = TextDetectPrefixSize;
 
-    QTest::newRow("ascii, LF") << QByteArray("line one\nline two\n") << E::Ascii << L::Lf << true;
-    QTest::newRow("empty") << QByteArray() << E::Ascii << L::None << false;
+    QTest::newRow("ascii, LF") << QByteArray("line one\nline two\n") << E::Ascii << L::Lf << true << false;
+    QTest::newRow("empty") << QByteArray() << E::Ascii << L::None << false << false;
     QTest::newRow("utf8, CRLF, no final break")
-            << u"第一行\r\n第二行"_s.toUtf8() << E::Utf8 << L::CrLf << false;
+            << u"第一行\r\n第二行"_s.toUtf8() << E::Utf8 << L::CrLf << false << false;
     QTest::newRow("utf8 with BOM") << QByteArray("\xEF\xBB\xBF" + u"中文\n"_s.toUtf8()) << E::Utf8Bom
-                                   << L::Lf << true;
-    QTest::newRow("utf16 LE with BOM") << QByteArray("\xFF\xFE\x2D\x4E\x87\x65\r\0\n\0", 10) << E::Utf16LE
-                                       << L::CrLf << true;
+                                   << L::Lf << true << false;
+    QTest::newRow("utf16 LE with BOM") << QByteArray("\xFF\xFE\x2D\x4E\x87\x65\r\0\n\0", 10) << E::Utf16LEBom
+                                       << L::CrLf << true << false;
     QTest::newRow("utf16 BE with BOM, no final break")
-            << QByteArray("\xFE\xFF\x4E\x2D\0\n\0A", 8) << E::Utf16BE << L::Lf << false;
-    QTest::newRow("gbk, CRLF") << QByteArray(GbkChineseText + "\r\n" + GbkSecondLine + "\r\n") << E::Gb18030
-                               << L::CrLf << true;
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\r\n") << E::Ascii << L::Mixed << true;
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << E::Ascii << L::Cr << true;
-    QTest::newRow("NUL bytes: binary") << QByteArray("PK\x03\x04\0\0abc", 9) << E::Unknown << L::None << false;
-    QTest::newRow("neither utf8 nor gbk") << QByteArray("abc\x80" "def") << E::Unknown << L::None << false;
-    QTest::newRow("UTF-32 LE BOM") << QByteArray("\xFF\xFE\0\0A\0\0\0", 8) << E::Unknown << L::None << false;
+            << QByteArray("\xFE\xFF\x4E\x2D\0\n\0A", 8) << E::Utf16BEBom << L::Lf << false << false;
+    QTest::newRow("gbk, CRLF") << QByteArray(gbkChineseText() + "\r\n" + gbkSecondLine() + "\r\n") << E::Gb18030
+                               << L::CrLf << true << false;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\r\n") << E::Ascii << L::Mixed << true << false;
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << E::Ascii << L::Cr << true << false;
+    QTest::newRow("NUL bytes: binary") << QByteArray("PK\x03\x04\0\0abc", 9) << E::Unknown << L::None << false << false;
+    QTest::newRow("one stray high byte: a guess") << QByteArray("abc\x80" "def") << E::Windows1252 << L::None
+                                                  << false << true;
+    QTest::newRow("UTF-32 LE BOM") << QByteArray("\xFF\xFE\0\0A\0\0\0", 8) << E::Unknown << L::None << false << false;
     // A character cut by the real end of a file is broken; cut by the prefix it is not.
     QTest::newRow("utf8 truncated at its end")
-            << QByteArray(u"中文"_s.toUtf8() + "\xE4") << E::Unknown << L::None << false;
+            << QByteArray(u"中文"_s.toUtf8() + "\xE4") << E::Unknown << L::None << false << false;
     QTest::newRow("utf8 character cut by the prefix")
             << QByteArray(padTo(u"第一行\r\n"_s.toUtf8(), cut - 2, "\r\n") + u"中\r\n"_s.toUtf8()) << E::Utf8
-            << L::CrLf << true;
+            << L::CrLf << true << false;
     QTest::newRow("gbk character cut by the prefix")
-            << QByteArray(padTo(GbkSecondLine + "\r\n", cut - 1, "\r\n") + GbkChineseText + "\r\nx") << E::Gb18030
-            << L::CrLf << false;
+            << QByteArray(padTo(gbkSecondLine() + "\r\n", cut - 1, "\r\n") + gbkChineseText() + "\r\nx") << E::Gb18030
+            << L::CrLf << false << false;
     QTest::newRow("CRLF cut by the prefix")
-            << QByteArray(padTo(GbkSecondLine + "\r\n", cut - 1, "\r\n") + "\r\n" + GbkChineseText + "\r\n")
-            << E::Gb18030 << L::CrLf << true;
+            << QByteArray(padTo(gbkSecondLine() + "\r\n", cut - 1, "\r\n") + "\r\n" + gbkChineseText() + "\r\n")
+            << E::Gb18030 << L::CrLf << true << false;
     QByteArray wide("\xFF\xFE", 2);
     while (wide.size() <= cut)
         wide.append("a\0\n\0", 4);
-    QTest::newRow("utf16 LE longer than the prefix") << wide << E::Utf16LE << L::Lf << true;
+    QTest::newRow("utf16 LE longer than the prefix") << wide << E::Utf16LEBom << L::Lf << true << false;
     // Its last two bytes read "\n\0" but are not a unit: they start at an odd offset.
-    QTest::newRow("utf16 LE of odd length") << QByteArray(wide + QByteArray("x\n\0", 3)) << E::Utf16LE << L::Lf
-                                            << false;
+    QTest::newRow("utf16 LE of odd length") << QByteArray(wide + QByteArray("x\n\0", 3)) << E::Utf16LEBom << L::Lf
+                                            << false << false;
+
+    // Each language in its legacy encodings, one real-looking paragraph per
+    // row; none of them may be taken for GBK as before.
+    struct Language
+    {
+        const char *name;
+        QStringList texts;
+        QList<std::pair<const char *, E>> encodings;
+    };
+    const QList<Language> languages = {
+        {"simplified Chinese", SampleTexts::simplifiedChinese(), {{"GB18030", E::Gb18030}}},
+        {"traditional Chinese", SampleTexts::traditionalChinese(), {{"Big5", E::Big5}}},
+        {"Japanese", SampleTexts::japanese(), {{"Shift_JIS", E::ShiftJis}, {"EUC-JP", E::EucJp}}},
+        {"Korean", SampleTexts::korean(), {{"EUC-KR", E::EucKr}}},
+        {"Western", SampleTexts::western(), {{"windows-1252", E::Windows1252}}},
+    };
+    for (const Language &language : languages) {
+        for (const auto &[codec, encoding] : language.encodings) {
+            for (int i = 0; i < language.texts.size(); ++i) {
+                const QString text = language.texts.at(i) + u"\r\n"_s + language.texts.at((i + 1) % language.texts.size());
+                QTest::addRow("%s in %s, #%d", language.name, codec, i)
+                        << encoded(codec, text) << encoding << L::CrLf << false << false;
+            }
+            // Longer than the prefix: the verdict from its start holds for the rest.
+            const QString book = language.texts.join(u'\n').repeated(200) + u'\n';
+            QTest::addRow("%s in %s, longer than the prefix", language.name, codec)
+                    << encoded(codec, book) << encoding << L::Lf << true << false;
+        }
+    }
+    // The exact file that came out as "硂琌羉砰いゅ弧材彻": one short line.
+    QTest::newRow("one line of Big5") << encoded("Big5", u"這是繁體中文小說，第一章。"_s) << E::Big5 << L::None
+                                      << false << false;
+    // Fewer bytes outside ASCII than detection needs: a guess, said to be one.
+    QTest::newRow("nine GBK characters: a guess")
+            << encoded("GB18030", u"根据国家统计局发布\n"_s) << E::Gb18030 << L::Lf << true << true;
+    QTest::newRow("Latin line: a guess") << encoded("windows-1252", u"Die Straßenbahn fährt über die Brücke.\n"_s)
+                                         << E::Windows1252 << L::Lf << true << true;
+    // Verdicts are checked by decoding: bytes the detector's choice cannot
+    // decode are not called text.
+    QTest::newRow("Big5 with a byte no encoding here has")
+            << QByteArray(encoded("Big5", SampleTexts::traditionalChinese().at(1)) + "\xFF") << E::Unknown << L::None
+            << false << false;
+    QTest::newRow("Windows-1252 with an undefined byte")
+            << QByteArray(encoded("windows-1252", SampleTexts::western().at(0)) + "\x81") << E::Unknown << L::None
+            << false << false;
+    QTest::newRow("UTF-8 BOM, then bytes that are not UTF-8")
+            << QByteArray("\xEF\xBB\xBF" + gbkChineseText()) << E::Unknown << L::None << false << false;
+    // UTF-16 without a mark where the NUL bytes make it plain.
+    const QString mixed = u"Chapter 1 第一章\r\nIt was late.\r\n"_s;
+    QTest::newRow("utf16 LE without BOM") << encoded("UTF-16LE", mixed) << E::Utf16LE << L::CrLf << true << false;
+    QTest::newRow("utf16 BE without BOM") << encoded("UTF-16BE", mixed) << E::Utf16BE << L::CrLf << true << false;
+    QTest::newRow("NULs on both sides: binary") << QByteArray("a\0\0b", 4) << E::Unknown << L::None << false
+                                                << false;
+    QTest::newRow("NULs on one side, with controls: binary")
+            << QByteArray("\x01\0\x02\0\x03\0", 6) << E::Unknown << L::None << false << false;
 }
 
 void TestTextEncoding::detect()
@@ -94,6 +169,11 @@ void TestTextEncoding::detect()
     QFETCH(TextEncoding, encoding);
     QFETCH(LineBreakStyle, lineBreaks);
     QFETCH(bool, endsWithBreak);
+    QFETCH(bool, uncertain);
+#ifdef Q_OS_WIN
+    if (content == "<not encodable>")
+        QSKIP(NotEncodableHere);
+#endif
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"输入.txt"_s);
@@ -104,7 +184,8 @@ void TestTextEncoding::detect()
 
     const TextProperties p = DetectTextProperties(path);
     QVERIFY(p.readable);
-    QCOMPARE(TextEncodingName(p.encoding), TextEncodingName(encoding));
+    QCOMPARE(encodingName(p.encoding), encodingName(encoding));
+    QCOMPARE(p.uncertain, uncertain);
     QCOMPARE(int(p.lineBreaks), int(lineBreaks));
     QCOMPARE(p.endsWithLineBreak, endsWithBreak);
 }
@@ -126,28 +207,42 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     }
 }
 
+void TestTextEncoding::toolTip_namesEverything_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TextEncoding>("chosen");
+    QTest::addColumn<QString>("expected");
+
+    using E = TextEncoding;
+    const QByteArray mixed = gbkChineseText() + "\na\r\nb\n" + gbkSecondLine();
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << E::Unknown
+                                    << u"编码：UTF-8（带BOM）\n换行符：CRLF（Windows）\n结尾有换行"_s;
+    QTest::newRow("GBK, mixed breaks") << mixed << E::Unknown
+                                       << u"编码：GB18030/GBK\n换行符：混合（以LF为主）\n结尾没有换行"_s;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << E::Unknown
+                            << u"编码：无法识别（可能不是文本文件）"_s;
+    QTest::newRow("too short to be sure") << encoded("GB18030", u"根据国家统计局发布\n"_s) << E::Unknown
+                                          << u"编码：可能是GB18030/GBK（文字太少，无法确定）\n换行符：LF（Unix）\n结尾有换行"_s;
+    QTest::newRow("chosen by hand") << mixed << E::Big5
+                                    << u"编码：Big5（手动指定）\n换行符：混合（以LF为主）\n结尾没有换行"_s;
+    // Breaks found in single bytes say nothing about UTF-16 text.
+    QTest::newRow("chosen UTF-16 for single-byte text") << mixed << E::Utf16LE << u"编码：UTF-16 LE（手动指定）"_s;
+    QTest::newRow("chosen for what looks binary") << QByteArray("\x89PNG\0", 5) << E::ShiftJis
+                                                  << u"编码：Shift_JIS（手动指定）"_s;
+}
+
 void TestTextEncoding::toolTip_namesEverything()
 {
-    TextProperties p;
-    p.readable = true;
-    p.encoding = TextEncoding::Utf8Bom;
-    p.lineBreaks = LineBreakStyle::CrLf;
-    p.commonLineBreak = LineBreakStyle::CrLf;
-    p.endsWithLineBreak = true;
-    QCOMPARE(TextPropertiesToolTip(p), u"编码：UTF-8（带BOM）\n换行符：CRLF（Windows）\n结尾有换行"_s);
-
-    const QByteArray mixed = GbkChineseText + "\na\r\nb\n" + GbkSecondLine;
-    p = DetectTextProperties(mixed, {}, mixed.size());
-    QCOMPARE(TextPropertiesToolTip(p), u"编码：GB18030/GBK\n换行符：混合（以LF为主）\n结尾没有换行"_s);
-
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0", 10);
-    p = DetectTextProperties(png, {}, png.size());
-    QCOMPARE(TextPropertiesToolTip(p), u"编码：无法识别（可能不是文本文件）"_s);
+    QFETCH(QByteArray, content);
+    QFETCH(TextEncoding, chosen);
+    QFETCH(QString, expected);
+    const TextProperties p = DetectTextProperties(content, {}, content.size());
+    QCOMPARE(TextPropertiesToolTip(p, chosen), expected);
 }
 
 void TestTextEncoding::encodedLineBreak_followsEncoding()
 {
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LE), QByteArray("\r\0\n\0", 4));
+    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
     QCOMPARE(EncodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
     QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Gb18030), QByteArray("\r\n"));
     QVERIFY(EncodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());

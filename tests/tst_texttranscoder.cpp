@@ -1,6 +1,9 @@
-#include "merge/TextTranscoder.h"
+#include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
+#include "tests/SampleTexts.h"
+
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +60,12 @@ QList<QList<QByteArrayView>> everySplit(QByteArrayView input)
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
+QByteArray encoded(const char *codec, const QString &text)
+{
+    const QByteArray bytes = encodeText(codec, text);
+    return bytes.isEmpty() && !text.isEmpty() ? QByteArray("<not encodable>") : bytes;
+}
+
 } // namespace
 
 class TestTextTranscoder : public QObject
@@ -74,10 +83,10 @@ private slots:
 
 void TestTextTranscoder::initTestCase()
 {
-#ifndef Q_OS_WIN
-    // Debian's Qt has GB18030 through ICU; without it half of this suite means nothing.
-    QVERIFY(TextTranscoder::canConvert(TextEncoding::Gb18030));
-#endif
+    // Debian's Qt has the legacy codecs through ICU; without them half of this suite means nothing.
+    for (const TextEncoding encoding : encodingsOfferedByHand())
+        QVERIFY2(TextTranscoder::canConvert(encoding), qPrintable(encodingName(encoding)));
+    QVERIFY(!TextTranscoder::canConvert(TextEncoding::Unknown));
 }
 
 void TestTextTranscoder::convert_anySplit_sameBytes_data()
@@ -98,23 +107,44 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
             << L::Lf << false;
     QTest::newRow("utf8 BOM missing, shorter than one") << E::Utf8Bom << QByteArray("ab") << u"ab"_s << L::None
                                                         << false;
-    QTest::newRow("utf16 LE") << E::Utf16LE << QByteArray("\xFF\xFE\x2D\x4E\x40\xD8\x00\xDC\r\0\n\0", 12)
+    QTest::newRow("utf16 LE") << E::Utf16LEBom << QByteArray("\xFF\xFE\x2D\x4E\x40\xD8\x00\xDC\r\0\n\0", 12)
                               << u"中𠀀\r\n"_s << L::CrLf << true;
-    QTest::newRow("utf16 BE") << E::Utf16BE << QByteArray("\xFE\xFF\x4E\x2D\0\r\0a\xD8\x40\xDC\x00", 12)
+    QTest::newRow("utf16 BE") << E::Utf16BEBom << QByteArray("\xFE\xFF\x4E\x2D\0\r\0a\xD8\x40\xDC\x00", 12)
                               << u"中\ra𠀀"_s << L::Cr << false;
     // 中文 in two-byte codes, 𠀀 in a four-byte one, then a CRLF.
     QTest::newRow("gb18030") << E::Gb18030 << QByteArray("\xD6\xD0\xCE\xC4\x95\x32\x82\x36\r\n")
                              << u"中文𠀀\r\n"_s << L::CrLf << true;
     QTest::newRow("gbk, LF and CRLF") << E::Gb18030 << QByteArray("a\n\xB5\xDA\r\n") << u"a\n第\r\n"_s
                                       << L::Mixed << true;
+    // Chosen by hand without a mark, given a file that has one: still dropped.
+    QTest::newRow("utf16 LE chosen, file has a mark") << E::Utf16LE << QByteArray("\xFF\xFE" "a\0\n\0", 6) << u"a\n"_s
+                                                      << L::Lf << true;
+    QTest::newRow("utf8 chosen, file has a mark") << E::Utf8 << QByteArray(Utf8Bom + "a") << u"a"_s << L::None << false;
+    // A real-looking paragraph per legacy encoding; characters of two bytes
+    // (three in EUC-JP's JIS X 0212) split at every point.
+    const QList<std::tuple<const char *, E, QString>> legacy = {
+        {"GB18030", E::Gb18030, SampleTexts::simplifiedChinese().at(0)},
+        {"Big5", E::Big5, SampleTexts::traditionalChinese().at(1)},
+        {"Big5-HKSCS", E::Big5Hkscs, u"佢哋今日冇嚟，呢個係嘅"_s},
+        {"Shift_JIS", E::ShiftJis, SampleTexts::japanese().at(0) + u"ｶﾀｶﾅ"_s},
+        {"EUC-JP", E::EucJp, SampleTexts::japanese().at(2) + u"ｶﾅ\u4E02"_s},
+        {"EUC-KR", E::EucKr, SampleTexts::korean().at(0)},
+        {"windows-1252", E::Windows1252, SampleTexts::western().at(4)},
+    };
+    for (const auto &[codec, encoding, text] : legacy) {
+        const QString lines = text + u"\r\n"_s + text;
+        QTest::addRow("%s", codec) << encoding << encoded(codec, lines) << lines << L::CrLf << false;
+    }
 }
 
 void TestTextTranscoder::convert_anySplit_sameBytes()
 {
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
-    if (!TextTranscoder::canConvert(from))
-        QSKIP(NoGb18030Converter);
+#ifdef Q_OS_WIN
+    if (input == "<not encodable>" || needsMissingCodePage(from, input))
+        QSKIP(NotEncodableHere);
+#endif
     QFETCH(QString, expected);
     QFETCH(LineBreakStyle, lineBreaks);
     QFETCH(bool, endsWithBreak);
@@ -150,18 +180,34 @@ void TestTextTranscoder::invalid_stopsAtOffset_data()
     QTest::newRow("gbk read as utf8") << E::Utf8 << QByteArray("ab\xD6\xD0") << qint64(2);
     QTest::newRow("utf16 low surrogates only") << E::Utf16LE << QByteArray("\xFF\xFE\x41\0\0\xDC\0\xDC", 8)
                                                << qint64(4);
-    QTest::newRow("utf16 high surrogate, no low") << E::Utf16LE << QByteArray("\xFF\xFE\0\xD8\x41\0", 6) << qint64(2);
-    QTest::newRow("utf16 high surrogate at the end") << E::Utf16BE << QByteArray("\xFE\xFF\0A\xD8\0", 6)
+    QTest::newRow("utf16 high surrogate, no low") << E::Utf16LEBom << QByteArray("\xFF\xFE\0\xD8\x41\0", 6) << qint64(2);
+    QTest::newRow("utf16 high surrogate at the end") << E::Utf16BEBom << QByteArray("\xFE\xFF\0A\xD8\0", 6)
                                                      << qint64(4);
-    QTest::newRow("utf16 odd length") << E::Utf16LE << QByteArray("\xFF\xFE\x41\0\x42", 5) << qint64(4);
+    QTest::newRow("utf16 odd length") << E::Utf16LEBom << QByteArray("\xFF\xFE\x41\0\x42", 5) << qint64(4);
+    // Bytes the structure forbids, and well-formed codes the backend has no character for.
+    QTest::newRow("big5 0xFF") << E::Big5 << QByteArray("\xA4\xA4\xFF\xA4\xA4") << qint64(2);
+    QTest::newRow("big5 bad trail byte") << E::Big5 << QByteArray("ab\xA4\x20") << qint64(2);
+    QTest::newRow("big5 user-defined code") << E::Big5 << QByteArray("\xA4\xA4\x81\x40") << qint64(2);
+    QTest::newRow("big5 cut at the end") << E::Big5 << QByteArray("\xA4\xA4\xA4") << qint64(2);
+    QTest::newRow("shift_jis 0xA0") << E::ShiftJis << QByteArray("\x82\xA0\xA0") << qint64(2);
+    QTest::newRow("shift_jis bad trail byte") << E::ShiftJis << QByteArray("\x82\x20") << qint64(0);
+    QTest::newRow("shift_jis unassigned code") << E::ShiftJis << QByteArray("x\x85\x40") << qint64(1);
+    QTest::newRow("euc-jp bad trail byte") << E::EucJp << QByteArray("\xA4\xA2\xA4\x41") << qint64(2);
+    QTest::newRow("euc-jp unassigned code") << E::EucJp << QByteArray("\xA4\xA2\xA9\xA1") << qint64(2);
+    QTest::newRow("euc-jp three bytes cut") << E::EucJp << QByteArray("\x8F\xB0") << qint64(0);
+    QTest::newRow("euc-kr bad trail byte") << E::EucKr << QByteArray("\xB0\xA1\xB0\x20") << qint64(2);
+    QTest::newRow("euc-kr unassigned code") << E::EucKr << QByteArray("\xA2\xE8") << qint64(0);
+    QTest::newRow("windows-1252 undefined byte") << E::Windows1252 << QByteArray("caf\xE9\x81") << qint64(4);
 }
 
 void TestTextTranscoder::invalid_stopsAtOffset()
 {
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
-    if (!TextTranscoder::canConvert(from))
-        QSKIP(NoGb18030Converter);
+#ifdef Q_OS_WIN
+    if (input == "<not encodable>")
+        QSKIP(NotEncodableHere);
+#endif
     QFETCH(qint64, offset);
 
     for (const QList<QByteArrayView> &pieces : everySplit(input)) {

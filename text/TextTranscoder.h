@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/TextEncoding.h"
+#include "text/LineBreaks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QStringDecoder;
+class LegacyDecoder;
 
 // Converts one input, fed in chunks of any size, from its encoding to UTF-8
 // without a byte-order mark. A leading byte-order mark is dropped; a character
@@ -47,12 +47,13 @@ private:
     // their byte count, or -1 after fail() on an undecodable one.
     qsizetype decode(QByteArrayView data, QByteArray &out);
     qsizetype decodeUtf16(QByteArrayView data, QByteArray &out);
-    qsizetype decodeGb18030(QByteArrayView data, QByteArray &out);
+    qsizetype decodeLegacy(QByteArrayView data, QByteArray &out);
     void fail(qint64 offset, const QString &why);
     void failInvalid(qint64 offset);
 
     TextEncoding m_from;
-    std::unique_ptr<QStringDecoder> m_gb;
+    std::unique_ptr<LegacyDecoder> m_legacy;
+    QString m_text;       // legacy input decoded, before it becomes UTF-8
     QByteArray m_carry;   // the start of a character the next chunk completes
     qint64 m_offset = 0;  // input offset of the first byte not yet consumed
     bool m_atStart = true;

@@ -1,56 +1,25 @@
-#include "merge/TextTranscoder.h"
+#include "text/TextTranscoder.h"
 
-#include <QStringDecoder>
+#include "text/LegacyDecoder.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isUtf16(TextEncoding e)
+// The mark dropped from the start: that of the Unicode form even when the
+// encoding was chosen without one, so that a mark never becomes text.
+QByteArrayView leadingMark(TextEncoding e)
 {
-    return e == TextEncoding::Utf16LE || e == TextEncoding::Utf16BE;
-}
-
-QString decoderName(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Utf16LE:
-        return u"UTF-16 LE"_s;
-    case TextEncoding::Utf16BE:
-        return u"UTF-16 BE"_s;
-    case TextEncoding::Gb18030:
-        return u"GB18030/GBK"_s;
+    switch (encodingInfo(e).structure) {
+    case ByteStructure::Utf8:
+        return byteOrderMark(TextEncoding::Utf8Bom);
+    case ByteStructure::Utf16LE:
+        return byteOrderMark(TextEncoding::Utf16LEBom);
+    case ByteStructure::Utf16BE:
+        return byteOrderMark(TextEncoding::Utf16BEBom);
     default:
-        return u"UTF-8"_s;
-    }
-}
-
-QByteArrayView byteOrderMark(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Utf16LE:
-        return "\xFF\xFE";
-    case TextEncoding::Utf16BE:
-        return "\xFE\xFF";
-    case TextEncoding::Gb18030:
-    case TextEncoding::Unknown:
         return {};
-    default:
-        return "\xEF\xBB\xBF";
     }
-}
-
-// GB18030 mapping tables come from Qt, which has them only when built with ICU
-// (Debian's Qt is). A Windows build of Qt without ICU would instead map the
-// complete runs handed to decodeGb18030() with
-// MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, ...); the byte structure,
-// chunk boundaries and error offsets are handled here either way.
-std::unique_ptr<QStringDecoder> makeGb18030Decoder()
-{
-    auto decoder = std::make_unique<QStringDecoder>("GB18030");
-    if (!decoder->isValid())
-        decoder.reset();
-    return decoder;
 }
 
 char *putUtf8(char *w, char32_t c)
@@ -77,12 +46,13 @@ char *putUtf8(char *w, char32_t c)
 
 TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from), m_lines(TextEncoding::Utf8)
 {
-    if (from == TextEncoding::Unknown) {
+    const EncodingInfo &info = encodingInfo(from);
+    if (info.structure == ByteStructure::None) {
         fail(0, u"无法识别文件的编码，不能转换为UTF-8"_s);
-    } else if (from == TextEncoding::Gb18030) {
-        m_gb = makeGb18030Decoder();
-        if (!m_gb)
-            fail(0, u"此系统不能转换%1编码"_s.arg(decoderName(from)));
+    } else if (info.codec) {
+        m_legacy = std::make_unique<LegacyDecoder>(from);
+        if (!m_legacy->isValid())
+            fail(0, u"此系统不能转换%1编码"_s.arg(encodingName(from)));
     }
 }
 
@@ -90,13 +60,8 @@ TextTranscoder::~TextTranscoder() = default;
 
 bool TextTranscoder::canConvert(TextEncoding from)
 {
-    if (from == TextEncoding::Unknown)
-        return false;
-    if (from == TextEncoding::Gb18030) {
-        static const bool available = makeGb18030Decoder() != nullptr;
-        return available;
-    }
-    return true;
+    const EncodingInfo &info = encodingInfo(from);
+    return info.structure != ByteStructure::None && (!info.codec || LegacyDecoder(from).isValid());
 }
 
 void TextTranscoder::fail(qint64 offset, const QString &why)
@@ -107,7 +72,7 @@ void TextTranscoder::fail(qint64 offset, const QString &why)
 
 void TextTranscoder::failInvalid(qint64 offset)
 {
-    fail(offset, u"第%1个字节起的内容不是有效的%2文本"_s.arg(offset + 1).arg(decoderName(m_from)));
+    fail(offset, u"第%1个字节起的内容不是有效的%2文本"_s.arg(offset + 1).arg(encodingName(m_from)));
 }
 
 bool TextTranscoder::feed(QByteArrayView chunk, QByteArray &out)
@@ -134,7 +99,7 @@ bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
     }
     if (m_atStart) {
         // The mark may arrive over several chunks; it is dropped only as a whole.
-        const QByteArrayView bom = byteOrderMark(m_from);
+        const QByteArrayView bom = leadingMark(m_from);
         if (data.size() < bom.size() && !last) {
             m_carry = data.toByteArray();
             return true;
@@ -154,7 +119,7 @@ bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
     m_offset += used;
     if (used < data.size()) {
         if (last) {
-            fail(m_offset, u"文件结尾是不完整的%1字符（第%2个字节起）"_s.arg(decoderName(m_from)).arg(m_offset + 1));
+            fail(m_offset, u"文件结尾是不完整的%1字符（第%2个字节起）"_s.arg(encodingName(m_from)).arg(m_offset + 1));
             return false;
         }
         m_carry = data.sliced(used).toByteArray();
@@ -166,11 +131,11 @@ qsizetype TextTranscoder::decode(QByteArrayView data, QByteArray &out)
 {
     if (isUtf16(m_from))
         return decodeUtf16(data, out);
-    if (m_from == TextEncoding::Gb18030)
-        return decodeGb18030(data, out);
+    if (m_legacy)
+        return decodeLegacy(data, out);
     // UTF-8 in, UTF-8 out: checked, then copied as it is.
     bool invalid = false;
-    const qsizetype valid = CompleteCharacters(m_from, data, &invalid);
+    const qsizetype valid = completeCharacters(ByteStructure::Utf8, data, &invalid);
     out.append(data.first(valid));
     if (invalid) {
         failInvalid(m_offset + valid);
@@ -183,7 +148,7 @@ qsizetype TextTranscoder::decodeUtf16(QByteArrayView data, QByteArray &out)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.data());
     const qsizetype n = data.size();
-    const bool bigEndian = m_from == TextEncoding::Utf16BE;
+    const bool bigEndian = encodingInfo(m_from).structure == ByteStructure::Utf16BE;
     const auto unitAt = [&](qsizetype i) -> char32_t {
         return bigEndian ? (p[i] << 8) | p[i + 1] : (p[i + 1] << 8) | p[i];
     };
@@ -223,33 +188,28 @@ qsizetype TextTranscoder::decodeUtf16(QByteArrayView data, QByteArray &out)
     return i;
 }
 
-qsizetype TextTranscoder::decodeGb18030(QByteArrayView data, QByteArray &out)
+qsizetype TextTranscoder::decodeLegacy(QByteArrayView data, QByteArray &out)
 {
+    const ByteStructure structure = encodingInfo(m_from).structure;
     bool invalid = false;
-    const qsizetype complete = CompleteCharacters(TextEncoding::Gb18030, data, &invalid);
+    const qsizetype complete = completeCharacters(structure, data, &invalid);
     qint64 badOffset = invalid ? m_offset + complete : -1;
-    if (complete > 0) {
-        // Only whole characters reach the decoder, so it never holds state between chunks.
-        const QString text = m_gb->decode(data.first(complete));
-        if (!m_gb->hasError()) {
-            out.append(text.toUtf8());
-        } else {
-            // The byte structure passed, yet the table refused a character: find
-            // which one rather than write U+FFFD.
-            const auto *p = reinterpret_cast<const uchar *>(data.data());
-            for (qsizetype i = 0; i < complete;) {
-                const int len = Gb18030SequenceLength(p + i, complete - i);
-                QStringDecoder one("GB18030");
-                const QString c = one.decode(data.sliced(i, len));
-                if (one.hasError()) {
-                    badOffset = m_offset + i;
-                    break;
-                }
-                out.append(c.toUtf8());
-                i += len;
+    m_text.resize(0); // keeps its capacity
+    if (!m_legacy->decode(data.first(complete), m_text)) {
+        // The byte structure passed, yet the backend refused a character:
+        // find which one rather than write a substitute.
+        const auto *p = reinterpret_cast<const uchar *>(data.data());
+        m_text.resize(0);
+        for (qsizetype i = 0; i < complete;) {
+            const int len = characterLength(structure, p + i, complete - i);
+            if (!m_legacy->decode(data.sliced(i, len), m_text)) {
+                badOffset = m_offset + i;
+                break;
             }
+            i += len;
         }
     }
+    out.append(m_text.toUtf8());
     if (badOffset >= 0) {
         failInvalid(badOffset);
         return -1;

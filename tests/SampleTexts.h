@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Real-looking passages per language, for detection fixtures and the
+// detector comparison in bench/. Each is plain prose of one or two sentences;
+// none uses a character outside the legacy encoding it is meant for.
+namespace SampleTexts {
+
+inline QStringList simplifiedChinese()
+{
+    return {
+        QStringLiteral("第一章 风雨夜归人。那天晚上雨下得很大，街上几乎没有行人。李明撑着一把旧伞，沿着河边慢慢地往家走，心里想着白天发生的事情。"),
+        QStringLiteral("根据国家统计局发布的数据，今年前三季度全国居民人均可支配收入比上年同期名义增长百分之六点三，扣除价格因素实际增长百分之五点九。"),
+        QStringLiteral("这款软件可以把多个文本文件按照列表中的顺序合并成一个文件，支持拖放操作，也可以在合并前调整文件的先后次序。"),
+        QStringLiteral("春天来了，山坡上的桃花开得正艳，孩子们在田野里放风筝，老人们坐在村口的大树下晒太阳、聊家常。"),
+        QStringLiteral("请注意：系统将于本周六凌晨两点至六点进行维护升级，届时网站将暂停服务，给您带来的不便敬请谅解。"),
+        QStringLiteral("他打开那封信，只见上面写着短短几行字：明日午时，城南旧庙相见，此事关系重大，切勿告诉任何人。"),
+    };
+}
+
+inline QStringList traditionalChinese()
+{
+    return {
+        QStringLiteral("這是繁體中文小說，第一章。"),
+        QStringLiteral("那天晚上雨下得很大，街上幾乎沒有行人。李明撐著一把舊傘，沿著河邊慢慢地往家走，心裡想著白天發生的事情。"),
+        QStringLiteral("根據行政院主計總處公布的資料，今年第三季經濟成長率為百分之二點三，優於先前的預測，出口表現尤其亮眼。"),
+        QStringLiteral("本軟體可以將多個文字檔依照清單中的順序合併成一個檔案，支援拖放操作，也可以在合併之前調整檔案的先後次序。"),
+        QStringLiteral("春天來了，山坡上的桃花開得正豔，孩子們在田野裡放風箏，老人們坐在村口的大樹下曬太陽、聊家常。"),
+        QStringLiteral("他打開那封信，只見上面寫著短短幾行字：明日午時，城南舊廟相見，此事關係重大，切勿告訴任何人。"),
+    };
+}
+
+inline QStringList japanese()
+{
+    return {
+        QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。"),
+        QStringLiteral("本日は晴天なり。東京の最高気温は二十八度の予想で、午後からは南の風がやや強く吹くでしょう。お出かけの際は水分補給を忘れずに。"),
+        QStringLiteral("このソフトウェアは、複数のテキストファイルを一覧の順番どおりに一つのファイルへ結合します。ドラッグアンドドロップにも対応しています。"),
+        QStringLiteral("第一章　春の訪れ。桜の花が咲き始めると、町の人々は川沿いの公園に集まり、お弁当を広げて花見を楽しみます。"),
+        QStringLiteral("お問い合わせいただきありがとうございます。担当者より三営業日以内にご連絡いたしますので、今しばらくお待ちください。"),
+        QStringLiteral("彼は手紙を開くと、そこには短い文章が書かれていた。「明日の正午、町の南にある古い寺で会おう。誰にも言うな。」"),
+    };
+}
+
+inline QStringList korean()
+{
+    return {
+        QStringLiteral("제1장 비 오는 밤. 그날 밤에는 비가 아주 많이 내려서 거리에는 사람이 거의 없었다. 민수는 낡은 우산을 쓰고 강가를 따라 천천히 집으로 걸어갔다."),
+        QStringLiteral("통계청이 발표한 자료에 따르면 올해 3분기 가계의 월평균 소득은 작년 같은 기간보다 3.4퍼센트 증가한 것으로 나타났다."),
+        QStringLiteral("이 프로그램은 여러 개의 텍스트 파일을 목록의 순서대로 하나의 파일로 합쳐 줍니다. 끌어서 놓기도 지원합니다."),
+        QStringLiteral("봄이 오면 산비탈에 진달래가 피고, 아이들은 들판에서 연을 날리며, 어르신들은 마을 어귀의 큰 나무 아래에서 이야기를 나눕니다."),
+        QStringLiteral("안녕하십니까? 문의해 주셔서 감사합니다. 담당자가 영업일 기준 사흘 안에 연락드릴 예정이오니 잠시만 기다려 주시기 바랍니다."),
+        QStringLiteral("그는 편지를 열어 보았다. 거기에는 짧은 몇 줄이 적혀 있었다. 내일 정오, 남쪽의 옛 절에서 만나자. 아무에게도 말하지 마라."),
+    };
+}
+
+inline QStringList western()
+{
+    return {
+        QStringLiteral("Le cœur a ses raisons que la raison ne connaît point. « Où êtes-vous allé cet été ? » demanda-t-elle, un peu inquiète."),
+        QStringLiteral("Die Straßenbahn fährt über die Brücke; für Schüler ist die Fahrt ermäßigt. Größere Gepäckstücke müssen vorne abgestellt werden."),
+        QStringLiteral("El niño pequeño comió una piña en el jardín. ¿Dónde está la estación? ¡Qué día tan bonito hace hoy, señora!"),
+        QStringLiteral("A informação está disponível na página do município; não se esqueça de trazer o cartão de cidadão e a declaração."),
+        QStringLiteral("“It’s a fine day,” she said – and the café’s crème brûlée cost €4.50, which seemed a lot for a dessert."),
+        QStringLiteral("Smørrebrød og kaffe på Østerbro; i Göteborg åt vi räksmörgås med dill och drack öl på en krog vid ån."),
+    };
+}
+
+} // namespace SampleTexts

@@ -1,0 +1,109 @@
+#include "text/LegacyDecoder.h"
+
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#  include <climits>
+#else
+#  include <QStringDecoder>
+#endif
+
+namespace {
+
+// ICU's converters substitute rather than always report: U+FFFD or U+001A for
+// a refused byte, a C1 control or a private-use point for codes without a
+// character. Checked the same way on both backends so that they agree.
+bool holdsOnlyText(QStringView text, QByteArrayView bytes)
+{
+    qsizetype substitutes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFD || (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF))
+            return false;
+        if (u == 0x1A)
+            ++substitutes;
+    }
+    return substitutes == 0 || substitutes == bytes.count('\x1A');
+}
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(encodingInfo(encoding).codePage)
+{
+    // Wine knows GBK (936) but not GB18030 (54936); GBK is its two-byte part,
+    // so there only the four-byte codes are refused.
+    if (m_codePage == 54936 && !IsValidCodePage(m_codePage))
+        m_codePage = 936;
+    if (!encodingInfo(encoding).codec || !IsValidCodePage(m_codePage))
+        m_codePage = 0;
+}
+
+LegacyDecoder::~LegacyDecoder() = default;
+
+bool LegacyDecoder::isValid() const
+{
+    return m_codePage != 0;
+}
+
+bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!isValid() || bytes.size() > INT_MAX)
+        return false;
+    const int size = int(bytes.size());
+    // MB_ERR_INVALID_CHARS: fail on an invalid byte instead of mapping it to a default character.
+    const int units = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (units <= 0)
+        return false;
+    const qsizetype at = out.size();
+    out.resize(at + units);
+    auto *w = reinterpret_cast<wchar_t *>(out.data() + at);
+    if (MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, w, units) != units
+        || !holdsOnlyText(QStringView(out).sliced(at), bytes)) {
+        out.truncate(at);
+        return false;
+    }
+    return true;
+}
+
+#else
+
+LegacyDecoder::LegacyDecoder(TextEncoding encoding)
+    : m_codec(encodingInfo(encoding).codec)
+{
+    if (m_codec) {
+        m_decoder = std::make_unique<QStringDecoder>(m_codec, QStringDecoder::Flag::Stateless);
+        if (!m_decoder->isValid())
+            m_decoder.reset();
+    }
+}
+
+LegacyDecoder::~LegacyDecoder() = default;
+
+bool LegacyDecoder::isValid() const
+{
+    return m_decoder != nullptr;
+}
+
+bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!m_decoder)
+        return false;
+    const QString text = m_decoder->decode(bytes);
+    // Stateless: an error does not carry into the next call.
+    if (m_decoder->hasError()) {
+        m_decoder = std::make_unique<QStringDecoder>(m_codec, QStringDecoder::Flag::Stateless);
+        return false;
+    }
+    if (!holdsOnlyText(text, bytes))
+        return false;
+    out.append(text);
+    return true;
+}
+
+#endif
