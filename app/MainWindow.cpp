@@ -48,7 +48,6 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_files(new FileListModel(this))
-    , m_openDialog(new QFileDialog(this))
 {
     initResources();
     m_ui->setupUi(this);
@@ -57,7 +56,6 @@ MainWindow::MainWindow(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(600, 397);
     move(380, 197);
-    m_openDialog->setObjectName(u"openDialog"_s);
     loadPictures();
     fitTextToWidth(m_ui->welcomeLabel);
 
@@ -162,6 +160,12 @@ void MainWindow::setupFileList()
 
 void MainWindow::addFiles()
 {
+    // Made on first use: a file dialog costs thousands of icon look-ups, too
+    // much to pay before the window first shows.
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(u"openDialog"_s);
+    }
     m_openDialog->setWindowTitle(u"请选择需要合并的文本文件"_s);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setFileMode(QFileDialog::ExistingFiles);
@@ -183,11 +187,12 @@ void MainWindow::addFiles()
 
 void MainWindow::appendFiles(const QStringList &paths)
 {
-    QStringList absolute;
-    absolute.reserve(paths.size());
-    for (const QString &path : paths)
-        absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    m_files->appendPaths(absolute);
+    m_files->appendFrom([paths, next = qsizetype(0)](QStringList &slice) mutable {
+        const qsizetype end = std::min(paths.size(), next + FileListModel::SliceSize);
+        for (; next < end; ++next)
+            slice.append(QDir::toNativeSeparators(QFileInfo(paths.at(next)).absoluteFilePath()));
+        return next < paths.size();
+    }, paths.size());
 }
 
 void MainWindow::removeSelected()
@@ -269,6 +274,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::mergeFiles()
 {
+    if (m_merge)
+        return; // one at a time; the window takes no clicks meanwhile anyway
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
         const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
@@ -294,16 +301,25 @@ void MainWindow::mergeFiles()
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
-    const MergeResult result = mergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    if (result.ok())
-        showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
-    else if (result.status == MergeResult::Failed)
-        showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
+        m_merge->deleteLater();
+        m_merge = nullptr;
+        if (result.ok())
+            showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+        else if (result.status == MergeResult::Failed)
+            showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+    });
+    m_merge->start();
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_files->appendPaths(DroppedTextFiles(urls));
+    m_files->appendFrom([urls, next = qsizetype(0)](QStringList &slice) mutable {
+        slice = DroppedTextFiles(urls.mid(next, FileListModel::SliceSize));
+        next += FileListModel::SliceSize;
+        return next < urls.size();
+    }, urls.size());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

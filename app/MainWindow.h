@@ -7,6 +7,7 @@
 #include <memory>
 
 class FileListModel;
+class MergeWithProgress;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -55,8 +56,9 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
-    QFileDialog *m_openDialog;
+    QFileDialog *m_openDialog = nullptr;
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;
+    MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

@@ -2,12 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QEvent>
 #include <QProgressDialog>
 #include <QThread>
-#include <QTimer>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,74 +14,159 @@ constexpr int ProgressDelayMs = 1000;
 constexpr int ProgressRefreshMs = 100;
 constexpr int ProgressSteps = 1000;
 
-struct BusyCursor
+bool IsUserInput(QEvent::Type type)
 {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Steps(qint64 part, qint64 whole)
+{
+    return whole > 0 ? int(std::min(part, whole) * ProgressSteps / whole) : ProgressSteps;
+}
 
 } // namespace
 
-MergeResult mergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath,
-                              const MergeOptions &options)
+MergeWithProgress::MergeWithProgress(QWidget *window, const QStringList &inputs, const QString &outputPath,
+                                     const MergeOptions &options)
+    : QObject(window)
+    , m_window(window)
+    , m_inputs(inputs)
+    , m_outputPath(outputPath)
+    , m_options(options)
 {
-    const BusyCursor busy;
-    std::atomic<bool> cancel { false };
-    std::atomic<qint64> done { 0 }, total { -1 };
-    MergeControl control;
-    control.cancel = &cancel;
-    control.progress = [&](qint64 d, qint64 t) {
-        done.store(d, std::memory_order_relaxed);
-        total.store(t, std::memory_order_relaxed);
-    };
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &MergeWithProgress::showDialog);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MergeWithProgress::refresh);
+}
 
-    MergeResult result;
-    const std::unique_ptr<QThread> worker(QThread::create([&] { result = MergeFiles(inputs, outputPath, control, options); }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-
-    // As if the merge ran on the UI thread: the window repaints, but clicks
-    // and keys wait until it is over. A short merge ends here.
-    QTimer::singleShot(ProgressDelayMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (!worker->isFinished()) {
-        QProgressDialog progress(u"正在合并文件，请稍候……"_s, u"取消"_s, 0, 0, parent);
-        progress.setObjectName(u"mergeProgress"_s);
-        progress.setWindowTitle(u"文件合并"_s);
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setAutoReset(false);
-        progress.setAutoClose(false);
-        QTimer refresh;
-        QObject::connect(&refresh, &QTimer::timeout, &progress, [&] {
-            if (worker->isFinished())
-                loop.quit();
-            const qint64 t = total.load(std::memory_order_relaxed);
-            if (t < 0)
-                return; // not measured yet: the bar stays a busy indicator
-            const qint64 d = std::min(done.load(std::memory_order_relaxed), t);
-            progress.setMaximum(ProgressSteps);
-            progress.setValue(t > 0 ? int(d * ProgressSteps / t) : ProgressSteps);
-        });
-        QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-            cancel = true;
-            loop.quit();
-        });
-        refresh.start(ProgressRefreshMs);
-        // The cancel button must look clickable under the busy cursor.
-        QApplication::changeOverrideCursor(Qt::BusyCursor);
-        progress.show();
-        loop.exec();
-        refresh.stop();
-        progress.hide();
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-        // After a cancel, the merge stops within a chunk.
-        if (!worker->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+MergeWithProgress::~MergeWithProgress()
+{
+    if (m_thread) {
+        m_cancel = true;
+        m_thread->wait();
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
     }
-    worker->wait();
-    return result;
+}
+
+void MergeWithProgress::start()
+{
+    if (m_thread)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qApp->installEventFilter(this);
+    m_thread.reset(QThread::create([this] {
+        MergeControl control;
+        control.cancel = &m_cancel;
+        control.progress = [this](qint64 done, qint64 total) {
+            m_done.store(done, std::memory_order_relaxed);
+            m_total.store(total, std::memory_order_relaxed);
+        };
+        control.flushing = [this](qint64 synced, qint64) { m_synced.store(synced, std::memory_order_relaxed); };
+        m_result = MergeFiles(m_inputs, m_outputPath, control, m_options);
+    }));
+    // QThread::finished comes from the worker; the slot runs here, on the UI thread.
+    connect(m_thread.get(), &QThread::finished, this, &MergeWithProgress::workerDone, Qt::QueuedConnection);
+    m_thread->start();
+    m_showTimer.start(ProgressDelayMs);
+    m_refreshTimer.start(ProgressRefreshMs);
+}
+
+void MergeWithProgress::cancel()
+{
+    m_cancel = true;
+    // Nothing left to decide: the merge stops within a chunk of the copy or a
+    // piece of the flush, with the busy cursor until then.
+    if (m_dialog)
+        m_dialog->hide();
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+}
+
+bool MergeWithProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!IsUserInput(event->type()) || !watched->isWidgetType())
+        return false;
+    // The dialog's cancel button is the one thing that answers meanwhile.
+    auto *widget = static_cast<QWidget *>(watched);
+    return !(m_dialog && m_dialog->isVisible() && (widget == m_dialog.get() || m_dialog->isAncestorOf(widget)));
+}
+
+void MergeWithProgress::showDialog()
+{
+    if (!m_thread || m_cancel)
+        return;
+    m_dialog = std::make_unique<QProgressDialog>(u"正在合并文件，请稍候……"_s, u"取消"_s, 0, 0, m_window);
+    m_dialog->setObjectName(u"mergeProgress"_s);
+    m_dialog->setWindowTitle(u"文件合并"_s);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+    m_dialog->setMinimumDuration(0);
+    connect(m_dialog.get(), &QProgressDialog::canceled, this, &MergeWithProgress::cancel);
+    refresh();
+    // The cancel button must look clickable under the busy cursor.
+    QApplication::changeOverrideCursor(Qt::BusyCursor);
+    m_dialog->show();
+}
+
+void MergeWithProgress::refresh()
+{
+    const qint64 done = m_done.load(std::memory_order_relaxed);
+    const qint64 total = m_total.load(std::memory_order_relaxed);
+    const qint64 synced = m_synced.load(std::memory_order_relaxed);
+    if (synced >= 0) {
+        if (m_dialog) {
+            m_dialog->setLabelText(u"正在写入磁盘…"_s);
+            m_dialog->setMaximum(ProgressSteps);
+            m_dialog->setValue(Steps(synced, done));
+        }
+        if (synced != m_shownSynced) {
+            m_shownSynced = synced;
+            emit flushing(synced, done);
+        }
+        return;
+    }
+    if (total < 0)
+        return;
+    if (m_dialog) {
+        m_dialog->setMaximum(ProgressSteps);
+        m_dialog->setValue(Steps(done, total));
+    }
+    if (done != m_shownDone) {
+        m_shownDone = done;
+        emit progress(done, total);
+    }
+}
+
+void MergeWithProgress::workerDone()
+{
+    m_thread->wait();
+    m_thread.reset();
+    m_showTimer.stop();
+    m_refreshTimer.stop();
+    m_dialog.reset();
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+    emit finished(m_result);
 }
 
 QString mergeFailureText(const MergeResult &result)

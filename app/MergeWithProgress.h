@@ -2,13 +2,65 @@
 
 #include "merge/MergeEngine.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QProgressDialog;
+class QThread;
 class QWidget;
 
-// Runs a merge off the UI thread with the busy cursor. A short merge shows
-// nothing else; one that lasts longer than about a second shows a modal
-// progress dialog whose cancel button stops it.
-MergeResult mergeWithProgress(QWidget *parent, const QStringList &inputs, const QString &outputPath,
-                              const MergeOptions &options = {});
+// One merge on a worker thread, as the window shows it: the busy cursor while
+// it runs, and once it has lasted about a second a modal progress dialog with
+// a cancel button, which says so while the output is written to the disk (a
+// cancel then still keeps an existing output as it was). Clicks and keys meant
+// for the window are dropped until it is over, as if it ran on the UI thread.
+// progress and flushing are emitted on the UI thread about ten times a
+// second, finished once at the end, after the cursor is restored.
+class MergeWithProgress : public QObject
+{
+    Q_OBJECT
+
+public:
+    MergeWithProgress(QWidget *window, const QStringList &inputs, const QString &outputPath,
+                      const MergeOptions &options = {});
+    // A merge still running is cancelled and waited for.
+    ~MergeWithProgress() override;
+
+    void start();
+    void cancel();
+    bool isRunning() const { return m_thread != nullptr; }
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void flushing(qint64 synced, qint64 total);
+    void finished(const MergeResult &result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showDialog();
+    void refresh();
+    void workerDone();
+
+    QPointer<QWidget> m_window;
+    const QStringList m_inputs;
+    const QString m_outputPath;
+    const MergeOptions m_options;
+    MergeResult m_result;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QTimer m_showTimer;
+    QTimer m_refreshTimer;
+    std::atomic<bool> m_cancel {false};
+    // Written by the worker, read by refresh(): the last figures it reported.
+    std::atomic<qint64> m_done {0}, m_total {-1}, m_synced {-1};
+    qint64 m_shownDone = -1, m_shownSynced = -1;
+};
 
 // The warning for a merge that failed: which file, and why.
 QString mergeFailureText(const MergeResult &result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filelist/FileEntry.h"
+#include "filelist/FileFactsReader.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
 
@@ -19,10 +20,23 @@ inline double median(std::vector<double> v)
 // Entries as adding made them before text detection: name and size text only.
 inline QList<FileEntry> sizesOnly(const QStringList &paths)
 {
-    const QLocale locale;
     QList<FileEntry> entries;
     entries.reserve(paths.size());
     for (const QString &p : paths)
-        entries.append({FileNamePart(p), FormatFileSize(p, locale), p, 0});
+        entries.append({FileNamePart(p), p, QueryFileSize(p)});
+    return entries;
+}
+
+// Entries with the facts the background reader finds (size and text
+// properties from one open), read here on the calling thread.
+inline QList<FileEntry> withFacts(const QStringList &paths)
+{
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &p : paths) {
+        FileEntry e = FileEntry::fromPath(p);
+        e.setFacts(readFileFacts(p));
+        entries.append(e);
+    }
     return entries;
 }

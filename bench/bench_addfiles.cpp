@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
 
         FileListModel bare;
         t.restart();
-        bare.appendPaths(paths);
+        bare.appendEntries(withFacts(paths));
         model.push_back(t.nsecsElapsed() / 1e6);
 
         // The same append into a list shown on screen, as the window does it.
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
         tree.show();
         QApplication::processEvents();
         t.restart();
-        shown.appendPaths(paths);
+        shown.appendEntries(withFacts(paths));
         QApplication::processEvents();
         view.push_back(t.nsecsElapsed() / 1e6);
     }

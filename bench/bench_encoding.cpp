@@ -387,7 +387,7 @@ int main(int argc, char *argv[])
         // As adding does it: size and detection from one open.
         FileListModel withDetection;
         t.restart();
-        withDetection.appendPaths(paths);
+        withDetection.appendEntries(withFacts(paths));
         detected.push_back(t.nsecsElapsed() / 1e6);
 
         FileListModel twice;
@@ -434,7 +434,7 @@ int main(int argc, char *argv[])
         evictData(paths);
         FileListModel withDetection;
         t.restart();
-        withDetection.appendPaths(paths);
+        withDetection.appendEntries(withFacts(paths));
         coldDetected.push_back(t.nsecsElapsed() / 1e6);
     }
     if (coldSizes.empty()) {

@@ -35,7 +35,7 @@ QList<FileEntry> entries(int count)
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = u"第%1章.txt"_s.arg(i);
-        result.append({name, u"%1 KB"_s.arg(i % 5000), u"/home/user/books/"_s + name, i % 2});
+        result.append({name, u"/home/user/books/"_s + name, (i % 5000) * 1024, {}, quint8(i % 2)});
     }
     return result;
 }

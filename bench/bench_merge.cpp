@@ -1,18 +1,23 @@
 // The merge engine against GNU cat writing the same output from the same
-// inputs: wall time (alternating runs, medians) and peak memory.
+// inputs, the way a user meets it: wall time (alternating runs, the ratio of
+// each pair and medians) and peak memory.
 //
-//   bench_merge [--dir DIR] [--rounds N] [--sets abcd] [--keep]
+//   bench_merge [--dir DIR] [--rounds N] [--sets abcde] [--keep]
 //
 // Data sets (made in DIR, default /tmp/txtmerge-bench, deleted at the end
 // unless --keep): (a) 8 files of 512 MiB; (b) 2,000 files of 256 KiB;
-// (c) 100,000 files of 100 bytes; (d) a 5 GiB sparse file between two small ones.
+// (c) 100,000 files of 100 bytes; (d) a 5 GiB sparse file between two small
+// ones; (e) 2 files of 2 GiB.
 //
-// The engine makes its output durable (fdatasync before the rename), so cat's
-// side is "cat inputs > out" followed by fdatasync of out, as `sync out` does.
-// The output is removed before every run on both sides, and each side has
-// one untimed warm-up run per set. Each run is a child
-// process started by a small launcher, so its peak memory (ru_maxrss) is its
-// own and not this program's.
+// The engine makes its output durable (synced before it takes its name), so
+// cat's side is "cat inputs > out" followed by fsync of out, as `sync out`
+// does. Every run writes a fresh output, after the outputs before it were
+// removed and the disk synced (so neither side pays for the other's
+// write-back); the inputs are read through once before a set's runs, as
+// files a user has just made or fetched are in the page cache. Each side has
+// one untimed warm-up run per set, then they alternate, each pair in the
+// other order than the last. Each run is a child process started by a small
+// launcher, so its peak memory (ru_maxrss) is its own and not this program's.
 
 #include "merge/MergeEngine.h"
 
@@ -107,6 +112,11 @@ bool MakeSet(const QString &dir, DataSet &set)
             if (!add(u"%1.txt"_s.arg(i, 6, 10, QLatin1Char('0')), 100, i))
                 return false;
         return true;
+    case 'e':
+        for (int i = 0; i < 2; ++i)
+            if (!add(u"half%1.txt"_s.arg(i), 2 * GiB, i))
+                return false;
+        return true;
     case 'd': {
         if (!add(u"head.txt"_s, 1000, 1))
             return false;
@@ -146,6 +156,17 @@ bool SameAsInputs(const QString &dir, const DataSet &set, const QString &output)
         }
     }
     return true;
+}
+
+// Reads every input once, so that they are in the page cache.
+void ReadThrough(const QString &dir, const DataSet &set)
+{
+    QByteArray buffer(MiB, Qt::Uninitialized);
+    for (const QString &name : set.inputs) {
+        QFile in(dir + u'/' + name);
+        if (in.open(QIODevice::ReadOnly))
+            while (in.read(buffer.data(), MiB) > 0) { }
+    }
 }
 
 struct Run
@@ -213,7 +234,7 @@ int LaunchMode(int argc, char *argv[])
         return 1;
     if (syncFile) {
         const int fd = ::open(syncFile, O_WRONLY);
-        if (fd < 0 || fdatasync(fd) != 0)
+        if (fd < 0 || fsync(fd) != 0)
             return 1;
         ::close(fd);
     }
@@ -257,7 +278,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QString root = u"/tmp/txtmerge-bench"_s;
-    QString keys = u"abcd"_s;
+    QString keys = u"abcde"_s;
     int rounds = 5;
     bool keep = false;
     const QStringList args = app.arguments();
@@ -271,7 +292,7 @@ int main(int argc, char *argv[])
         else if (args[i] == u"--keep"_s)
             keep = true;
         else {
-            std::fprintf(stderr, "usage: bench_merge [--dir DIR] [--rounds N] [--sets abcd] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_merge [--dir DIR] [--rounds N] [--sets abcde] [--keep]\n");
             return 2;
         }
     }
@@ -281,19 +302,19 @@ int main(int argc, char *argv[])
     if (statvfs(QFile::encodeName(root).constData(), &fs) == 0) {
         const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(GiB);
         std::printf(
-            "free space in %s: %.1f GiB (the four sets and an output need about 10 GiB)\n", qPrintable(root), freeGiB);
-        if (freeGiB < 12) {
+            "free space in %s: %.1f GiB (the five sets and an output need about 14 GiB)\n", qPrintable(root), freeGiB);
+        if (freeGiB < 16) {
             std::fprintf(stderr, "not enough free space\n");
             return 1;
         }
     }
 
-    static const char *const titles[]
-        = { "(a) 8 x 512 MiB", "(b) 2,000 x 256 KiB", "(c) 100,000 x 100 B", "(d) 5 GiB sparse + 2 small" };
+    static const char *const titles[] = { "(a) 8 x 512 MiB", "(b) 2,000 x 256 KiB", "(c) 100,000 x 100 B",
+        "(d) 5 GiB sparse + 2 small", "(e) 2 x 2 GiB" };
     std::vector<DataSet> sets;
     for (const QChar k : keys) {
         const char key = char(k.toLatin1());
-        if (key < 'a' || key > 'd')
+        if (key < 'a' || key > 'e')
             continue;
         DataSet set;
         set.key = key;
@@ -309,13 +330,21 @@ int main(int argc, char *argv[])
     ::sync(); // no write-back of the data sets during the runs
 
     std::printf("\n%d rounds per set, engine and cat alternating; medians\n\n", rounds);
-    std::printf("| set | data | engine | cat + sync | ratio | engine peak RSS | cat peak RSS |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| set | data | engine | cat + fsync | ratio (median of pairs) | worst pair | engine peak RSS | cat peak RSS |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     bool allOk = true;
     QString runLog;
+    int serial = 0;
+    QStringList outputs; // every output not yet removed
+    const auto removeOutputs = [&] {
+        for (const QString &o : std::as_const(outputs))
+            QFile::remove(o);
+        outputs.clear();
+        ::sync();
+        ::usleep(300 * 1000);
+    };
     for (const DataSet &set : sets) {
         const QString dir = root + u'/' + QLatin1Char(set.key);
-        const QString out = root + u"/out.txt"_s;
         const QString list = root + u"/inputs.lst"_s;
         {
             QFile f(list);
@@ -323,54 +352,64 @@ int main(int argc, char *argv[])
                 return 1;
             f.write(set.inputs.join(u'\n').toUtf8());
         }
-        const QStringList engineArgs = { u"--"_s, QCoreApplication::applicationFilePath(), u"--engine"_s, out, list };
-        const QStringList catArgs
-            = QStringList { u"--stdout"_s, out, u"--sync"_s, out, u"--"_s, u"cat"_s } + set.inputs;
+        const auto engineArgs = [&](const QString &out) {
+            return QStringList { u"--"_s, QCoreApplication::applicationFilePath(), u"--engine"_s, out, list };
+        };
+        const auto catArgs = [&](const QString &out) {
+            return QStringList { u"--stdout"_s, out, u"--sync"_s, out, u"--"_s, u"cat"_s } + set.inputs;
+        };
+        const auto fresh = [&] {
+            removeOutputs();
+            outputs.append(root + u"/out-%1.txt"_s.arg(++serial));
+            return outputs.last();
+        };
 
-        // One untimed run of each side first: the first read of a set is slower.
-        for (const QStringList &warmUp : { engineArgs, catArgs }) {
-            QFile::remove(out);
-            if (!Launch(dir, warmUp).ok) {
+        // Read through once: the inputs are in the page cache, as a user's
+        // recent files are, on both sides alike.
+        ReadThrough(dir, set);
+        for (int side = 0; side < 2; ++side) {
+            const QString out = fresh();
+            if (!Launch(dir, side == 0 ? engineArgs(out) : catArgs(out)).ok) {
                 std::fprintf(stderr, "warm-up run failed on set %c\n", set.key);
                 return 1;
             }
         }
-        std::vector<double> engineMs, catMs;
+        std::vector<double> engineMs, catMs, ratios;
         long engineRss = 0, catRss = 0;
         for (int r = 0; r < rounds; ++r) {
+            double pair[2] = {};
             for (int side = 0; side < 2; ++side) {
                 const bool engine = (side == 0) == (r % 2 == 0);
-                // Start each run from a quiet disk: the last output is gone
-                // and written back.
-                QFile::remove(out);
-                ::sync();
-                ::usleep(300 * 1000);
-                const Run run = Launch(dir, engine ? engineArgs : catArgs);
+                const QString out = fresh();
+                const Run run = Launch(dir, engine ? engineArgs(out) : catArgs(out));
                 if (!run.ok) {
                     std::fprintf(stderr, "%s run failed on set %c\n", engine ? "engine" : "cat", set.key);
                     return 1;
                 }
                 (engine ? engineMs : catMs).push_back(run.ms);
+                pair[engine ? 0 : 1] = run.ms;
                 long &rss = engine ? engineRss : catRss;
                 rss = std::max(rss, run.maxRssKiB);
             }
+            ratios.push_back(pair[0] / pair[1]);
         }
         // The last engine output, checked against the inputs.
-        QFile::remove(out);
-        const bool same = Launch(dir, engineArgs).ok && SameAsInputs(dir, set, out);
+        const QString checked = fresh();
+        const bool same = Launch(dir, engineArgs(checked)).ok && SameAsInputs(dir, set, checked);
         allOk = allOk && same;
-        QFile::remove(out);
+        removeOutputs();
 
-        auto joined = [](const std::vector<double> &v) {
+        auto joined = [](const std::vector<double> &v, int decimals) {
             QString s;
             for (double x : v)
-                s += QString::number(x, 'f', 0) + u' ';
+                s += QString::number(x, 'f', decimals) + u' ';
             return s.trimmed();
         };
-        runLog += u"%1: engine %2; cat %3 (ms)\n"_s.arg(QLatin1String(set.title), joined(engineMs), joined(catMs));
-        const double e = Median(engineMs), c = Median(catMs);
-        std::printf("| %s | %.2f GiB | %.0f ms | %.0f ms | %.2f | %.1f MiB | %.1f MiB |%s\n", set.title,
-            double(set.bytes) / double(GiB), e, c, e / c, engineRss / 1024.0, catRss / 1024.0,
+        runLog += u"%1: engine %2; cat %3 (ms); ratios %4\n"_s.arg(QLatin1String(set.title), joined(engineMs, 0),
+                                                               joined(catMs, 0), joined(ratios, 2));
+        std::printf("| %s | %.2f GiB | %.0f ms | %.0f ms | %.2f | %.2f | %.1f MiB | %.1f MiB |%s\n", set.title,
+            double(set.bytes) / double(GiB), Median(engineMs), Median(catMs), Median(ratios),
+            *std::max_element(ratios.begin(), ratios.end()), engineRss / 1024.0, catRss / 1024.0,
             same ? "" : " OUTPUT DIFFERS");
         std::fflush(stdout);
     }

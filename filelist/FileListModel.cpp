@@ -3,8 +3,10 @@
 #include "filelist/NaturalSort.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMimeData>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -46,6 +48,9 @@ FileListModel::FileListModel(QObject *parent)
 {
 }
 
+// Out of line: the reader must stop before the rows it reports on go.
+FileListModel::~FileListModel() = default;
+
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());
@@ -68,17 +73,17 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         case NameColumn:
             return e.name;
         case SizeColumn:
-            return e.sizeText;
+            return e.sizeText();
         case LocationColumn:
             return e.location;
         }
         break;
     case Qt::DecorationRole:
-        if (index.column() == NameColumn && e.imageIndex >= 0 && e.imageIndex < m_images.size())
+        if (index.column() == NameColumn && e.imageIndex < m_images.size())
             return m_images.at(e.imageIndex);
         break;
     case Qt::ToolTipRole:
-        return TextPropertiesToolTip(e.text, e.chosenEncoding);
+        return e.factsKnown() ? TextPropertiesToolTip(e.text, e.chosenEncoding) : FileEntry::pendingToolTip();
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -132,9 +137,19 @@ bool FileListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_entries.size())
         return false;
+    QList<quint32> pendingIds;
+    for (int i = row; i < row + count; ++i) {
+        if (!m_entries.at(i).factsKnown())
+            pendingIds.append(m_entries.at(i).id);
+    }
+    if (m_reader && !pendingIds.isEmpty())
+        m_reader->drop(pendingIds);
     beginRemoveRows(parent, row, row + count - 1);
     m_entries.remove(row, count);
+    forgetRowsOfIds();
     endRemoveRows();
+    if (!pendingIds.isEmpty())
+        setPending(m_pending - int(pendingIds.size()));
     return true;
 }
 
@@ -157,6 +172,8 @@ bool FileListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int
         std::rotate(begin + destinationChild, begin + sourceRow, begin + sourceRow + count);
     else
         std::rotate(begin + sourceRow, begin + sourceRow + count, begin + destinationChild);
+    m_idsAscending = false;
+    forgetRowsOfIds();
     endMoveRows();
     return true;
 }
@@ -217,31 +234,146 @@ bool FileListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, i
 
 void FileListModel::appendPaths(const QStringList &paths)
 {
-    const QLocale locale;
+    if (isAdding()) {
+        appendFrom([paths](QStringList &out) {
+            out += paths;
+            return false;
+        });
+        return;
+    }
     QList<FileEntry> entries;
     entries.reserve(paths.size());
     for (const QString &path : paths)
-        entries.append(FileEntry::fromPath(path, locale));
-    appendEntries(entries);
+        entries.append(FileEntry::fromPath(path));
+    appendEntries(std::move(entries));
 }
 
-void FileListModel::appendEntries(const QList<FileEntry> &entries)
+void FileListModel::appendEntries(QList<FileEntry> entries)
 {
     if (entries.isEmpty())
         return;
+    QList<FileFactsReader::Job> jobs;
+    for (FileEntry &e : entries) {
+        e.id = m_nextId++;
+        if (!e.factsKnown())
+            jobs.append({e.id, e.location});
+    }
     const int first = int(m_entries.size());
     beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
-    m_entries.append(entries);
+    m_entries.append(std::move(entries));
+    forgetRowsOfIds();
     endInsertRows();
+    if (jobs.isEmpty())
+        return;
+    if (!m_reader) {
+        m_reader = std::make_unique<FileFactsReader>(
+            this, [this](const QList<FileFactsReader::Result> &results) { applyFacts(results); }, m_read);
+    }
+    m_reader->enqueue(jobs);
+    setPending(m_pending + int(jobs.size()));
+}
+
+void FileListModel::appendFrom(PathSource source, qsizetype expectedCount)
+{
+    if (expectedCount > 0)
+        m_entries.reserve(m_entries.size() + expectedCount);
+    m_sources.push_back(std::move(source));
+    if (m_sources.size() == 1)
+        addSlices();
+}
+
+void FileListModel::addSlices()
+{
+    // A few milliseconds a turn: input and painting come in between.
+    constexpr qint64 TurnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_sources.empty() && turn.elapsed() < TurnBudgetMs) {
+        QStringList paths;
+        if (!m_sources.front()(paths))
+            m_sources.pop_front();
+        QList<FileEntry> entries;
+        entries.reserve(paths.size());
+        for (const QString &path : paths)
+            entries.append(FileEntry::fromPath(path));
+        appendEntries(std::move(entries));
+    }
+    if (!m_sources.empty() && !m_slicesScheduled) {
+        m_slicesScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_slicesScheduled = false;
+            addSlices();
+        });
+    }
 }
 
 void FileListModel::clear()
 {
+    m_sources.clear();
+    if (m_reader)
+        m_reader->dropAll();
     if (m_entries.isEmpty())
         return;
     beginResetModel();
     m_entries.clear();
+    m_entries.squeeze();
+    forgetRowsOfIds();
+    m_idsAscending = true;
     endResetModel();
+    setPending(0);
+}
+
+void FileListModel::setFactsReadFunction(FileFactsReader::ReadFunction read)
+{
+    Q_ASSERT(!m_reader);
+    m_read = std::move(read);
+}
+
+void FileListModel::setPending(int pending)
+{
+    if (pending == m_pending)
+        return;
+    m_pending = pending;
+    emit pendingFactsChanged(m_pending);
+}
+
+int FileListModel::rowOfId(quint32 id)
+{
+    if (m_idsAscending) {
+        const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), id,
+                                         [](const FileEntry &e, quint32 value) { return e.id < value; });
+        return it != m_entries.cend() && it->id == id ? int(it - m_entries.cbegin()) : -1;
+    }
+    if (!m_rowOfIdBuilt) {
+        m_rowOfIdBuilt = true;
+        m_rowOfId.reserve(m_entries.size());
+        for (int row = 0; row < m_entries.size(); ++row) {
+            if (!m_entries.at(row).factsKnown())
+                m_rowOfId.insert(m_entries.at(row).id, row);
+        }
+    }
+    return m_rowOfId.value(id, -1);
+}
+
+void FileListModel::applyFacts(const QList<FileFactsReader::Result> &results)
+{
+    int top = int(m_entries.size());
+    int bottom = -1;
+    int known = 0;
+    for (const FileFactsReader::Result &r : results) {
+        // Rows removed or cleared since their turn are simply not found.
+        const int row = rowOfId(r.id);
+        if (row < 0 || m_entries.at(row).factsKnown())
+            continue;
+        m_entries[row].setFacts(r.facts);
+        ++known;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (known == 0)
+        return;
+    emit dataChanged(index(top, 0), index(bottom, ColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+    setPending(m_pending - known);
 }
 
 QStringList FileListModel::locations() const
@@ -303,5 +435,7 @@ void FileListModel::sortByName()
         after.append(index(newRowOf[size_t(idx.row())], idx.column()));
     changePersistentIndexList(before, after);
     m_entries = std::move(sorted);
+    m_idsAscending = false;
+    forgetRowsOfIds();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

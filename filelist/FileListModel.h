@@ -1,12 +1,22 @@
 #pragma once
 
 #include "filelist/FileEntry.h"
+#include "filelist/FileFactsReader.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 
-// The ordered list of file entries; its order is the merge order.
+#include <deque>
+#include <functional>
+#include <memory>
+
+// The ordered list of file entries; its order is the merge order. Rows come
+// in at once with name and location; their size and text properties follow
+// from a background reader, in list order, and land on the row they were
+// read for wherever it has moved meanwhile. A row that goes away before its
+// turn is never read.
 class FileListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -15,6 +25,7 @@ public:
     enum Column { NameColumn, SizeColumn, LocationColumn, ColumnCount };
 
     explicit FileListModel(QObject *parent = nullptr);
+    ~FileListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,10 +47,23 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
-    // Appends one entry per path, in order, measuring each file and detecting
-    // its text properties from one open.
+    // Appends one entry per path, in order; the facts follow in the background.
+    // While paths from a source are still going in, these follow them.
     void appendPaths(const QStringList &paths);
-    void appendEntries(const QList<FileEntry> &entries);
+    // Gives the paths to append a slice at a time: appends the next ones (a
+    // slice of about SliceSize) to the list it is given, and returns false once
+    // it has nothing more. Slices go in as rows during a few milliseconds of
+    // each turn of the event loop, so that long lists never stall it; a short
+    // list is in before this returns. Sources take their turns in order;
+    // clear() drops what they have not given yet. expectedCount, when known,
+    // saves growing the list step by step.
+    using PathSource = std::function<bool(QStringList &paths)>;
+    static constexpr int SliceSize = 512;
+    void appendFrom(PathSource source, qsizetype expectedCount = 0);
+    bool isAdding() const { return !m_sources.empty(); }
+    // Appends the entries as they are, each with a new id; those whose facts
+    // are not known are read in the background.
+    void appendEntries(QList<FileEntry> entries);
     void clear();
     // Natural order of the shown names; equal names keep their relative order.
     void sortByName();
@@ -57,8 +81,40 @@ public:
     // Pictures that rows refer to by their image index.
     void setImages(const QList<QIcon> &images);
 
+    // Rows whose facts are still being read.
+    int pendingFacts() const { return m_pending; }
+    // How the background reader finds a file's facts; for tests that need to
+    // hold it at a given file. Only before the first row is added.
+    void setFactsReadFunction(FileFactsReader::ReadFunction read);
+
+signals:
+    // After every batch of facts, and when pending rows are removed; 0 when all are known.
+    void pendingFactsChanged(int pending);
+
 private:
+    void addSlices();
+    void applyFacts(const QList<FileFactsReader::Result> &results);
+    int rowOfId(quint32 id);
+    // Rows have shifted: the map from id to row must be built again when needed.
+    void forgetRowsOfIds()
+    {
+        m_rowOfId.clear();
+        m_rowOfIdBuilt = false;
+    }
+    void setPending(int pending);
+
     QList<FileEntry> m_entries;
     QList<QIcon> m_images;
     const QByteArray m_dragToken;
+    quint32 m_nextId = 1;
+    int m_pending = 0;
+    // Rows in the order they were added have ascending ids and are found by
+    // bisection; after a move or a sort a map from id to row is built when facts arrive.
+    bool m_idsAscending = true;
+    QHash<quint32, int> m_rowOfId; // pending rows only
+    bool m_rowOfIdBuilt = false;
+    FileFactsReader::ReadFunction m_read = readFileFacts;
+    std::unique_ptr<FileFactsReader> m_reader;
+    std::deque<PathSource> m_sources;
+    bool m_slicesScheduled = false;
 };

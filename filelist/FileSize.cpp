@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN
@@ -74,7 +75,9 @@ qint64 QueryFileSize(const QString &path, TextProperties *text)
     CloseHandle(h);
     return ok ? size.QuadPart : -1;
 #else
-    if (path.isEmpty())
+    // U+FFFD stands for bytes that were not UTF-8: this spelling may name
+    // another file, which must not be measured in its place.
+    if (path.isEmpty() || path.contains(QChar::ReplacementCharacter))
         return -1;
     // O_NONBLOCK: opening a FIFO must not hang the window; it is refused below anyway.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -120,9 +123,66 @@ QString UnmeasurableSizeText()
     return u"无法读取"_s;
 }
 
+QString UnmeasurableSizeText(const QString &path)
+{
+    return sizeProblemText(findSizeProblem(path));
+}
+
+SizeProblem findSizeProblem(const QString &path)
+{
+#ifndef Q_OS_WIN
+    if (path.contains(QChar::ReplacementCharacter))
+        return SizeProblem::GarbledName;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return SizeProblem::Folder;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return SizeProblem::Device;
+        if (S_ISFIFO(st.st_mode))
+            return SizeProblem::Pipe;
+        if (S_ISSOCK(st.st_mode))
+            return SizeProblem::Socket;
+    }
+#else
+    if (QFileInfo(path).isDir())
+        return SizeProblem::Folder;
+#endif
+    return SizeProblem::Unreadable;
+}
+
+QString sizeProblemText(SizeProblem problem)
+{
+    switch (problem) {
+    case SizeProblem::Folder:
+        return u"文件夹，不能合并"_s;
+    case SizeProblem::Device:
+        return u"设备，不能合并"_s;
+    case SizeProblem::Pipe:
+        return u"管道，不能合并"_s;
+    case SizeProblem::Socket:
+        return u"套接字，不能合并"_s;
+    case SizeProblem::GarbledName:
+        return u"文件名乱码，不能合并"_s;
+    case SizeProblem::Unreadable:
+        break;
+    }
+    return UnmeasurableSizeText();
+}
+
+FileFacts readFileFacts(const QString &path)
+{
+    FileFacts facts;
+    facts.size = QueryFileSize(path, &facts.text);
+    if (facts.size < 0)
+        facts.problem = findSizeProblem(path);
+    return facts;
+}
+
 QString FormatFileSize(const QString &path, const QLocale &locale)
 {
-    return FormatQueriedSize(QueryFileSize(path), locale);
+    const qint64 size = QueryFileSize(path);
+    return size < 0 ? UnmeasurableSizeText(path) : FormatByteCount(size, locale);
 }
 
 QString FormatQueriedSize(qint64 size, const QLocale &locale)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "text/TextEncoding.h"
+
 #include <QLocale>
 #include <QString>
 
-struct TextProperties;
-
 // Byte length of the regular file at path, or -1 when it cannot be opened
-// for reading or is not a regular file (missing, folder, device, no access).
+// for reading or is not a regular file (missing, folder, device, no access),
+// or its name did not survive decoding (U+FFFD in it, on POSIX).
 // Other programs may hold the file open; no exclusive access is needed.
 qint64 QueryFileSize(const QString &path);
 
@@ -18,9 +19,28 @@ qint64 QueryFileSize(const QString &path, TextProperties *text);
 // Units are powers of two; the separators come from the locale.
 QString FormatByteCount(qint64 bytes, const QLocale &locale = QLocale());
 
-// Size text for the file at path; UnmeasurableSizeText() when it cannot be measured.
+// Size text for the file at path; UnmeasurableSizeText(path) when it cannot be measured.
 QString FormatFileSize(const QString &path, const QLocale &locale = QLocale());
 // The same for a size QueryFileSize() gave (-1 included).
 QString FormatQueriedSize(qint64 size, const QLocale &locale = QLocale());
 
 QString UnmeasurableSizeText();
+// The size text for a file QueryFileSize() could not measure: why it cannot
+// be merged where that is what it is ("设备，不能合并"), else UnmeasurableSizeText().
+QString UnmeasurableSizeText(const QString &path);
+
+// The same in two steps, so that the file is looked at once (on the facts
+// reader's thread) and the text made when a row is shown.
+enum class SizeProblem : quint8 { Unreadable, Folder, Device, Pipe, Socket, GarbledName };
+SizeProblem findSizeProblem(const QString &path);
+QString sizeProblemText(SizeProblem problem);
+
+// What adding a file finds out about it, from one open.
+struct FileFacts
+{
+    qint64 size = -1; // -1: cannot be measured, for the reason in problem
+    TextProperties text = {};
+    SizeProblem problem = SizeProblem::Unreadable;
+};
+
+FileFacts readFileFacts(const QString &path);

@@ -1,23 +1,53 @@
 // The merge's file calls through QFile, for platforms without POSIX (Windows):
-// no kernel copy; errors carry the system's code in errno terms (LastError)
-// and its text.
+// no kernel copy, and errors carry the system's text (taken by Qt where the
+// call failed) instead of an errno. Windows' own calls fill the gaps: the
+// kind of an opened file, a rename that replaces, a flush to the disk.
 #include "merge/FileIo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QStorageInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN
+#  include <io.h>
 #  include <windows.h>
+#else
+#  include <sys/stat.h>
+#  include <unistd.h>
 #endif
 
 namespace FileIo {
 
 namespace {
+
+#ifdef Q_OS_WIN
+void setWindowsError(Error *error, DWORD code, const QString &path = QString());
+#endif
+
+void setError(Error *error, const QFileDevice &file)
+{
+    *error = {};
+#ifdef Q_OS_WIN
+    // Qt's Windows file engine leaves the failed call's GetLastError().
+    setWindowsError(error, GetLastError(), file.fileName());
+#else
+    // Qt's file engine leaves the failed call's errno (this build is tried
+    // on Linux).
+    error->code = errno;
+#endif
+    error->text = file.errorString();
+}
+
+void setKindError(Error *error, FileKind kind)
+{
+    *error = {};
+    error->kind = kind;
+}
 
 #ifdef Q_OS_WIN
 // Windows says "path not found" where POSIX tells a missing folder from a
@@ -41,22 +71,12 @@ bool partTooLong(const QString &path)
     }
     return false;
 }
-#endif
 
-void setError(Error *error, const QFileDevice &file)
+// GetLastError() in errno terms, so that Windows gives the same reasons as POSIX.
+int errnoFor(DWORD code, const QString &path)
 {
-    error->code = LastError(file.fileName());
-    error->text = file.errorString();
-}
-
-} // namespace
-
-int LastError(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const DWORD code = GetLastError();
     if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
-        && partTooLong(path))
+        && !path.isEmpty() && partTooLong(path))
         return ENAMETOOLONG;
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -64,12 +84,12 @@ int LastError(const QString &path)
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-        return partIsAFile(path) ? ENOTDIR : ENOENT;
+        return !path.isEmpty() && partIsAFile(path) ? ENOTDIR : ENOENT;
     case ERROR_DIRECTORY:
         return ENOTDIR;
     case ERROR_ACCESS_DENIED:
         // What opening a folder as a file gives.
-        return QFileInfo(path).isDir() ? EISDIR : EACCES;
+        return !path.isEmpty() && QFileInfo(path).isDir() ? EISDIR : EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
@@ -97,10 +117,74 @@ int LastError(const QString &path)
     default:
         return 0;
     }
-#else
-    Q_UNUSED(path);
-    return errno;
+}
+
+void setWindowsError(Error *error, DWORD code, const QString &path)
+{
+    *error = {};
+    error->code = errnoFor(code, path);
+    error->text = qt_error_string(int(code));
+}
+
+// Names such as NUL or COM1 open a device, whatever folder they are in.
+FileKind KindOfHandle(const QFile &file)
+{
+    switch (GetFileType(HANDLE(_get_osfhandle(file.handle())))) {
+    case FILE_TYPE_DISK:
+        return FileKind::Regular;
+    case FILE_TYPE_CHAR:
+        return FileKind::Device;
+    case FILE_TYPE_PIPE:
+        return FileKind::Fifo;
+    default:
+        return FileKind::Other;
+    }
+}
 #endif
+
+TestHooks s_hooks;
+
+QString FolderOf(const QString &path)
+{
+    const QString folder = QFileInfo(path).path();
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+} // namespace
+
+bool NameIsUsable(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return !path.isEmpty(); // names are UTF-16 on both sides
+#else
+    return !path.isEmpty() && !path.contains(QChar::ReplacementCharacter);
+#endif
+}
+
+FileKind KindOf(const QString &path, qint64 *size, Error *error)
+{
+    if (!NameIsUsable(path)) {
+        *error = {};
+        error->unusableName = true;
+        return FileKind::Missing;
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = {};
+        error->code = info.isSymbolicLink() ? ELOOP : ENOENT;
+        return FileKind::Missing;
+    }
+    FileKind kind = info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
+#ifndef Q_OS_WIN
+    struct stat st;
+    if (kind == FileKind::Other && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+        kind = S_ISFIFO(st.st_mode) ? FileKind::Fifo : S_ISSOCK(st.st_mode) ? FileKind::Socket : FileKind::Device;
+#endif
+    if (kind == FileKind::Regular)
+        *size = info.size();
+    else
+        setKindError(error, kind);
+    return kind;
 }
 
 Input::Input() = default;
@@ -108,16 +192,21 @@ Input::~Input() = default;
 
 bool Input::open(const QString &path, Error *error)
 {
-    m_file = std::make_unique<QFile>(path);
-    if (QFileInfo(path).isDir()) {
-        error->code = EISDIR;
-        error->text.clear();
+    qint64 size = 0;
+    if (KindOf(path, &size, error) != FileKind::Regular)
         return false;
-    }
+    m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         setError(error, *m_file);
         return false;
     }
+    m_size = m_file->size();
+#ifdef Q_OS_WIN
+    if (const FileKind kind = KindOfHandle(*m_file); kind != FileKind::Regular) {
+        setKindError(error, kind);
+        return false;
+    }
+#endif
     return true;
 }
 
@@ -129,21 +218,164 @@ qint64 Input::read(char *data, qint64 maxSize, Error *error)
     return n;
 }
 
-void Input::waitForData(int ms)
+Output::Output() = default;
+
+Output::~Output()
 {
-    QThread::msleep(ms);
+    discard();
 }
 
-int OutputHandle(QFileDevice &)
+bool Output::resolve(const QString &path, Error *error)
 {
-    return -1;
+    if (!NameIsUsable(path)) {
+        *error = {};
+        error->unusableName = true;
+        return false;
+    }
+    m_target = path;
+    const QFileInfo link(path);
+    // A loop may not say it is a link, but it has a target.
+    if (link.isSymbolicLink() || !link.symLinkTarget().isEmpty()) {
+        // The link stays; its target is what gets replaced. A dangling link
+        // or a loop (whose target is a link again) is refused.
+        if (!link.exists()) {
+            *error = {};
+            error->code = QFileInfo(link.symLinkTarget()).isSymbolicLink() ? ELOOP : ENOENT;
+            return false;
+        }
+        m_target = link.canonicalFilePath();
+    }
+    const QFileInfo info(m_target);
+    if (!info.exists())
+        return true;
+    if (!info.isFile()) {
+        qint64 size = 0;
+        KindOf(m_target, &size, error);
+        return false;
+    }
+    m_targetExists = true;
+    m_mode = unsigned(info.permissions().toInt());
+    return true;
 }
 
-bool WriteAll(int, const char *, qint64, Error *error)
+qint64 Output::freeSpace() const
 {
-    error->code = ENOSYS;
-    error->text.clear();
-    return false;
+    const QStorageInfo volume(FolderOf(m_target));
+    return volume.isValid() ? volume.bytesAvailable() : -1;
+}
+
+bool Output::create(Error *error)
+{
+    const QFileInfo target(m_target);
+    const QString folder = FolderOf(m_target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Windows counts a name's length in UTF-16 units, 255 at most; Linux
+        // (where this build is tried) in bytes.
+        m_tempPath = folder + u'/' + TemporaryName(target.fileName(), 255, [](const QString &s) -> qsizetype {
+#ifdef Q_OS_WIN
+            return s.size();
+#else
+            return QFile::encodeName(s).size();
+#endif
+        });
+        m_file = std::make_unique<QFile>(m_tempPath);
+        if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        if (!QFile::exists(m_tempPath)) {
+            setError(error, *m_file);
+            m_file.reset();
+            m_tempPath.clear();
+            return false;
+        }
+        m_file.reset();
+    }
+    if (!m_file) {
+        *error = {};
+        error->code = EEXIST;
+        m_tempPath.clear();
+        return false;
+    }
+#ifdef Q_OS_WIN
+    // A leading dot hides nothing on Windows.
+    SetFileAttributesW(reinterpret_cast<const wchar_t *>(m_tempPath.utf16()), FILE_ATTRIBUTE_HIDDEN);
+#endif
+    if (m_targetExists)
+        m_file->setPermissions(QFileDevice::Permissions(int(m_mode)));
+    return true;
+}
+
+bool Output::write(const char *data, qint64 size, Error *error)
+{
+    while (size > 0) {
+        const qint64 n = m_file->write(data, size);
+        if (n <= 0) {
+            setError(error, *m_file);
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void Output::writeBehind(qint64, qint64) { }
+
+bool Output::syncRange(qint64, qint64, Error *)
+{
+    if (s_hooks.beforeSync)
+        s_hooks.beforeSync();
+    return true; // finishSync() does it all at once
+}
+
+bool Output::finishSync(Error *error)
+{
+#ifdef Q_OS_WIN
+    if (!FlushFileBuffers(HANDLE(_get_osfhandle(m_file->handle())))) {
+        setWindowsError(error, GetLastError());
+        return false;
+    }
+#else
+    if (::fsync(m_file->handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        *error = {};
+        error->code = errno;
+        error->text = qt_error_string(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
+bool Output::commit(Error *error)
+{
+    m_file->close();
+#ifdef Q_OS_WIN
+    const auto *temp = reinterpret_cast<const wchar_t *>(m_tempPath.utf16());
+    SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL); // or the result stays hidden
+    if (!MoveFileExW(temp, reinterpret_cast<const wchar_t *>(m_target.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        setWindowsError(error, GetLastError());
+        return false;
+    }
+#else
+    if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        *error = {};
+        error->code = errno;
+        error->text = qt_error_string(errno);
+        return false;
+    }
+#endif
+    m_committed = true;
+    return true;
+}
+
+void Output::discard()
+{
+    if (m_file)
+        m_file->close();
+    if (!m_committed && !m_tempPath.isEmpty()) {
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+    }
 }
 
 bool KernelCopyPossible(int)
@@ -156,15 +388,9 @@ KernelCopy CopyInKernel(int, int, qint64, qint64 *)
     return KernelCopy::Unavailable;
 }
 
-bool SyncData(int, Error *)
+void SetTestHooks(const TestHooks &hooks)
 {
-    return true; // QSaveFile::commit() flushes to disk itself
-}
-
-qint64 SizeForProgress(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : 0;
+    s_hooks = hooks; // the copy hook is never called here: there is no kernel copy
 }
 
 } // namespace FileIo

@@ -5,9 +5,7 @@
 #include "text/TextTranscoder.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <cerrno>
 #include <cstring>
@@ -24,10 +22,11 @@ constexpr qint64 BufferSize = 1 << 20;
 constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.
 constexpr qint64 KernelChunk = 16 << 20;
-// Measuring costs a stat per input, so only merges that last are measured;
-// a window showing progress after a second has the total by then.
-constexpr int MeasureAfterMs = 800;
-constexpr int PipeWaitMs = 100;
+// The disk is handed the output in pieces of this size while the copy goes
+// on, and the flush at the end waits for it in pieces of this size, so that a
+// cancel is seen in between.
+constexpr qint64 WriteBehindStep = 16 << 20;
+constexpr qint64 SyncStep = 64 << 20;
 // Detecting many inputs takes a while; look for a cancel this often.
 constexpr int DetectBetweenChecks = 64;
 
@@ -45,6 +44,24 @@ bool HoldsText(const TextProperties &text)
 
 QString ReasonText(const FileIo::Error &error)
 {
+    if (error.unusableName)
+        return u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
+               u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    switch (error.kind) {
+    case FileIo::FileKind::Folder:
+        return u"这是一个文件夹，不是文件"_s;
+    case FileIo::FileKind::Device:
+        return u"这是一个设备，不是普通文件"_s;
+    case FileIo::FileKind::Fifo:
+        return u"这是一个管道（FIFO），不是普通文件"_s;
+    case FileIo::FileKind::Socket:
+        return u"这是一个套接字，不是普通文件"_s;
+    case FileIo::FileKind::Other:
+        return u"这不是普通文件"_s;
+    case FileIo::FileKind::Missing:
+    case FileIo::FileKind::Regular:
+        break;
+    }
     switch (error.code) {
     case ENOENT:
         return u"找不到该文件或其所在的文件夹"_s;
@@ -105,32 +122,45 @@ MergeResult ConversionFailure(const QString &path, const QString &why)
     return r;
 }
 
-// One merge from start to end. The output is a descriptor where the
-// platform has one (so that the kernel can copy into it), else the device.
+QString SizeText(qint64 bytes)
+{
+    constexpr double MiB = 1024.0 * 1024.0, GiB = 1024.0 * MiB;
+    if (bytes >= qint64(GiB))
+        return u"%1 GB"_s.arg(double(bytes) / GiB, 0, 'f', 2);
+    if (bytes >= qint64(MiB))
+        return u"%1 MB"_s.arg(double(bytes) / MiB, 0, 'f', 1);
+    return u"%1 KB"_s.arg((bytes + 1023) / 1024);
+}
+
+// One merge from start to end, into the temporary output file where there is
+// one (so that the kernel can copy into it), else into the device.
 class MergeRun
 {
 public:
-    MergeRun(const QStringList &inputs, QIODevice *device, int fd, const MergeControl &control,
+    MergeRun(const QStringList &inputs, FileIo::Output *output, QIODevice *device, const MergeControl &control,
              const MergeOptions &options)
         : m_inputs(inputs)
+        , m_output(output)
         , m_device(device)
-        , m_fd(fd)
         , m_control(control)
         , m_options(options)
-        , m_buffer(BufferSize, Qt::Uninitialized)
     { }
 
+    // Refuses missing inputs and anything but regular files before a byte
+    // is written; the sizes found make the total.
+    bool checkInputs();
+    qint64 total() const { return m_total; }
     // False when failed or cancelled; result() says which.
     bool run();
+    // Waits until the output is on the disk; a cancel is still honoured.
+    bool flushToDisk();
     const MergeResult &result() const { return m_result; }
 
 private:
-    enum class Step { Done, Stopped, FallBack };
-
     bool detectInputs();
     bool copyInput(const QString &path);
     bool copyPlain(FileIo::Input &in, const QString &path);
-    Step copyRestInKernel(FileIo::Input &in);
+    bool copyRestInKernel(FileIo::Input &in);
     bool copyConverted(FileIo::Input &in, const QString &path);
     qint64 readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize);
     TextEncoding chosenEncoding() const;
@@ -139,14 +169,15 @@ private:
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
+    void handOff();
     bool cancelled();
     void report();
-    void measureTotal();
     bool fail(const QString &path, bool onOutput, const FileIo::Error &error);
 
     const QStringList &m_inputs;
+    FileIo::Output *m_output;
     QIODevice *m_device;
-    const int m_fd;
+    int m_fd = -1; // the output's descriptor, once it is created
     const MergeControl &m_control;
     const MergeOptions &m_options;
     MergeResult m_result;
@@ -156,6 +187,7 @@ private:
     // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
     qint64 m_written = 0;
+    qint64 m_handedOff = 0; // of m_written, given to the disk to write
     // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
@@ -168,12 +200,28 @@ private:
     qint64 m_doneBeforeInput = 0;
     qint64 m_total = -1;
     qsizetype m_index = 0;
-    QElapsedTimer m_clock;
 };
+
+bool MergeRun::checkInputs()
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < m_inputs.size(); ++i) {
+        if (i % DetectBetweenChecks == 0 && cancelled())
+            return false;
+        qint64 size = 0;
+        FileIo::Error error;
+        if (FileIo::KindOf(m_inputs.at(i), &size, &error) != FileIo::FileKind::Regular)
+            return fail(m_inputs.at(i), false, error);
+        total += size;
+    }
+    m_total = total;
+    return true;
+}
 
 bool MergeRun::run()
 {
-    m_clock.start();
+    m_buffer.resize(BufferSize);
+    m_fd = m_output ? m_output->handle() : -1;
     if (m_options.addLineBreaks && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
@@ -190,6 +238,27 @@ bool MergeRun::run()
     m_total = m_done;
     report();
     return true;
+}
+
+bool MergeRun::flushToDisk()
+{
+    FileIo::Error error;
+    for (qint64 synced = 0; synced < m_written;) {
+        if (m_control.flushing)
+            m_control.flushing(synced, m_written);
+        if (cancelled())
+            return false;
+        const qint64 n = std::min(SyncStep, m_written - synced);
+        if (!m_output->syncRange(synced, n, &error))
+            return fail(QString(), true, error);
+        synced += n;
+    }
+    if (m_control.flushing)
+        m_control.flushing(m_written, m_written);
+    if (cancelled() || !m_output->finishSync(&error))
+        return cancelled() ? false : fail(QString(), true, error);
+    // A cancel that came during the last wait still wins: the name is not taken yet.
+    return !cancelled();
 }
 
 // Where each input's text ends and which break most inputs use, for the
@@ -262,56 +331,43 @@ bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
     for (;;) {
         if (m_fill == BufferSize && !flush())
             return false;
-        const qint64 n = in.read(m_buffer.data() + m_fill, BufferSize - m_fill, &error);
+        const qint64 wanted = BufferSize - m_fill;
+        const qint64 n = in.read(m_buffer.data() + m_fill, wanted, &error);
         if (n == 0)
             return true;
-        if (n == FileIo::Input::WouldBlock) {
-            in.waitForData(PipeWaitMs);
-            report();
-            if (cancelled())
-                return false;
-            continue;
-        }
         if (n < 0)
             return fail(path, false, error);
         m_fill += n;
         m_done += n;
         fromInput += n;
+        // A short read that brings the file to its size at open is its end:
+        // that saves a read per input, which shows with many small ones. An
+        // input that grew since, or says 0 (procfs), is read until read() says so.
+        if (n < wanted && fromInput == in.size())
+            return true;
         if (fromInput >= KernelCopyFrom && !kernelTried && m_fd >= 0) {
             kernelTried = true;
-            if (FileIo::KernelCopyPossible(in.handle())) {
-                if (!flush())
-                    return false;
-                switch (copyRestInKernel(in)) {
-                case Step::Done:
-                    return true;
-                case Step::Stopped:
-                    return false;
-                case Step::FallBack:
-                    break;
-                }
-            }
+            // Whatever the kernel leaves, reads take on from where it stopped,
+            // and only a read tells the end.
+            if (FileIo::KernelCopyPossible(in.handle()) && (!flush() || !copyRestInKernel(in)))
+                return false;
         }
     }
 }
 
-MergeRun::Step MergeRun::copyRestInKernel(FileIo::Input &in)
+// False only when stopped (cancelled); any other end goes back to reading.
+bool MergeRun::copyRestInKernel(FileIo::Input &in)
 {
     for (;;) {
         qint64 copied = 0;
-        switch (FileIo::CopyInKernel(in.handle(), m_fd, KernelChunk, &copied)) {
-        case FileIo::KernelCopy::Copied:
-            m_done += copied;
-            m_written += copied;
-            report();
-            if (cancelled())
-                return Step::Stopped;
-            break;
-        case FileIo::KernelCopy::AtEnd:
-            return Step::Done;
-        case FileIo::KernelCopy::Unavailable:
-            return Step::FallBack;
-        }
+        if (FileIo::CopyInKernel(in.handle(), m_fd, KernelChunk, &copied) != FileIo::KernelCopy::Copied)
+            return true;
+        m_done += copied;
+        m_written += copied;
+        handOff();
+        report();
+        if (cancelled())
+            return false;
     }
 }
 
@@ -324,21 +380,13 @@ TextEncoding MergeRun::chosenEncoding() const
 qint64 MergeRun::readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize)
 {
     FileIo::Error error;
-    for (;;) {
-        const qint64 n = in.read(data, maxSize, &error);
-        if (n >= 0) {
-            m_done += n;
-            return n;
-        }
-        if (n != FileIo::Input::WouldBlock) {
-            fail(path, false, error);
-            return -1;
-        }
-        in.waitForData(PipeWaitMs);
-        report();
-        if (cancelled())
-            return -1;
+    const qint64 n = in.read(data, maxSize, &error);
+    if (n < 0) {
+        fail(path, false, error);
+        return -1;
     }
+    m_done += n;
+    return n;
 }
 
 bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
@@ -455,25 +503,31 @@ bool MergeRun::flush()
 
 bool MergeRun::writeOut(const char *data, qint64 size)
 {
-    if (m_fd >= 0) {
+    if (m_output) {
         FileIo::Error error;
-        if (!FileIo::WriteAll(m_fd, data, size, &error))
+        if (!m_output->write(data, size, &error))
             return fail(QString(), true, error);
         m_written += size;
+        handOff();
         return true;
     }
     while (size > 0) {
         const qint64 n = m_device->write(data, size);
-        if (n <= 0) {
-            // A file's failure has a system reason; another device's has only its text.
-            const auto *file = qobject_cast<QFileDevice *>(m_device);
-            return fail(QString(), true, { file ? FileIo::LastError(file->fileName()) : 0, m_device->errorString() });
-        }
+        if (n <= 0)
+            return fail(QString(), true, { 0, m_device->errorString() });
         data += n;
         size -= n;
         m_written += n;
     }
     return true;
+}
+
+void MergeRun::handOff()
+{
+    if (m_written - m_handedOff < WriteBehindStep)
+        return;
+    m_output->writeBehind(m_handedOff, m_written - m_handedOff);
+    m_handedOff = m_written;
 }
 
 bool MergeRun::cancelled()
@@ -486,19 +540,8 @@ bool MergeRun::cancelled()
 
 void MergeRun::report()
 {
-    if (!m_control.progress)
-        return;
-    if (m_total < 0 && m_clock.elapsed() >= MeasureAfterMs)
-        measureTotal();
-    m_control.progress(m_done, m_total);
-}
-
-void MergeRun::measureTotal()
-{
-    qint64 total = m_doneBeforeInput;
-    for (qsizetype i = m_index; i < m_inputs.size(); ++i)
-        total += FileIo::SizeForProgress(m_inputs.at(i));
-    m_total = std::max(total, m_done);
+    if (m_control.progress)
+        m_control.progress(m_done, m_total);
 }
 
 bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::Error &error)
@@ -512,36 +555,45 @@ bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::Error &err
 MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control,
                        const MergeOptions &options)
 {
-    // A temporary file beside the target, renamed over it only when complete.
-    QSaveFile out(outputPath);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        FileIo::Error error { FileIo::LastError(outputPath), out.errorString() };
-        if (QFileInfo(outputPath).isDir())
-            error.code = EISDIR;
+    // A temporary file beside the target, renamed over it only when complete
+    // and on the disk; it goes with `out` on every other way out.
+    FileIo::Output out;
+    FileIo::Error error;
+    if (!out.resolve(outputPath, &error))
         return Failure(outputPath, true, error);
+    MergeRun merge(inputs, &out, nullptr, control, options);
+    if (!merge.checkInputs())
+        return merge.result();
+    // A courtesy, so that a full disk shows now and not after minutes; the
+    // old file keeps its room until the new one replaces it, so the whole
+    // result must fit beside it. Write errors stay the last word.
+    const qint64 room = out.freeSpace();
+    if (room >= 0 && merge.total() > room) {
+        MergeResult r;
+        r.status = MergeResult::Failed;
+        r.failedPath = outputPath;
+        r.failedOnOutput = true;
+        r.reason = u"磁盘空间不足：需要 %1，只有 %2 可用"_s.arg(SizeText(merge.total()), SizeText(room));
+        return r;
     }
-    const int fd = FileIo::OutputHandle(out);
-    MergeRun merge(inputs, &out, fd, control, options);
-    if (!merge.run()) {
+    if (!out.create(&error))
+        return Failure(outputPath, true, error);
+    if (!merge.run() || !merge.flushToDisk()) {
         MergeResult r = merge.result();
         if (r.failedOnOutput)
             r.failedPath = outputPath;
-        return r; // the temporary file goes with `out`
+        return r;
     }
-    FileIo::Error error;
-    if (fd >= 0 && !FileIo::SyncData(fd, &error))
+    if (!out.commit(&error))
         return Failure(outputPath, true, error);
-    errno = 0;
-    if (!out.commit())
-        return Failure(outputPath, true, { FileIo::LastError(outputPath), out.errorString() });
     return merge.result();
 }
 
 MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control,
                        const MergeOptions &options)
 {
-    MergeRun merge(inputs, output, -1, control, options);
-    merge.run();
+    MergeRun merge(inputs, nullptr, output, control, options);
+    if (merge.checkInputs())
+        merge.run();
     return merge.result();
 }

@@ -30,10 +30,15 @@ struct MergeResult
 struct MergeControl
 {
     // Called on the merging thread after each input and every few MiB.
-    // total is -1 while unknown: the inputs are measured only once a merge
-    // has run for most of a second, so that short merges do not pay for it.
+    // total: the inputs' sizes when the merge started (done may pass it if
+    // they grow meanwhile).
     std::function<void(qint64 done, qint64 total)> progress;
-    // May be set from any thread; the merge stops soon after and writes nothing.
+    // Called on the merging thread once every byte is written, while the
+    // output is being made durable (synced of total bytes so far), before it
+    // takes its name. Not called for a merge into a device.
+    std::function<void(qint64 synced, qint64 total)> flushing;
+    // May be set from any thread, until the output takes its name (during
+    // the flush too); the merge stops soon after and writes nothing.
     const std::atomic<bool> *cancel = nullptr;
 };
 
@@ -60,11 +65,16 @@ struct MergeOptions
 inline constexpr qint64 MergeConvertReadSize = 256 * 1024;
 
 // Writes the bytes of every input, in order, to outputPath, which appears
-// only when complete: on failure or cancellation a file already there stays
-// as it was. The output may be one of the inputs.
+// only when complete and on the disk: on failure or cancellation a file
+// already there stays as it was. The output may be one of the inputs.
+// Inputs must be regular files, and the output a regular file or a new name
+// (a symbolic link to a regular file is followed and kept); anything else,
+// like a name that did not survive decoding, fails before a byte is written,
+// as does an output volume without room for the inputs' total.
 MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {},
                        const MergeOptions &options = {});
 
 // The same into an open device; what it received before a failure stays there.
+// Inputs are checked as above.
 MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {},
                        const MergeOptions &options = {});

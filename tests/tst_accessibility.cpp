@@ -101,8 +101,8 @@ QStringList TestAccessibility::cellTexts(QAccessibleTableInterface *table) const
 
 void TestAccessibility::list_readsRowsAsText()
 {
-    m_window->fileList()->appendEntries({{u"第1章.txt"_s, u"1 KB"_s, u"/d/第1章.txt"_s, 0},
-                                         {u"第2章.txt"_s, u"无法读取"_s, u"/d/第2章.txt"_s, 1}});
+    m_window->fileList()->appendEntries({{u"第1章.txt"_s, u"/d/第1章.txt"_s, 1024, {}, 0},
+                                         {u"第2章.txt"_s, u"/d/第2章.txt"_s, FileEntry::Unmeasurable, {}, 1}});
     auto *list = m_window->findChild<QAbstractItemView *>(u"fileListView"_s);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
     QVERIFY(iface);

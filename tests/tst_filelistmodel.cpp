@@ -5,7 +5,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,7 +24,13 @@ class TestFileListModel : public QObject
     Q_OBJECT
 
 private slots:
-    void appendPaths_keepsOrderAndMeasuresOnce();
+    void appendPaths_rowsAtOnce_factsFollowOnce();
+    void editsWhilePending_factsLandOnTheirOwnRows_data();
+    void editsWhilePending_factsLandOnTheirOwnRows();
+    void removedWhilePending_isNeverRead_data();
+    void removedWhilePending_isNeverRead();
+    void appendFrom_slicesInOrder_data();
+    void appendFrom_slicesInOrder();
     void toolTip_textPropertiesOnEveryColumn_followRow();
     void columns_headersAndAlignment();
     void editName_leavesLocation();
@@ -44,7 +54,7 @@ FileListModel *TestFileListModel::modelWith(const QStringList &names, QObject *p
     auto *model = new FileListModel(parent);
     QList<FileEntry> entries;
     for (const QString &n : names)
-        entries.append({n, u"1 KB"_s, u"/d/"_s + n, 0});
+        entries.append({n, u"/d/"_s + n, 1024});
     model->appendEntries(entries);
     return model;
 }
@@ -57,7 +67,7 @@ QStringList TestFileListModel::names(const FileListModel &model)
     return result;
 }
 
-void TestFileListModel::appendPaths_keepsOrderAndMeasuresOnce()
+void TestFileListModel::appendPaths_rowsAtOnce_factsFollowOnce()
 {
     QTemporaryDir dir;
     const QString big = dir.filePath(u"第1章.txt"_s);
@@ -68,20 +78,199 @@ void TestFileListModel::appendPaths_keepsOrderAndMeasuresOnce()
     f.close();
 
     FileListModel model;
-    model.appendEntries({{u"first"_s, u"0 KB"_s, u"/x/first"_s, 0}});
+    QSignalSpy pendingChanges(&model, &FileListModel::pendingFactsChanged);
+    model.appendEntries({{u"first"_s, u"/x/first"_s, 0}});
     model.appendPaths({big, missing, big});
 
+    // Rows with name and location at once; facts arrive only from the event loop.
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(names(model), (QStringList{u"first"_s, u"第1章.txt"_s, u"missing.txt"_s, u"第1章.txt"_s}));
     QCOMPARE(model.locations(), (QStringList{u"/x/first"_s, big, missing, big}));
+    QCOMPARE(model.pendingFacts(), 3);
+    QCOMPARE(model.index(0, FileListModel::SizeColumn).data().toString(), u"0 KB"_s);
+    for (int row = 1; row < 4; ++row) {
+        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), u"读取中"_s);
+        QCOMPARE(model.index(row, FileListModel::LocationColumn).data(Qt::ToolTipRole).toString(),
+                 u"正在读取文件的大小和编码…"_s);
+    }
+
+    QTRY_COMPARE(model.pendingFacts(), 0);
+    QCOMPARE(pendingChanges.last().at(0).toInt(), 0);
     QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
     QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), UnmeasurableSizeText());
+    QCOMPARE(model.index(3, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
 
     // The size text is not refreshed when the file changes later.
     QVERIFY(f.open(QIODevice::Append));
     f.write(QByteArray(4096, 'y'));
     f.close();
+    QTest::qWait(50);
     QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+}
+
+void TestFileListModel::editsWhilePending_factsLandOnTheirOwnRows_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("expected"); // names afterwards, in row order
+    QTest::newRow("move E to the top") << u"move"_s << letters("EABCD");
+    QTest::newRow("sort by name") << u"sort"_s << letters("ABCDE");
+    QTest::newRow("remove B") << u"remove"_s << letters("ACDE");
+    QTest::newRow("drag D and E above A") << u"drag"_s << letters("DEABC");
+    QTest::newRow("rename C") << u"rename"_s << QStringList{u"A"_s, u"B"_s, u"新名"_s, u"D"_s, u"E"_s};
+}
+
+// Each file's size is its own; a fact landing on the wrong row shows as another size.
+void TestFileListModel::editsWhilePending_factsLandOnTheirOwnRows()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QHash<QString, qint64> sizeOf;
+    QStringList paths;
+    for (const QString &name : letters("ABCDE")) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const qint64 size = 2048 * (paths.size() + 1);
+        f.write(QByteArray(size, 'x'));
+        sizeOf.insert(path, size);
+        paths.append(path);
+    }
+    FileListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.appendPaths(paths);
+    if (edit == u"move") {
+        QVERIFY(model.moveRows({}, 4, 1, {}, 0));
+    } else if (edit == u"sort") {
+        QVERIFY(model.moveRows({}, 0, 2, {}, 5));
+        model.sortByName();
+    } else if (edit == u"remove") {
+        QVERIFY(model.removeRows(1, 1));
+    } else if (edit == u"drag") {
+        std::unique_ptr<QMimeData> data(model.mimeData({model.index(3, 0), model.index(4, 0)}));
+        QVERIFY(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, {}));
+    } else if (edit == u"rename") {
+        QVERIFY(model.setData(model.index(2, FileListModel::NameColumn), u"新名"_s));
+    }
+    QCOMPARE(model.pendingFacts(), int(expected.size()));
+
+    QTRY_COMPARE(model.pendingFacts(), 0);
+    QCOMPARE(names(model), expected);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const FileEntry &e = model.entry(row);
+        QCOMPARE(e.size, sizeOf.value(e.location));
+        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), FormatByteCount(e.size));
+    }
+}
+
+void TestFileListModel::removedWhilePending_isNeverRead_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("read");  // files the reader opened, in order
+    QTest::addColumn<QStringList>("rows");  // names left, F added after the edit
+    // The reader is held inside A's read while the edit happens.
+    QTest::newRow("clear") << u"clear"_s << letters("AF") << letters("F");
+    QTest::newRow("remove C") << u"removeC"_s << letters("ABDEF") << letters("ABDEF");
+    QTest::newRow("remove A while it is read") << u"removeA"_s << letters("ABCDEF") << letters("BCDEF");
+    QTest::newRow("remove B to D") << u"removeBCD"_s << letters("AEF") << letters("AEF");
+}
+
+void TestFileListModel::removedWhilePending_isNeverRead()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, rows);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString &name : letters("ABCDEF")) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * (paths.size() + 1) + 1, 'x'));
+        paths.append(f.fileName());
+    }
+
+    QSemaphore inFirstRead;
+    QSemaphore carryOn;
+    QMutex readMutex;
+    QStringList readNames;
+    FileListModel model;
+    model.setFactsReadFunction([&](const QString &path) {
+        bool first;
+        {
+            QMutexLocker lock(&readMutex);
+            first = readNames.isEmpty();
+            readNames.append(QFileInfo(path).fileName());
+        }
+        if (first) {
+            inFirstRead.release();
+            carryOn.acquire();
+        }
+        return readFileFacts(path);
+    });
+    model.appendPaths(paths.mid(0, 5));
+    QVERIFY(inFirstRead.tryAcquire(1, 5000));
+    if (edit == u"clear")
+        model.clear();
+    else if (edit == u"removeC")
+        QVERIFY(model.removeRows(2, 1));
+    else if (edit == u"removeA")
+        QVERIFY(model.removeRows(0, 1));
+    else if (edit == u"removeBCD")
+        QVERIFY(model.removeRows(1, 3));
+    model.appendPaths({paths.at(5)});
+    carryOn.release();
+
+    QTRY_COMPARE(model.pendingFacts(), 0);
+    QTest::qWait(20); // a stray result for a removed row would arrive by now
+    QCOMPARE(names(model), rows);
+    {
+        QMutexLocker lock(&readMutex);
+        QCOMPARE(readNames, read);
+    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());
+}
+
+void TestFileListModel::appendFrom_slicesInOrder_data()
+{
+    QTest::addColumn<bool>("clearEarly");
+    QTest::addColumn<QStringList>("expected");
+    // A source slower than a turn's budget gives one slice per turn; paths
+    // appended meanwhile wait for it, and clear() drops what it has not given.
+    QTest::newRow("all slices, then the later paths") << false << letters("ABCDEFXY");
+    QTest::newRow("cleared after the first slice") << true << QStringList();
+}
+
+void TestFileListModel::appendFrom_slicesInOrder()
+{
+    QFETCH(bool, clearEarly);
+    QFETCH(QStringList, expected);
+    FileListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setFactsReadFunction([](const QString &) { return FileFacts{}; });
+    const QStringList slices = {u"AB"_s, u"CD"_s, u"EF"_s};
+    int given = 0;
+    model.appendFrom([&](QStringList &paths) {
+        QTest::qSleep(20);
+        for (const QString &name : letters(qPrintable(slices.at(given))))
+            paths.append(u"/d/"_s + name);
+        return ++given < slices.size();
+    });
+    // The first slice is in at once; the rest follow from the event loop.
+    QCOMPARE(given, 1);
+    QCOMPARE(names(model), letters("AB"));
+    QVERIFY(model.isAdding());
+    if (clearEarly) {
+        model.clear();
+        QVERIFY(!model.isAdding());
+    } else {
+        model.appendPaths({u"/d/X"_s, u"/d/Y"_s});
+        QCOMPARE(model.rowCount(), 2);
+    }
+    QTRY_VERIFY(!model.isAdding());
+    QTest::qWait(50);
+    QCOMPARE(given, clearEarly ? 1 : 3);
+    QCOMPARE(names(model), expected);
 }
 
 void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
@@ -102,6 +291,7 @@ void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
 
     FileListModel model;
     model.appendPaths({gbk, dir.filePath(u"missing.txt"_s), utf8});
+    QTRY_COMPARE(model.pendingFacts(), 0);
     const auto tips = [&model] {
         QStringList result;
         for (int row = 0; row < model.rowCount(); ++row) {
@@ -130,7 +320,7 @@ void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
 void TestFileListModel::columns_headersAndAlignment()
 {
     FileListModel model;
-    model.appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
+    model.appendEntries({{u"a.txt"_s, u"/d/a.txt"_s, 1024}});
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"名称"_s);
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"大小"_s);
@@ -147,7 +337,7 @@ void TestFileListModel::columns_headersAndAlignment()
 void TestFileListModel::editName_leavesLocation()
 {
     FileListModel model;
-    model.appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
+    model.appendEntries({{u"a.txt"_s, u"/d/a.txt"_s, 1024}});
     QVERIFY(model.setData(model.index(0, FileListModel::NameColumn), u"序章"_s));
     QVERIFY(!model.setData(model.index(0, FileListModel::LocationColumn), u"/etc/passwd"_s));
     QCOMPARE(model.entry(0).name, u"序章"_s);
@@ -189,7 +379,7 @@ void TestFileListModel::modelTester_survivesEveryChange()
     QObject owner;
     FileListModel *model = modelWith({u"A"_s, u"B"_s, u"C"_s, u"D"_s}, &owner);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model->appendEntries({{u"E"_s, u"1 KB"_s, u"/d/E"_s, 1}});
+    model->appendEntries({{u"E"_s, u"/d/E"_s, 1024, {}, 1}});
     QVERIFY(model->moveRows({}, 4, 1, {}, 0));
     QVERIFY(model->moveRows({}, 0, 2, {}, 5));
     QVERIFY(model->setData(model->index(1, 0), u"renamed"_s));
@@ -232,8 +422,8 @@ void TestFileListModel::sortByName_selectionFollowsEntry()
 {
     // Equal names (case aside) keep their previous relative order.
     FileListModel model;
-    model.appendEntries({{u"B"_s, u""_s, u"/1"_s, 0}, {u"a"_s, u""_s, u"/2"_s, 0},
-                         {u"b"_s, u""_s, u"/3"_s, 0}, {u"A"_s, u""_s, u"/4"_s, 0}});
+    model.appendEntries({{u"B"_s, u"/1"_s, 0}, {u"a"_s, u"/2"_s, 0},
+                         {u"b"_s, u"/3"_s, 0}, {u"A"_s, u"/4"_s, 0}});
     const QPersistentModelIndex selected = model.index(2, 0);
     model.sortByName();
     QCOMPARE(model.locations(), (QStringList{u"/2"_s, u"/4"_s, u"/1"_s, u"/3"_s}));

@@ -1,3 +1,4 @@
+#include "filelist/FileEntry.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
 #include "tests/TestSupport.h"
@@ -8,6 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#  include <sys/socket.h>
+#  include <sys/stat.h>
+#  include <sys/un.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +30,8 @@ private slots:
     void formatByteCount();
     void queryFileSize_data();
     void queryFileSize();
-    void formatFileSize_unmeasurableShowsText();
+    void formatFileSize_unmeasurableSaysWhy_data();
+    void formatFileSize_unmeasurableSaysWhy();
     void fileNamePart_data();
     void fileNamePart();
     void droppedTextFiles_takesOnlyLocalTxt();
@@ -160,12 +171,53 @@ void TestFileSize::queryFileSize()
     }
 }
 
-void TestFileSize::formatFileSize_unmeasurableShowsText()
+void TestFileSize::formatFileSize_unmeasurableSaysWhy_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << u"missing"_s << UnmeasurableSizeText();
+    QTest::newRow("folder") << u"folder"_s << u"文件夹，不能合并"_s;
+    QTest::newRow("device") << u"device"_s << u"设备，不能合并"_s;
+    QTest::newRow("FIFO") << u"fifo"_s << u"管道，不能合并"_s;
+    QTest::newRow("socket") << u"socket"_s << u"套接字，不能合并"_s;
+    // GBK bytes reach Qt as U+FFFD; another file may bear that spelling.
+    QTest::newRow("name not valid UTF-8") << u"garbled"_s << u"文件名乱码，不能合并"_s;
+}
+
+void TestFileSize::formatFileSize_unmeasurableSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
     QTemporaryDir dir;
-    QCOMPARE(FormatFileSize(dir.filePath(u"gone.txt"_s)), UnmeasurableSizeText());
-    QCOMPARE(FormatFileSize(dir.path()), UnmeasurableSizeText());
-    QVERIFY(!UnmeasurableSizeText().contains(u"KB"_s));
+    QString path = dir.filePath(kind + u".txt"_s);
+    int sock = -1;
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
+    } else if (kind == u"device") {
+        path = u"/dev/null"_s;
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"socket") {
+        sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == u"garbled") {
+        path = dir.filePath(QFile::decodeName("\xC2\xD2\xC2\xEB.txt"));
+        QFile spelled(path);
+        QVERIFY(spelled.open(QIODevice::WriteOnly)); // a readable file of that spelling
+    }
+    QCOMPARE(FormatFileSize(path), text);
+    // As a row shows it, from the facts its reader finds.
+    FileEntry entry = FileEntry::fromPath(path);
+    entry.setFacts(readFileFacts(path));
+    QCOMPARE(entry.sizeText(), text);
+    QVERIFY(!text.contains(u"KB"_s));
+    if (sock >= 0)
+        ::close(sock);
 }
 
 void TestFileSize::fileNamePart_data()

@@ -165,7 +165,7 @@ void TestFooterLinks::failingOpener_leavesWindowAsItWas()
     else
         QVERIFY(QFile::remove(m_bin.filePath(u"xdg-open"_s)));
 
-    m_window->fileList()->appendEntries({{u"a.txt"_s, u"1 KB"_s, u"/d/a.txt"_s, 0}});
+    m_window->fileList()->appendEntries({{u"a.txt"_s, u"/d/a.txt"_s, 1024}});
     auto *list = m_window->findChild<QTreeView *>(u"fileListView"_s);
     list->setCurrentIndex(list->model()->index(0, 0));
     list->setFocus();

@@ -88,7 +88,7 @@ void TestListEditing::fill(const QStringList &names)
 {
     QList<FileEntry> entries;
     for (int i = 0; i < names.size(); ++i)
-        entries.append({names.at(i), u"%1 KB"_s.arg(i + 1), u"/d/"_s + names.at(i) + u".txt"_s, i % 2});
+        entries.append({names.at(i), u"/d/"_s + names.at(i) + u".txt"_s, (i + 1) * 1024, {}, quint8(i % 2)});
     m_window->fileList()->appendEntries(entries);
 }
 
@@ -208,7 +208,7 @@ void TestListEditing::move_keepsEditedNameAndFields()
 
     QCOMPARE(names(), (QStringList{u"B"_s, u"序章"_s, u"C"_s}));
     const FileEntry &renamed = model->entry(1);
-    QCOMPARE(renamed.sizeText, u"1 KB"_s);
+    QCOMPARE(renamed.sizeText(), u"1 KB"_s);
     QCOMPARE(renamed.location, u"/d/A.txt"_s);
     QCOMPARE(renamed.imageIndex, 0);
     QCOMPARE(model->entry(0).location, b.location);

@@ -1,7 +1,9 @@
 #include "app/FileListView.h"
 #include "app/MainWindow.h"
+#include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
+#include "merge/FileIo.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
@@ -20,14 +22,19 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
@@ -36,6 +43,28 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A slow disk, where the tests want one: the merge waits at the gate (at most
+// ten seconds) before each kernel copy or each piece of the flush.
+std::atomic<bool> s_gateOpen {true};
+
+void WaitAtGate()
+{
+    for (int i = 0; i < 1000 && !s_gateOpen; ++i)
+        QThread::msleep(10);
+}
+
+FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
+{
+    WaitAtGate();
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(maxSize), 0);
+    *copied = n > 0 ? n : 0;
+    return n > 0 ? FileIo::KernelCopy::Copied : n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -58,9 +87,11 @@ private slots:
     void merge_tooFewEntries_warns_data();
     void merge_tooFewEntries_warns();
     void merge_writesListOrderAndReportsSuccess();
+    void merge_whileFactsPending_isByteExact();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
-    void merge_long_showsProgressAndCancelLeavesNothing();
+    void merge_long_showsProgressAndCancelKeepsOutput_data();
+    void merge_long_showsProgressAndCancelKeepsOutput();
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
     void mergeConvert_undecodable_warnsWithFileAndOffset();
@@ -93,6 +124,7 @@ private:
     void saveAs(const QString &typedName);
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
+    void pressMerge();
 
     struct ModalHandler
     {
@@ -170,6 +202,13 @@ void TestMainWindow::saveAs(const QString &typedName)
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typedName);
         QMetaObject::invokeMethod(dlg, "accept");
     });
+}
+
+// Presses 开始合并 and waits until the merge and the message after it are over.
+void TestMainWindow::pressMerge()
+{
+    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<MergeWithProgress *>(), 20000);
 }
 
 // Expects a message box next: notes what it shows and presses its OK button.
@@ -292,8 +331,8 @@ void TestMainWindow::list_columnsAndSettings()
     m_window->appendDroppedUrls({QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_s))});
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     QVERIFY(!qvariant_cast<QIcon>(icon).isNull());
-    // The tooltip tells the file's text encoding and line breaks.
-    QCOMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
+    // The tooltip tells the file's text encoding and line breaks, once they are read.
+    QTRY_COMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
 }
 
 void TestMainWindow::banner_decoded()
@@ -340,8 +379,9 @@ void TestMainWindow::addDialog_appendsChosenFilesInOrder()
     FileListModel *model = m_window->fileList();
     const int chapter = int(locations().indexOf(m_dir->filePath(u"第1章.txt"_s)));
     QCOMPARE(model->entry(chapter).name, u"第1章.txt"_s);
-    QCOMPARE(model->entry(chapter).sizeText, u"0 KB"_s);
-    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText, u"2 KB"_s);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(chapter).sizeText(), u"0 KB"_s);
+    QCOMPARE(model->entry(int(locations().indexOf(m_dir->filePath(u"a.TXT"_s)))).sizeText(), u"2 KB"_s);
 }
 
 void TestMainWindow::addDialog_cancelAddsNothing()
@@ -379,7 +419,8 @@ void TestMainWindow::drop_appendsOnlyTxt()
     QApplication::sendEvent(m_window, &drop);
 
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), u"文件夹，不能合并"_s); // a folder named x.txt
 }
 
 void TestMainWindow::appendFiles_likeDialogPaths()
@@ -391,7 +432,8 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     m_window->appendFiles({u"notes.md"_s, u"missing.txt"_s});
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
-    QCOMPARE(m_window->fileList()->entry(1).sizeText, UnmeasurableSizeText());
+    QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()
@@ -412,7 +454,7 @@ void TestMainWindow::merge_tooFewEntries_warns()
 
     child<QWidget>("fileListView")->setFocus();
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, u"提示"_s);
@@ -435,7 +477,7 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
 
     saveAs(u"merged"_s); // the default suffix makes it merged.txt
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QVERIFY(m_modals.isEmpty());
@@ -451,6 +493,42 @@ void TestMainWindow::merge_writesListOrderAndReportsSuccess()
     QCOMPARE(listing(m_dir->path()).size(), 4);
 }
 
+// The merge reads the files itself; the list's facts need not be known yet.
+void TestMainWindow::merge_whileFactsPending_isByteExact()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "first\n"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), QByteArray("\xD6\xD0\r\n\0x", 6)));
+    QVERIFY(writeFile(m_dir->filePath(u"c.txt"_s), ""));
+    // Shared with the reader thread, which outlives this function (the window goes in cleanup()).
+    const auto inFirstRead = std::make_shared<QSemaphore>();
+    const auto carryOn = std::make_shared<QSemaphore>();
+    FileListModel *model = m_window->fileList();
+    model->setFactsReadFunction([inFirstRead, carryOn](const QString &path) {
+        inFirstRead->release();
+        carryOn->acquire();
+        return readFileFacts(path);
+    });
+    // However the test ends, the reader must not stay blocked: the window waits for it.
+    const auto unblock = qScopeGuard([carryOn] { carryOn->release(4); });
+    m_window->appendFiles({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s), m_dir->filePath(u"c.txt"_s),
+                           m_dir->filePath(u"a.txt"_s)});
+    QVERIFY(inFirstRead->tryAcquire(1, 5000));
+    QCOMPARE(model->pendingFacts(), 4);
+
+    saveAs(u"merged"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QCOMPARE(readFile(m_dir->filePath(u"merged.txt"_s)), QByteArray("first\n\xD6\xD0\r\n\0xfirst\n", 18));
+    QCOMPARE(model->pendingFacts(), 4);
+    carryOn->release(4);
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(model->entry(1).size, 6);
+}
+
 void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
 {
     QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
@@ -459,7 +537,7 @@ void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
     const QStringList before = listing(m_dir->path());
 
     onModal<QFileDialog>([](QFileDialog *dlg) { dlg->reject(); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QVERIFY(m_modals.isEmpty());
     QCOMPARE(m_unexpected, QStringList());
@@ -480,7 +558,7 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
@@ -498,43 +576,60 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
 }
 
-void TestMainWindow::merge_long_showsProgressAndCancelLeavesNothing()
+void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput_data()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
-#else
-    // A pipe whose writer never writes nor closes keeps the merge going.
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QTest::addColumn<bool>("whileFlushing");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("while copying") << false << u"正在合并文件，请稍候……"_s;
+    QTest::newRow("while writing to the disk") << true << u"正在写入磁盘…"_s;
+}
+
+void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
+{
+    QFETCH(bool, whileFlushing);
+    QFETCH(QString, label);
+    // Large enough for the kernel's copy, which the gate holds up.
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), QByteArray(3 << 20, 'a')));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
     QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
-    const QString pipe = m_dir->filePath(u"pipe.txt"_s);
-    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
-    QVERIFY(writer >= 0);
-    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), pipe});
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
     const QStringList before = listing(m_dir->path());
+
+    FileIo::TestHooks hooks;
+    if (whileFlushing)
+        hooks.beforeSync = &WaitAtGate;
+    else
+        hooks.copy = &GatedCopy;
+    s_gateOpen = false;
+    FileIo::SetTestHooks(hooks);
+    const auto openGate = qScopeGuard([] {
+        s_gateOpen = true;
+        FileIo::SetTestHooks({});
+    });
 
     QElapsedTimer clock;
     qint64 shownAfter = -1;
+    QString shownLabel;
     saveAs(u"out.txt"_s);
     onModal<QProgressDialog>([&](QProgressDialog *progress) {
         shownAfter = clock.elapsed();
+        shownLabel = progress->labelText();
         QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
         auto *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
+        s_gateOpen = true;
     });
     clock.start();
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
-    ::close(writer);
+    pressMerge();
 
     QVERIFY(m_modals.isEmpty());
     QVERIFY2(shownAfter >= 900, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(shownLabel, label);
     QCOMPARE(m_unexpected, QStringList());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages.isEmpty()); // no success after a cancel, whenever it came
     QCOMPARE(listing(m_dir->path()), before);
-    QFile out(m_dir->filePath(u"out.txt"_s));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+    QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
 #endif
 }
@@ -616,7 +711,7 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     for (const QString &name : {u"merged.txt"_s, u"again.txt"_s}) {
         saveAs(name);
         onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-        QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+        pressMerge();
         QFile out(m_dir->filePath(name));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), expected);
@@ -639,7 +734,7 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
 
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
@@ -698,7 +793,7 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
     pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
+    pressMerge();
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);

@@ -1,3 +1,4 @@
+#include "merge/FileIo.h"
 #include "merge/MergeEngine.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
@@ -8,17 +9,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
 #  include <sys/resource.h>
+#  include <sys/socket.h>
 #  include <sys/stat.h>
+#  include <sys/sysmacros.h>
+#  include <sys/un.h>
 #  include <unistd.h>
 #endif
 
@@ -100,6 +106,9 @@ private:
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
+// "乱码.txt" in GBK bytes, as names unpacked from a Chinese zip archive are.
+const QByteArray GbkName("\xC2\xD2\xC2\xEB.txt");
+
 QByteArray Encoded(const char *encoding, const QString &text)
 {
     return encodeText(encoding, text);
@@ -149,8 +158,10 @@ private slots:
     void failingDevice();
     void cancel_data();
     void cancel();
-    void pipeInput_readUntilWriterCloses();
-    void slowMerge_measuresTotalThenCancels();
+    void progress_totalOfInputsFromTheStart();
+    void oddFiles_data();
+    void oddFiles();
+    void kernelCopyStopsShort_restIsRead();
     void sparseInputOver4GiB_mergedExactly();
     void options_data();
     void options();
@@ -380,94 +391,264 @@ void TestMergeEngine::cancel_data()
     QTest::newRow("before the start") << qint64(-1);
     QTest::newRow("after the first progress") << qint64(0);
     QTest::newRow("between kernel chunks") << qint64(20 << 20);
+    QTest::newRow("while flushing to the disk") << qint64(-2);
 }
 
 void TestMergeEngine::cancel()
 {
     QFETCH(qint64, cancelAfter);
+    const bool duringFlush = cancelAfter == -2;
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(10, 1)));
     QVERIFY(writeFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     const QStringList before = listing(m_dir->path());
 
-    std::atomic<bool> stop {cancelAfter < 0};
+    std::atomic<bool> stop {cancelAfter == -1};
     qint64 lastDone = 0;
+    bool flushed = false;
     MergeControl control;
     control.cancel = &stop;
     control.progress = [&](qint64 done, qint64) {
         lastDone = done;
-        if (done > cancelAfter)
+        if (!duringFlush && done > cancelAfter)
+            stop = true;
+    };
+    control.flushing = [&](qint64, qint64) {
+        flushed = true;
+        if (duringFlush)
             stop = true;
     };
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
     QCOMPARE(r.status, MergeResult::Cancelled);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(flushed, duringFlush);
     // Stops within a chunk, not at the end of the input.
-    QVERIFY(lastDone < (40 << 20));
+    QVERIFY(duringFlush || lastDone < (40 << 20));
 }
 
-void TestMergeEngine::pipeInput_readUntilWriterCloses()
+void TestMergeEngine::progress_totalOfInputsFromTheStart()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
-#else
-    QVERIFY(writeFile(path(u"a.txt"_s), "before "));
-    QVERIFY(writeFile(path(u"b.txt"_s), " after"));
-    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
-    // Held open for writing, so the merge has to wait for the end of the data.
-    int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
-    QVERIFY(writer >= 0);
-    QCOMPARE(::write(writer, "piped", 5), ssize_t(5));
-
-    MergeControl control;
-    control.progress = [&](qint64 done, qint64) {
-        if (writer >= 0 && done == 12) { // the merge has read what was piped and waits
-            ::close(writer);
-            writer = -1;
-        }
-    };
-    const MergeResult r =
-        MergeFiles({path(u"a.txt"_s), path(u"pipe.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
-    if (writer >= 0)
-        ::close(writer);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
-    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("before piped after"));
-#endif
-}
-
-void TestMergeEngine::slowMerge_measuresTotalThenCancels()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("a FIFO in a folder is a POSIX thing; Windows pipes are not files in folders");
-#else
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(1000, 1)));
-    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(2000, 2)));
-    const QByteArray fifo = QFile::encodeName(path(u"pipe.txt"_s));
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
-    const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK); // never writes
-    QVERIFY(writer >= 0);
-
-    std::atomic<bool> stop {false};
-    QList<qint64> totals;
+    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(3 << 20, 2)));
+    QList<std::pair<qint64, qint64>> reports;
     MergeControl control;
-    control.cancel = &stop;
-    control.progress = [&](qint64, qint64 total) {
-        totals.append(total);
-        if (total >= 0)
-            stop = true;
+    control.progress = [&](qint64 done, qint64 total) { reports.append({done, total}); };
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY(reports.size() >= 2);
+    for (const auto &[done, total] : reports) {
+        QCOMPARE(total, qint64(1000 + (3 << 20)));
+        QVERIFY(done <= total);
+    }
+    QCOMPARE(reports.last().first, qint64(1000 + (3 << 20)));
+}
+
+// Things that are not plain files, on either side, and names at the limits.
+// Each row lists the inputs and the output by the names of the fixture made in
+// oddFiles(); failed empty means the merge must succeed.
+void TestMergeEngine::oddFiles_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("failed");
+    QTest::addColumn<QString>("reason");
+
+    const QString device = u"这是一个设备，不是普通文件"_s, fifo = u"这是一个管道（FIFO），不是普通文件"_s,
+                  socket = u"这是一个套接字，不是普通文件"_s, folder = u"这是一个文件夹，不是文件"_s,
+                  loop = u"符号链接的层次太多"_s,
+                  name = u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
+                         u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    const auto in = [](const QString &odd) { return QStringList{u"a.txt"_s, odd, u"b.txt"_s}; };
+    const QString out = u"out.txt"_s;
+    QTest::newRow("input /dev/zero") << in(u"/dev/zero"_s) << out << u"/dev/zero"_s << device;
+    QTest::newRow("input link to /dev/zero") << in(u"zero-link"_s) << out << u"zero-link"_s << device;
+    QTest::newRow("input device node") << in(u"null-node"_s) << out << u"null-node"_s << device;
+    QTest::newRow("input FIFO, no writer") << in(u"fifo"_s) << out << u"fifo"_s << fifo;
+    QTest::newRow("input FIFO fed by a writer") << in(u"fed-fifo"_s) << out << u"fed-fifo"_s << fifo;
+    QTest::newRow("input link to a FIFO") << in(u"fifo-link"_s) << out << u"fifo-link"_s << fifo;
+    QTest::newRow("input socket") << in(u"socket"_s) << out << u"socket"_s << socket;
+    QTest::newRow("input link to a socket") << in(u"socket-link"_s) << out << u"socket-link"_s << socket;
+    QTest::newRow("input folder") << in(u"folder"_s) << out << u"folder"_s << folder;
+    QTest::newRow("input link to a folder") << in(u"folder-link"_s) << out << u"folder-link"_s << folder;
+    QTest::newRow("input link loop") << in(u"loop"_s) << out << u"loop"_s << loop;
+    // "乱码.txt" in GBK as Qt hands it over (U+FFFD for what is not UTF-8);
+    // a file spelled with those characters exists too and must not be taken.
+    const QString mangled = QFile::decodeName(GbkName);
+    QTest::newRow("input name not valid UTF-8") << in(mangled) << out << mangled << name;
+    QTest::newRow("input last, after a large one") << QStringList{u"big.txt"_s, u"a.txt"_s, u"fifo"_s} << out
+                                                   << u"fifo"_s << fifo;
+
+    QTest::newRow("output device node") << in(u"a.txt"_s) << u"null-node"_s << u"null-node"_s << device;
+    QTest::newRow("output link to a device node") << in(u"a.txt"_s) << u"null-node-link"_s << u"null-node-link"_s
+                                                  << device;
+    QTest::newRow("output FIFO") << in(u"a.txt"_s) << u"fifo"_s << u"fifo"_s << fifo;
+    QTest::newRow("output link to a FIFO") << in(u"a.txt"_s) << u"fifo-link"_s << u"fifo-link"_s << fifo;
+    QTest::newRow("output socket") << in(u"a.txt"_s) << u"socket"_s << u"socket"_s << socket;
+    QTest::newRow("output link to a folder") << in(u"a.txt"_s) << u"folder-link"_s << u"folder-link"_s << folder;
+    QTest::newRow("output link loop") << in(u"a.txt"_s) << u"loop"_s << u"loop"_s << loop;
+    QTest::newRow("output name not valid UTF-8") << in(u"a.txt"_s) << mangled << mangled << name;
+    QTest::newRow("output volume too small") << QStringList{u"a.txt"_s, u"huge-sparse"_s} << out << out
+                                             << u"磁盘空间不足"_s;
+
+    QTest::newRow("output link to a file: target replaced, link kept")
+        << in(u"a.txt"_s) << u"out-link"_s << QString() << QString();
+    QTest::newRow("output name of 255 bytes replaced") << in(u"a.txt"_s) << u"long255"_s << QString() << QString();
+    QTest::newRow("output name of 255 bytes, new") << in(u"b.txt"_s) << u"long255-new"_s << QString() << QString();
+}
+
+void TestMergeEngine::oddFiles()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs, sockets, device nodes and symbolic links made by POSIX calls: not on Windows");
+#else
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, output);
+    QFETCH(QString, failed);
+    QFETCH(QString, reason);
+
+    const QByteArray a = Pattern(60 << 10, 1), b = Pattern(70 << 10, 2);
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
+    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(3 << 20, 3)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const auto native = [this](const QString &name) { return QFile::encodeName(path(name)); };
+    const QString mangled = QFile::decodeName(GbkName);
+    QVERIFY(mangled.contains(QChar::ReplacementCharacter));
+    QVERIFY(writeFile(path(mangled), "another file"));
+    const QByteArray gbkPath = QFile::encodeName(m_dir->path()) + '/' + GbkName;
+    const int gbk = ::open(gbkPath.constData(), O_WRONLY | O_CREAT, 0644);
+    // By its bytes: the temporary folder's clean-up cannot spell its name.
+    const auto removeGbk = qScopeGuard([&] { ::unlink(gbkPath.constData()); });
+    QVERIFY(gbk >= 0 && ::write(gbk, "gbk", 3) == 3);
+    ::close(gbk);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
+    // 255 bytes: the longest name ext4 and most others allow.
+    const QString long255 = QString(80, u'长') + u"0123456789abcde.txt"_s.left(255 - 240);
+    QCOMPARE(QFile::encodeName(long255).size(), 255);
+    const QString long255New = QString(80, u'新') + u"0123456789abcde.txt"_s.left(255 - 240);
+    QVERIFY(writeFile(path(long255), "an old long one"));
+    QCOMPARE(mkfifo(native(u"fifo"_s).constData(), 0600), 0);
+    QCOMPARE(mkfifo(native(u"fed-fifo"_s).constData(), 0600), 0);
+    // Held open for writing with data waiting, like a writer that goes on.
+    const int writer = ::open(native(u"fed-fifo"_s).constData(), O_RDWR | O_NONBLOCK);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto closeFixture = qScopeGuard([&] {
+        ::close(writer);
+        ::close(sock);
+    });
+    QVERIFY(writer >= 0);
+    QCOMPARE(::write(writer, "endless", 7), ssize_t(7));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray sockPath = native(u"socket"_s);
+    QVERIFY(size_t(sockPath.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, sockPath.constData(), size_t(sockPath.size()));
+    QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    // A device node of our own (root only), so that a fault replaces nothing real.
+    const bool haveNode = ::mknod(native(u"null-node"_s).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QList<std::pair<const char16_t *, QString>> links = {
+        {u"zero-link", u"/dev/zero"_s},     {u"fifo-link", u"fifo"_s},
+        {u"socket-link", u"socket"_s},      {u"folder-link", u"folder"_s},
+        {u"loop", u"loop2"_s},              {u"loop2", u"loop"_s},
+        {u"out-link", u"out.txt"_s},        {u"null-node-link", u"null-node"_s},
     };
-    const MergeResult r =
-        MergeFiles({path(u"a.txt"_s), path(u"pipe.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
-    ::close(writer);
-    QCOMPARE(r.status, MergeResult::Cancelled);
-    QVERIFY(!QFile::exists(path(u"out.txt"_s)));
-    // Unknown at first; once measured, the sizes of all inputs (the pipe has none).
-    QVERIFY(totals.size() >= 2);
-    QCOMPARE(totals.first(), qint64(-1));
-    QCOMPARE(totals.last(), qint64(3000));
+    for (const auto &[link, target] : links)
+        QVERIFY(QFile::link(target, path(QString::fromUtf16(link))));
+    {
+        QFile huge(path(u"huge-sparse"_s));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(QStorageInfo(m_dir->path()).bytesAvailable() + (qint64(1) << 30)));
+    }
+    if (!haveNode && (inputs.contains(u"null-node"_s) || output.startsWith(u"null-node"_s)))
+        QSKIP("making a device node needs root");
+
+    const auto full = [&](const QString &name) {
+        if (name == u"long255"_s)
+            return path(long255);
+        if (name == u"long255-new"_s)
+            return path(long255New);
+        return name.startsWith(u'/') ? name : path(name);
+    };
+    QStringList fullInputs;
+    QByteArray expected;
+    for (const QString &name : inputs) {
+        fullInputs.append(full(name));
+        if (failed.isEmpty())
+            expected += readFile(full(name));
+    }
+    // Read only where that cannot block or go on forever.
+    const auto contents = [](const QString &file) {
+        return QFileInfo(file).isFile() ? readFile(file) : QByteArray("<not a file>");
+    };
+    const QStringList before = listing(m_dir->path());
+    const QByteArray outputBefore = contents(full(output));
+
+    MergeResult r;
+    {
+        // Should an odd input be read after all, this stops it from filling the disk.
+        const FileSizeLimit limit {16 << 20};
+        r = MergeFiles(fullInputs, full(output));
+    }
+    if (failed.isEmpty()) {
+        QVERIFY2(r.ok(), qPrintable(r.reason));
+        QCOMPARE(readFile(full(output)), expected);
+        QStringList after = before;
+        if (!before.contains(full(output))) {
+            after.append(full(output));
+            after.sort();
+        }
+        QCOMPARE(listing(m_dir->path()), after);
+        if (output == u"out-link"_s) {
+            QVERIFY(QFileInfo(path(output)).isSymLink());
+            QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+        }
+        return;
+    }
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, full(failed));
+    QCOMPARE(r.failedOnOutput, failed == output);
+    QVERIFY2(r.reason.startsWith(reason), qPrintable(r.reason));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(contents(full(output)), outputBefore);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+namespace {
+qint64 s_kernelBudget = 0;
+
+// A kernel copy that reports the end early, as some FUSE and network file
+// systems do: after the budget it copies nothing.
+FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
+{
+    if (s_kernelBudget <= 0)
+        return FileIo::KernelCopy::AtEnd;
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min(maxSize, s_kernelBudget)), 0);
+    if (n <= 0)
+        return n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
+    s_kernelBudget -= n;
+    *copied = n;
+    return FileIo::KernelCopy::Copied;
+}
 #endif
+}
+
+void TestMergeEngine::kernelCopyStopsShort_restIsRead()
+{
+    const QByteArray a = Pattern(20 << 20, 1), b = Pattern(100, 2);
+    QVERIFY(writeFile(path(u"a.txt"_s), a));
+    QVERIFY(writeFile(path(u"b.txt"_s), b));
+    s_kernelBudget = 3 << 20;
+    FileIo::TestHooks hooks;
+    hooks.copy = &StopsShort;
+    FileIo::SetTestHooks(hooks);
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
+    FileIo::SetTestHooks({});
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    if (s_kernelBudget == 3 << 20)
+        QSKIP("this build copies without the kernel");
+    QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
+    QVERIFY(readFile(path(u"out.txt"_s)) == a + b + a);
 }
 
 void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
