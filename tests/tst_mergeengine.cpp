@@ -612,8 +612,10 @@ void TestMergeEngine::oddFiles()
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(contents(full(output)), outputBefore);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+#endif
 }
 
+#ifdef Q_OS_LINUX
 namespace {
 qint64 s_kernelBudget = 0;
 
@@ -630,11 +632,14 @@ FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
     *copied = n;
     return FileIo::KernelCopy::Copied;
 }
+} // namespace
 #endif
-}
 
 void TestMergeEngine::kernelCopyStopsShort_restIsRead()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("the kernel's copy between files (copy_file_range) is Linux's");
+#else
     const QByteArray a = Pattern(20 << 20, 1), b = Pattern(100, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
@@ -649,6 +654,7 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
         QSKIP("this build copies without the kernel");
     QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
     QVERIFY(readFile(path(u"out.txt"_s)) == a + b + a);
+#endif
 }
 
 void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
