@@ -2,7 +2,8 @@
 ; Start-menu entry, an entry under installed programs, and an uninstaller.
 ; Silent with /S (install and uninstall). makensis -INPUTCHARSET UTF8 with
 ; -DVERSION=… -DEXE=<path of the program> -DICON=<.ico> -DOUTFILE=<setup.exe>.
-Unicode true
+; A 64-bit installer: the program is 64-bit, and Wine in CI runs only 64-bit programs.
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define APPNAME "QoravinTxt合并器"
