@@ -188,13 +188,22 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
 {
     QFETCH(QString, kind);
     QFETCH(QString, text);
+#ifndef Q_OS_UNIX
+    if (kind == u"fifo" || kind == u"socket" || kind == u"garbled")
+        QSKIP("FIFOs and sockets in folders, and names in the locale's bytes, are POSIX things");
+#endif
     QTemporaryDir dir;
     QString path = dir.filePath(kind + u".txt"_s);
     int sock = -1;
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
+#ifdef Q_OS_WIN
+        path = u"NUL"_s;
+#else
         path = u"/dev/null"_s;
+#endif
+#ifdef Q_OS_UNIX
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == u"socket") {
@@ -205,6 +214,7 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
         QVERIFY(size_t(native.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+#endif
     } else if (kind == u"garbled") {
         path = dir.filePath(QFile::decodeName("\xC2\xD2\xC2\xEB.txt"));
         QFile spelled(path);
@@ -216,8 +226,12 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
     entry.setFacts(readFileFacts(path));
     QCOMPARE(entry.sizeText(), text);
     QVERIFY(!text.contains(u"KB"_s));
+#ifdef Q_OS_UNIX
     if (sock >= 0)
         ::close(sock);
+#else
+    Q_UNUSED(sock);
+#endif
 }
 
 void TestFileSize::fileNamePart_data()

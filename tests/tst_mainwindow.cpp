@@ -56,6 +56,7 @@ void WaitAtGate()
         QThread::msleep(10);
 }
 
+#ifdef Q_OS_LINUX
 FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
 {
     WaitAtGate();
@@ -63,6 +64,7 @@ FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
     *copied = n > 0 ? n : 0;
     return n > 0 ? FileIo::KernelCopy::Copied : n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
 }
+#endif
 
 } // namespace
 
@@ -596,10 +598,16 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     const QStringList before = listing(m_dir->path());
 
     FileIo::TestHooks hooks;
+#ifdef Q_OS_LINUX
     if (whileFlushing)
         hooks.beforeSync = &WaitAtGate;
     else
         hooks.copy = &GatedCopy;
+#else
+    if (!whileFlushing)
+        QSKIP("the gate holds up the kernel's copy between files (copy_file_range), which only Linux has");
+    hooks.beforeSync = &WaitAtGate;
+#endif
     s_gateOpen = false;
     FileIo::SetTestHooks(hooks);
     const auto openGate = qScopeGuard([] {
@@ -631,7 +639,6 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
-#endif
 }
 
 namespace {
