@@ -88,31 +88,6 @@ void FileListView::selectRow(int row)
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void FileListView::moveSelectedBy(int offset)
-{
-    const QModelIndex entry = selectedEntry();
-    moveSelectedTo(entry.isValid() ? entry.row() + offset : -1);
-}
-
-void FileListView::moveSelectedTo(int row)
-{
-    setFocus();
-    const QModelIndex entry = selectedEntry();
-    if (!entry.isValid())
-        return;
-    const int from = entry.row();
-    if (row < 0 || row >= model()->rowCount() || row == from)
-        return;
-
-    // One move in the model: the view shifts the rows it shows instead of
-    // rebuilding the list, and the moved row keeps every field (an edited name too).
-    const bool moved = model()->moveRows(QModelIndex(), from, 1, QModelIndex(), row < from ? row : row + 1);
-    const int at = moved ? row : from;
-    selectRow(at);
-    setFocus();
-    scrollTo(model()->index(at, 0), QAbstractItemView::EnsureVisible);
-}
-
 void FileListView::startDrag(Qt::DropActions supportedActions)
 {
     if (!(supportedActions & Qt::MoveAction))
@@ -134,7 +109,9 @@ void FileListView::startDrag(Qt::DropActions supportedActions)
 
 void FileListView::dropEvent(QDropEvent *event)
 {
+    m_dropping = true;
     QTreeView::dropEvent(event);
+    m_dropping = false;
     // The selection and the current index follow the moved row.
     if (event->isAccepted()) {
         scrollTo(currentIndex());

@@ -23,12 +23,9 @@ public:
     // it; a row outside the list clears the selection.
     void selectRow(int row);
 
-    // Moves the selected entry to the given row, leaving it selected and wholly
-    // in view; every other row keeps its order. With no selection, or a row
-    // outside the list, only the list takes the focus.
-    void moveSelectedTo(int row);
-    // The same, by a number of rows: -1 is one up, 1 one down.
-    void moveSelectedBy(int offset);
+    // True while a row dragged within the list is being dropped: the move
+    // the model makes then is the user's drag.
+    bool isDropping() const { return m_dropping; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -40,4 +37,5 @@ private:
     QPoint keyboardMenuPos() const;
 
     QMenu *m_menu = nullptr;
+    bool m_dropping = false;
 };

@@ -7,50 +7,329 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyledItemDelegate>
+#include <QUndoStack>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
+// A change to the list that can be undone. The selection rule, once for
+// all: the first time, forward() says which row to select; an undo selects
+// what was selected before the command, a redo what was selected after it.
+class ListActions::Command : public QUndoCommand
+{
+public:
+    Command(ListActions *owner, const QString &text, bool focusList, int selectedBefore)
+        : QUndoCommand(text)
+        , m_owner(owner)
+        , m_focusList(focusList)
+        , m_selectedBefore(selectedBefore)
+    { }
+    Command(ListActions *owner, const QString &text, bool focusList)
+        : Command(owner, text, focusList, owner->selectedRow())
+    { }
+
+    void redo() final
+    {
+        const int row = change([this] { return forward(); });
+        m_owner->showResult(m_done ? m_selectedAfter : row, m_focusList);
+        m_selectedAfter = m_owner->selectedRow();
+        m_done = true;
+    }
+    void undo() final
+    {
+        change([this] {
+            backward();
+            return 0;
+        });
+        m_owner->showResult(m_selectedBefore, m_focusList);
+    }
+
+protected:
+    // Returns the row to select (or KeepSelection) after the first time.
+    virtual int forward() = 0;
+    virtual void backward() = 0;
+    FileListModel *files() const { return m_owner->m_files; }
+
+private:
+    template <typename F>
+    int change(F f)
+    {
+        m_owner->m_applying = true;
+        const int row = f();
+        m_owner->m_applying = false;
+        return row;
+    }
+
+    ListActions *const m_owner;
+    const bool m_focusList;
+    const int m_selectedBefore;
+    int m_selectedAfter = -1;
+    bool m_done = false;
+};
+
+namespace {
+
+// The names of the list's changes, for anything that shows the history.
+const QString AddText = u"添加文件"_s;
+const QString RemoveText = u"删除文件"_s;
+const QString ClearText = u"清空"_s;
+const QString MoveText = u"移动"_s;
+const QString SortText = u"按名称排序"_s;
+const QString RenameText = u"重命名"_s;
+
+// A name typed in the list goes through the undo stack, not straight into the model.
+class RenameDelegate : public QStyledItemDelegate
+{
+public:
+    RenameDelegate(ListActions *actions, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_actions(actions)
+    { }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        m_actions->rename(index.row(), line->text());
+    }
+
+private:
+    ListActions *const m_actions;
+};
+
+} // namespace
+
+// Appending keeps the selection: the user's place in the list stays. The
+// files' facts are read in the background each time the rows go in.
+class ListActions::AddCommand : public Command
+{
+public:
+    AddCommand(ListActions *owner, const QList<FileEntry> &entries)
+        : Command(owner, AddText, false)
+        , m_entries(entries)
+        , m_row(owner->m_files->rowCount())
+    { }
+
+    int forward() override
+    {
+        files()->insertEntries(m_row, m_entries);
+        return KeepSelection;
+    }
+    void backward() override { files()->removeRows(m_row, int(m_entries.size())); }
+
+private:
+    const QList<FileEntry> m_entries;
+    const int m_row;
+};
+
+// The row that follows takes the selection; after the last row, the one before it.
+class ListActions::RemoveCommand : public Command
+{
+public:
+    RemoveCommand(ListActions *owner, int row)
+        : Command(owner, RemoveText, true)
+        , m_entry(owner->m_files->entry(row))
+        , m_row(row)
+    { }
+
+    int forward() override
+    {
+        files()->removeRows(m_row, 1);
+        return std::min(m_row, files()->rowCount() - 1);
+    }
+    void backward() override { files()->insertEntries(m_row, {m_entry}); }
+
+private:
+    const FileEntry m_entry;
+    const int m_row;
+};
+
+class ListActions::ClearCommand : public Command
+{
+public:
+    explicit ClearCommand(ListActions *owner)
+        : Command(owner, ClearText, false)
+        , m_entries(owner->m_files->entries())
+    { }
+
+    int forward() override
+    {
+        files()->clear();
+        return -1;
+    }
+    void backward() override { files()->insertEntries(0, m_entries); }
+
+private:
+    const QList<FileEntry> m_entries;
+};
+
+// The moved row stays selected at its new place.
+class ListActions::MoveCommand : public Command
+{
+public:
+    // dragged: the row was moved already, and selected as a dragged row is;
+    // the first redo only records it.
+    MoveCommand(ListActions *owner, int from, int to, bool dragged)
+        : Command(owner, MoveText, true, dragged ? from : owner->selectedRow())
+        , m_from(from)
+        , m_to(to)
+        , m_dragged(dragged)
+    { }
+
+    int forward() override
+    {
+        if (m_dragged) {
+            m_dragged = false;
+            return KeepSelection; // the drop has placed and selected it
+        }
+        move(m_from, m_to);
+        return m_to;
+    }
+    void backward() override { move(m_to, m_from); }
+
+private:
+    void move(int from, int to)
+    {
+        files()->moveRows(QModelIndex(), from, 1, QModelIndex(), to < from ? to : to + 1);
+    }
+
+    const int m_from;
+    const int m_to;
+    bool m_dragged;
+};
+
+// The selection follows its entry through the sort and back.
+class ListActions::SortCommand : public Command
+{
+public:
+    SortCommand(ListActions *owner, std::vector<int> order)
+        : Command(owner, SortText, true)
+        , m_order(std::move(order))
+        , m_inverse(m_order.size())
+    {
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_inverse[size_t(m_order[i])] = int(i);
+    }
+
+    int forward() override
+    {
+        files()->reorder(m_order);
+        return KeepSelection;
+    }
+    void backward() override { files()->reorder(m_inverse); }
+
+private:
+    const std::vector<int> m_order;
+    std::vector<int> m_inverse;
+};
+
+class ListActions::RenameCommand : public Command
+{
+public:
+    RenameCommand(ListActions *owner, int row, const QString &name)
+        : Command(owner, RenameText, false)
+        , m_row(row)
+        , m_old(owner->m_files->entry(row).name)
+        , m_new(name)
+    { }
+
+    int forward() override { return set(m_new); }
+    void backward() override { set(m_old); }
+
+private:
+    int set(const QString &name)
+    {
+        files()->setData(files()->index(m_row, FileListModel::NameColumn), name);
+        return m_row;
+    }
+
+    const int m_row;
+    const QString m_old;
+    const QString m_new;
+};
+
 ListActions::ListActions(FileListView *list, FileListModel *files)
     : QObject(list)
-    , m_remove(makeAction(u"removeAction"_s, u"删除文件"_s, Qt::Key_Delete))
-    , m_moveUp(makeAction(u"moveUpAction"_s, u"上移"_s, Qt::CTRL | Qt::Key_Up))
-    , m_moveDown(makeAction(u"moveDownAction"_s, u"下移"_s, Qt::CTRL | Qt::Key_Down))
-    , m_moveToTop(makeAction(u"moveToTopAction"_s, u"移到顶部"_s, Qt::CTRL | Qt::Key_Home))
-    , m_moveToBottom(makeAction(u"moveToBottomAction"_s, u"移到底部"_s, Qt::CTRL | Qt::Key_End))
+    , m_undo(makeAction(u"undoAction"_s, u"撤销"_s, {QKeySequence(Qt::CTRL | Qt::Key_Z)}))
+    , m_redo(makeAction(u"redoAction"_s, u"重做"_s,
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}))
+    , m_addFolder(makeAction(u"addFolderAction"_s, u"添加文件夹…"_s, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}))
+    , m_includeSubfolders(makeAction(u"includeSubfoldersAction"_s, u"包含子文件夹"_s, {}))
+    , m_remove(makeAction(u"removeAction"_s, u"删除文件"_s, {Qt::Key_Delete}))
+    , m_moveUp(makeAction(u"moveUpAction"_s, u"上移"_s, {Qt::CTRL | Qt::Key_Up}))
+    , m_moveDown(makeAction(u"moveDownAction"_s, u"下移"_s, {Qt::CTRL | Qt::Key_Down}))
+    , m_moveToTop(makeAction(u"moveToTopAction"_s, u"移到顶部"_s, {Qt::CTRL | Qt::Key_Home}))
+    , m_moveToBottom(makeAction(u"moveToBottomAction"_s, u"移到底部"_s, {Qt::CTRL | Qt::Key_End}))
     , m_sortByName(makeAction(u"sortByNameAction"_s, u"按名称排序"_s, {}))
     , m_clear(makeAction(u"clearAction"_s, u"清空"_s, {}))
     , m_list(list)
     , m_files(files)
     , m_menu(new QMenu(list))
+    , m_stack(new QUndoStack(this))
     , m_encodingMenu(new QMenu(u"编码"_s, m_menu))
     , m_encodings(new QActionGroup(this))
 {
-    for (QAction *action : {m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom, m_sortByName, m_clear})
+    m_stack->setObjectName(u"listUndoStack"_s);
+    // Undo and redo act wherever the focus is in the window (after 清空 it is
+    // on that button); a name being edited keeps them for its own text.
+    for (QAction *action : {m_undo, m_redo, m_addFolder})
+        action->setShortcutContext(Qt::WindowShortcut);
+    // Chapters often sit in a folder per volume.
+    m_includeSubfolders->setCheckable(true);
+    m_includeSubfolders->setChecked(true);
+    for (QAction *action : {m_undo, m_redo, m_addFolder, m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom,
+                            m_sortByName, m_clear})
         list->addAction(action);
-    connect(m_moveToTop, &QAction::triggered, list, [list] { list->moveSelectedTo(0); });
-    connect(m_moveToBottom, &QAction::triggered, list, [list] { list->moveSelectedTo(list->model()->rowCount() - 1); });
-    connect(m_sortByName, &QAction::triggered, this, &ListActions::sortListByName);
+    connect(m_undo, &QAction::triggered, m_stack, &QUndoStack::undo);
+    connect(m_redo, &QAction::triggered, m_stack, &QUndoStack::redo);
+    connect(m_remove, &QAction::triggered, this, &ListActions::removeSelected);
+    connect(m_clear, &QAction::triggered, this, &ListActions::clear);
+    connect(m_moveUp, &QAction::triggered, this, &ListActions::moveSelectedUp);
+    connect(m_moveDown, &QAction::triggered, this, &ListActions::moveSelectedDown);
+    connect(m_moveToTop, &QAction::triggered, this, [this] { moveSelectedTo(0); });
+    connect(m_moveToBottom, &QAction::triggered, this, [this] { moveSelectedTo(m_files->rowCount() - 1); });
+    connect(m_sortByName, &QAction::triggered, this, &ListActions::sortByName);
+    list->setItemDelegateForColumn(FileListModel::NameColumn, new RenameDelegate(this, list));
 
     buildEncodingMenu();
     buildMenu();
     list->setContextMenu(m_menu);
 
+    connect(m_stack, &QUndoStack::canUndoChanged, this, &ListActions::updateEnabled);
+    connect(m_stack, &QUndoStack::canRedoChanged, this, &ListActions::updateEnabled);
     // Shortcuts follow the enabled state too, so keep it current.
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListActions::updateEnabled);
-    connect(files, &QAbstractItemModel::rowsInserted, this, &ListActions::updateEnabled);
-    connect(files, &QAbstractItemModel::rowsRemoved, this, &ListActions::updateEnabled);
-    connect(files, &QAbstractItemModel::rowsMoved, this, &ListActions::updateEnabled);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(files, signal, this, &ListActions::changedOutsideCommand);
+        connect(files, signal, this, &ListActions::updateEnabled);
+    }
+    connect(files, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
+                if (start == end)
+                    rowsMoved(start, destination > start ? destination - 1 : destination);
+                else
+                    changedOutsideCommand();
+                updateEnabled();
+            });
+    connect(files, &QAbstractItemModel::modelReset, this, &ListActions::changedOutsideCommand);
     connect(files, &QAbstractItemModel::modelReset, this, &ListActions::updateEnabled);
+    connect(files, &QAbstractItemModel::layoutChanged, this, &ListActions::changedOutsideCommand);
     connect(files, &QAbstractItemModel::layoutChanged, this, &ListActions::updateEnabled);
     updateEnabled();
 }
 
-QAction *ListActions::makeAction(const QString &name, const QString &text, const QKeySequence &shortcut)
+QAction *ListActions::makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(name);
-    action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
     // Only while the list itself has the focus: while a name is being edited,
     // Delete deletes a character and no row moves under the typing hand.
     action->setShortcutContext(Qt::WidgetShortcut);
@@ -60,6 +339,10 @@ QAction *ListActions::makeAction(const QString &name, const QString &text, const
 void ListActions::buildMenu()
 {
     m_menu->setObjectName(u"fileListMenu"_s);
+    m_menu->addActions({m_undo, m_redo});
+    m_menu->addSeparator();
+    m_menu->addActions({m_addFolder, m_includeSubfolders});
+    m_menu->addSeparator();
     m_menu->addAction(m_remove);
     m_menu->addMenu(m_encodingMenu);
     m_menu->addSeparator();
@@ -75,6 +358,8 @@ void ListActions::updateEnabled()
     const QModelIndex selected = m_list->selectedEntry();
     const int n = m_files->rowCount();
     const int row = selected.isValid() ? selected.row() : -1;
+    m_undo->setEnabled(m_stack->canUndo());
+    m_redo->setEnabled(m_stack->canRedo());
     m_remove->setEnabled(row >= 0);
     m_moveUp->setEnabled(row > 0);
     m_moveToTop->setEnabled(row > 0);
@@ -120,11 +405,109 @@ void ListActions::chooseEncoding(QAction *choice)
         m_files->setChosenEncoding(selected.row(), TextEncoding(choice->data().toInt()));
 }
 
-void ListActions::sortListByName()
+void ListActions::push(Command *command)
 {
-    // The selection and the current row follow their entries through the sort.
-    m_files->sortByName();
+    m_stack->push(command);
+}
+
+int ListActions::selectedRow() const
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    return selected.isValid() ? selected.row() : -1;
+}
+
+void ListActions::showResult(int row, bool focusList)
+{
+    // Re-selecting the row being edited would close its editor mid-commit.
+    const bool selectedAlready = m_list->selectedEntry().row() == row && m_list->currentIndex().row() == row;
+    if (row != KeepSelection && !selectedAlready)
+        m_list->selectRow(row);
+    if (focusList)
+        m_list->setFocus();
+    const QModelIndex shown = row == KeepSelection ? m_list->currentIndex() : m_files->index(row, 0);
+    if (shown.isValid())
+        m_list->scrollTo(shown, QAbstractItemView::EnsureVisible);
+}
+
+void ListActions::changedOutsideCommand()
+{
+    // The recorded rows no longer name the same entries.
+    if (!m_applying)
+        m_stack->clear();
+}
+
+void ListActions::rowsMoved(int from, int to)
+{
+    if (m_applying)
+        return;
+    if (m_list->isDropping())
+        push(new MoveCommand(this, from, to, true));
+    else
+        m_stack->clear();
+}
+
+void ListActions::appendPaths(const QStringList &paths)
+{
+    QList<FileEntry> entries;
+    entries.reserve(paths.size());
+    for (const QString &path : paths)
+        entries.append(FileEntry::fromPath(path));
+    appendEntries(entries);
+}
+
+void ListActions::appendEntries(const QList<FileEntry> &entries)
+{
+    if (!entries.isEmpty())
+        push(new AddCommand(this, entries));
+}
+
+void ListActions::removeSelected()
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    if (selected.isValid())
+        push(new RemoveCommand(this, selected.row()));
+}
+
+void ListActions::clear()
+{
+    if (m_files->rowCount() == 0)
+        return;
+    push(new ClearCommand(this));
+}
+
+void ListActions::moveSelectedUp()
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    moveSelectedTo(selected.isValid() ? selected.row() - 1 : -1);
+}
+
+void ListActions::moveSelectedDown()
+{
+    const QModelIndex selected = m_list->selectedEntry();
+    moveSelectedTo(selected.isValid() ? selected.row() + 1 : -1);
+}
+
+void ListActions::moveSelectedTo(int row)
+{
+    // Even with nothing to move, the keys carry on in the list.
     m_list->setFocus();
-    if (m_list->currentIndex().isValid())
-        m_list->scrollTo(m_list->currentIndex());
+    const QModelIndex selected = m_list->selectedEntry();
+    if (!selected.isValid() || row < 0 || row >= m_files->rowCount() || row == selected.row())
+        return;
+    push(new MoveCommand(this, selected.row(), row, false));
+}
+
+void ListActions::sortByName()
+{
+    std::vector<int> order = m_files->orderByName();
+    if (order.empty())
+        showResult(KeepSelection, true);
+    else
+        push(new SortCommand(this, std::move(order)));
+}
+
+void ListActions::rename(int row, const QString &name)
+{
+    if (row >= 0 && row < m_files->rowCount() && m_files->entry(row).name != name)
+        push(new RenameCommand(this, row, name));
 }

@@ -4,6 +4,7 @@
 #include "app/AccessibleNames.h"
 #include "app/BuildSettings.h"
 #include "app/ExternalLinks.h"
+#include "app/FolderAdder.h"
 #include "app/FileListView.h"
 #include "app/JpegImage.h"
 #include "app/ListActions.h"
@@ -12,6 +13,7 @@
 #include "filelist/PathRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -67,35 +69,57 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->homePageLink->installEventFilter(this);
     m_ui->chatLink->installEventFilter(this);
 
-    connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
-    connect(m_ui->removeButton, &QPushButton::clicked, this, &MainWindow::removeSelected);
-    connect(m_ui->clearButton, &QPushButton::clicked, this, &MainWindow::clearList);
-    connect(m_ui->upButton, &QPushButton::clicked, this, &MainWindow::moveSelectedUp);
-    connect(m_ui->downButton, &QPushButton::clicked, this, &MainWindow::moveSelectedDown);
-    connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
-
     setupFileList();
 
-    // The list's shortcuts and context menu act as its buttons do.
-    auto *listActions = new ListActions(m_ui->fileListView, m_files);
-    connect(listActions->removeAction(), &QAction::triggered, this, &MainWindow::removeSelected);
-    connect(listActions->clearAction(), &QAction::triggered, this, &MainWindow::clearList);
-    connect(listActions->moveUpAction(), &QAction::triggered, this, &MainWindow::moveSelectedUp);
-    connect(listActions->moveDownAction(), &QAction::triggered, this, &MainWindow::moveSelectedDown);
+    // The buttons run the same commands as the list's menu and keys.
+    m_listActions = new ListActions(m_ui->fileListView, m_files);
+    ListActions *listActions = m_listActions;
+    connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
+    connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
+    connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
+    connect(m_ui->upButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedUp);
+    connect(m_ui->downButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedDown);
+    connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
+    connect(listActions->addFolderAction(), &QAction::triggered, this, &MainWindow::addFolder);
+    m_folderAdder = new FolderAdder(this);
+    connect(m_folderAdder, &FolderAdder::finished, this, [this](const FolderAdder::Result &result) {
+        QApplication::restoreOverrideCursor();
+        m_listActions->addFolderAction()->setEnabled(true);
+        const QString folder = QDir::toNativeSeparators(result.folder);
+        if (!result.readable) {
+            showMessage(this, QMessageBox::Warning, u"无法读取文件夹：\n%1"_s.arg(folder));
+            return;
+        }
+        if (result.entries.isEmpty() && result.unreadableFolders == 0) {
+            showMessage(this, QMessageBox::Information, u"文件夹中没有.txt文件：\n%1"_s.arg(folder));
+            return;
+        }
+        m_listActions->appendEntries(result.entries);
+        if (result.unreadableFolders > 0)
+            showMessage(this, QMessageBox::Warning,
+                        u"有%1个子文件夹无法读取，其中的文件没有加入列表。"_s.arg(result.unreadableFolders));
+    });
 
     m_convertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
     m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
     m_addLineBreaks = new QAction(u"文件之间补充换行"_s, this);
     m_addLineBreaks->setObjectName(u"addLineBreaksAction"_s);
+    m_insertHeadings = new QAction(u"在每个文件前插入文件名"_s, this);
+    m_insertHeadings->setObjectName(u"insertHeadingsAction"_s);
     listActions->menu()->addSeparator();
-    for (QAction *option : {m_convertToUtf8, m_addLineBreaks}) {
+    for (QAction *option : {m_convertToUtf8, m_addLineBreaks, m_insertHeadings}) {
         option->setCheckable(true);
         listActions->menu()->addAction(option);
     }
     setAccessibleNames(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A folder still being read: its result will not come to restore the cursor.
+    if (m_folderAdder->isBusy())
+        QApplication::restoreOverrideCursor();
+}
 
 // The design face is narrow; a substitute can be wider, and the welcome text
 // must not run under the banner or be cut.
@@ -185,50 +209,40 @@ void MainWindow::addFiles()
     appendFiles(chosen);
 }
 
+void MainWindow::addFolder()
+{
+    QFileDialog folderDialog(this);
+    folderDialog.setObjectName(u"folderDialog"_s);
+    folderDialog.setWindowTitle(u"请选择文件夹"_s);
+    folderDialog.setFileMode(QFileDialog::Directory);
+    folderDialog.setOption(QFileDialog::ShowDirsOnly);
+    if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
+        return;
+    appendFolder(folderDialog.selectedFiles().constFirst());
+}
+
+void MainWindow::appendFolder(const QString &folder)
+{
+    if (m_folderAdder->isBusy())
+        return;
+    // Busy, not waiting: the window stays usable while the folder is read.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_listActions->addFolderAction()->setEnabled(false);
+    m_folderAdder->start(QFileInfo(folder).absoluteFilePath(), m_listActions->includeSubfoldersAction()->isChecked());
+}
+
+bool MainWindow::isAddingFolder() const
+{
+    return m_folderAdder->isBusy();
+}
+
 void MainWindow::appendFiles(const QStringList &paths)
 {
-    m_files->appendFrom([paths, next = qsizetype(0)](QStringList &slice) mutable {
-        const qsizetype end = std::min(paths.size(), next + FileListModel::SliceSize);
-        for (; next < end; ++next)
-            slice.append(QDir::toNativeSeparators(QFileInfo(paths.at(next)).absoluteFilePath()));
-        return next < paths.size();
-    }, paths.size());
-}
-
-void MainWindow::removeSelected()
-{
-    FileListView *list = m_ui->fileListView;
-    const QModelIndex item = list->selectedEntry();
-    if (!item.isValid())
-        return;
-    const int i = item.row();
-    const int n = m_files->rowCount();
-    // The row that follows takes the selection; after the last row, the one before it.
-    int next;
-    if (i == 0 && n >= 2)
-        next = 1;
-    else if (i == n - 1 && n > 1)
-        next = i - 1;
-    else
-        next = i + 1;
-    list->selectRow(next);
-    m_files->removeRows(i, 1);
-    list->setFocus();
-}
-
-void MainWindow::clearList()
-{
-    m_files->clear();
-}
-
-void MainWindow::moveSelectedUp()
-{
-    m_ui->fileListView->moveSelectedBy(-1);
-}
-
-void MainWindow::moveSelectedDown()
-{
-    m_ui->fileListView->moveSelectedBy(1);
+    QStringList absolute;
+    absolute.reserve(paths.size());
+    for (const QString &path : paths)
+        absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    m_listActions->appendPaths(absolute);
 }
 
 void MainWindow::openHomePage()
@@ -301,6 +315,11 @@ void MainWindow::mergeFiles()
     options.convertToUtf8 = m_convertToUtf8->isChecked();
     options.addLineBreaks = m_addLineBreaks->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
+    if (m_insertHeadings->isChecked()) {
+        // The names as shown: the user may have edited them for this purpose.
+        for (const FileEntry &entry : m_files->entries())
+            options.headings.append(MergeHeading(entry.name));
+    }
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
@@ -315,11 +334,7 @@ void MainWindow::mergeFiles()
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_files->appendFrom([urls, next = qsizetype(0)](QStringList &slice) mutable {
-        slice = DroppedTextFiles(urls.mid(next, FileListModel::SliceSize));
-        next += FileListModel::SliceSize;
-        return next < urls.size();
-    }, urls.size());
+    m_listActions->appendPaths(DroppedTextFiles(urls));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

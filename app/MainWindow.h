@@ -7,6 +7,8 @@
 #include <memory>
 
 class FileListModel;
+class FolderAdder;
+class ListActions;
 class MergeWithProgress;
 class QAction;
 class QFileDialog;
@@ -32,7 +34,13 @@ public:
     void appendFiles(const QStringList &paths);
 
     // Appends the dropped items that are local ".txt" files; skips the rest.
+    // A dropped folder is skipped too ("添加文件夹…" adds a folder's files).
     void appendDroppedUrls(const QList<QUrl> &urls);
+
+    // Appends the folder's ".txt" files, found and measured in the
+    // background, as one step once all are read; subfolders as the menu says.
+    void appendFolder(const QString &folder);
+    bool isAddingFolder() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,10 +49,7 @@ protected:
 
 private slots:
     void addFiles();
-    void removeSelected();
-    void clearList();
-    void moveSelectedUp();
-    void moveSelectedDown();
+    void addFolder();
     void openHomePage();
     void openContactChat();
     void mergeFiles();
@@ -56,9 +61,12 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
+    ListActions *m_listActions = nullptr;
+    FolderAdder *m_folderAdder = nullptr;
     QFileDialog *m_openDialog = nullptr;
     // Merge options from the list's context menu; off at start, kept for the run only.
     QAction *m_convertToUtf8;
     QAction *m_addLineBreaks;
+    QAction *m_insertHeadings;
     MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

@@ -491,8 +491,8 @@ int main(int argc, char *argv[])
             const char *name;
             MergeOptions options;
         };
-        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true, {}}}, {"convert to UTF-8", {true, false, {}}},
-                              {"convert + line breaks", {true, true, {}}}};
+        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true, {}, {}}},
+                              {"convert to UTF-8", {true, false, {}, {}}}, {"convert + line breaks", {true, true, {}, {}}}};
         for (const Case &c : cases) {
             MergeFigures best;
             for (int r = 0; r < 3; ++r) {

@@ -250,7 +250,12 @@ void FileListModel::appendPaths(const QStringList &paths)
 
 void FileListModel::appendEntries(QList<FileEntry> entries)
 {
-    if (entries.isEmpty())
+    insertEntries(int(m_entries.size()), std::move(entries));
+}
+
+void FileListModel::insertEntries(int row, QList<FileEntry> entries)
+{
+    if (entries.isEmpty() || row < 0 || row > m_entries.size())
         return;
     QList<FileFactsReader::Job> jobs;
     for (FileEntry &e : entries) {
@@ -258,9 +263,12 @@ void FileListModel::appendEntries(QList<FileEntry> entries)
         if (!e.factsKnown())
             jobs.append({e.id, e.location});
     }
-    const int first = int(m_entries.size());
-    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
-    m_entries.append(std::move(entries));
+    beginInsertRows(QModelIndex(), row, row + int(entries.size()) - 1);
+    // Ids ascend with the rows only while rows are only ever appended.
+    if (row < m_entries.size())
+        m_idsAscending = false;
+    m_entries.insert(row, entries.size(), FileEntry());
+    std::move(entries.begin(), entries.end(), m_entries.begin() + row);
     forgetRowsOfIds();
     endInsertRows();
     if (jobs.isEmpty())
@@ -411,14 +419,25 @@ void FileListModel::setImages(const QList<QIcon> &images)
 
 void FileListModel::sortByName()
 {
+    reorder(orderByName());
+}
+
+std::vector<int> FileListModel::orderByName() const
+{
     std::vector<int> order(size_t(m_entries.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
         return NaturalCompare(m_entries.at(a).name, m_entries.at(b).name) < 0;
     });
     if (std::is_sorted(order.begin(), order.end()))
-        return;
+        return {};
+    return order;
+}
 
+void FileListModel::reorder(const std::vector<int> &order)
+{
+    if (order.size() != size_t(m_entries.size()) || order.empty())
+        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());
     QList<FileEntry> sorted;

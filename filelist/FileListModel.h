@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The ordered list of file entries; its order is the merge order. Rows come
 // in at once with name and location; their size and text properties follow
@@ -64,9 +65,18 @@ public:
     // Appends the entries as they are, each with a new id; those whose facts
     // are not known are read in the background.
     void appendEntries(QList<FileEntry> entries);
+    // Inserts the entries before row (rowCount() appends), each with a new id,
+    // as appendEntries() does.
+    void insertEntries(int row, QList<FileEntry> entries);
     void clear();
     // Natural order of the shown names; equal names keep their relative order.
     void sortByName();
+    // For each new row, the old row of the entry that goes there: what
+    // sortByName() applies. Empty when the list is in that order already.
+    std::vector<int> orderByName() const;
+    // Puts the entries in the given order (as orderByName() describes one);
+    // the selection and the current row follow their entries.
+    void reorder(const std::vector<int> &order);
 
     const FileEntry &entry(int row) const { return m_entries.at(row); }
     const QList<FileEntry> &entries() const { return m_entries; }

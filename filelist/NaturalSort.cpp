@@ -2,9 +2,7 @@
 
 #include <QCollator>
 
-namespace {
-
-QCollator makeCollator()
+QCollator NaturalCollator()
 {
     // The interface is Chinese, and so are most names it lists: pinyin order
     // regardless of the system locale.
@@ -14,10 +12,8 @@ QCollator makeCollator()
     return collator;
 }
 
-} // namespace
-
 int NaturalCompare(const QString &a, const QString &b)
 {
-    static const QCollator collator = makeCollator();
+    static const QCollator collator = NaturalCollator();
     return collator.compare(a, b);
 }

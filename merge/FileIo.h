@@ -83,8 +83,7 @@ public:
     // The descriptor the kernel can copy into, or -1.
     int handle() const { return m_fd; }
     bool write(const char *data, qint64 size, Error *error);
-    // Hints that the bytes in [offset, offset + size) are final: the disk can
-    // start on them while later ones are copied.
+    // Starts writing [offset, offset + size) to the disk without waiting.
     void writeBehind(qint64 offset, qint64 size);
     // Makes the bytes in [offset, offset + size) durable; called in pieces so
     // that a cancel is seen between them. Then finishSync() for the rest.

@@ -280,8 +280,6 @@ bool Output::write(const char *data, qint64 size, Error *error)
 void Output::writeBehind(qint64 offset, qint64 size)
 {
 #ifdef Q_OS_LINUX
-    // Starts writing this range now, without waiting for it: the disk works
-    // while we copy, and the flush at the end has less left to do.
     ::sync_file_range(m_fd, offset, size, SYNC_FILE_RANGE_WRITE);
 #else
     Q_UNUSED(offset);

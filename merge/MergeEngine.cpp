@@ -5,7 +5,9 @@
 #include "text/TextTranscoder.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -22,10 +24,8 @@ constexpr qint64 BufferSize = 1 << 20;
 constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.
 constexpr qint64 KernelChunk = 16 << 20;
-// The disk is handed the output in pieces of this size while the copy goes
-// on, and the flush at the end waits for it in pieces of this size, so that a
+// The flush at the end waits for the disk in pieces of this size, so that a
 // cancel is seen in between.
-constexpr qint64 WriteBehindStep = 16 << 20;
 constexpr qint64 SyncStep = 64 << 20;
 // Detecting many inputs takes a while; look for a cancel this often.
 constexpr int DetectBetweenChecks = 64;
@@ -40,6 +40,28 @@ constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
 bool HoldsText(const TextProperties &text)
 {
     return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
+}
+
+// A heading line and the empty line after it, in the given encoding.
+QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
+{
+    const QString text = heading + QString::fromLatin1(EncodedLineBreak(style, TextEncoding::Utf8).repeated(2));
+    const EncodingInfo &info = encodingInfo(encoding);
+    if (info.structure == ByteStructure::Utf16LE)
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    if (info.structure == ByteStructure::Utf16BE)
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    if (info.codec) {
+        // A name the encoding cannot hold, or a Qt without that codec: UTF-8
+        // rather than question marks or no heading.
+        QStringEncoder legacy(info.codec);
+        if (legacy.isValid()) {
+            const QByteArray bytes = legacy.encode(text);
+            if (!legacy.hasError())
+                return bytes;
+        }
+    }
+    return text.toUtf8();
 }
 
 QString ReasonText(const FileIo::Error &error)
@@ -166,10 +188,11 @@ private:
     TextEncoding chosenEncoding() const;
     void oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding);
     bool putOwedLineBreak();
+    bool putHeading(FileIo::Input &in, const QString &path);
+    bool breaksBetween() const { return m_options.addLineBreaks || !m_options.headings.isEmpty(); }
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
-    void handOff();
     bool cancelled();
     void report();
     bool fail(const QString &path, bool onOutput, const FileIo::Error &error);
@@ -187,10 +210,12 @@ private:
     // they differ only when converting or adding line breaks.
     qint64 m_done = 0;
     qint64 m_written = 0;
-    qint64 m_handedOff = 0; // of m_written, given to the disk to write
     // Only with line breaks on: each input's text as detected at the start.
     QList<TextProperties> m_text;
     LineBreakStyle m_defaultBreak = NativeLineBreak;
+    // Headings of ASCII inputs: the encoding most other inputs use, as an
+    // ASCII file says nothing about which one the reader will choose.
+    TextEncoding m_asciiHeadingEncoding = TextEncoding::Utf8;
     // The break owed after a text, written only when another text follows:
     // converted inputs tell only at their turn whether they hold text.
     QByteArray m_owedBreak;
@@ -222,7 +247,8 @@ bool MergeRun::run()
 {
     m_buffer.resize(BufferSize);
     m_fd = m_output ? m_output->handle() : -1;
-    if (m_options.addLineBreaks && !detectInputs())
+    Q_ASSERT(m_options.headings.isEmpty() || m_options.headings.size() == m_inputs.size());
+    if (breaksBetween() && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
@@ -248,7 +274,11 @@ bool MergeRun::flushToDisk()
             m_control.flushing(synced, m_written);
         if (cancelled())
             return false;
+        // The next piece is started before this one is waited for, so that
+        // the disk never runs dry between them.
         const qint64 n = std::min(SyncStep, m_written - synced);
+        if (synced + n < m_written)
+            m_output->writeBehind(synced + n, std::min(SyncStep, m_written - synced - n));
         if (!m_output->syncRange(synced, n, &error))
             return fail(QString(), true, error);
         synced += n;
@@ -268,6 +298,7 @@ bool MergeRun::detectInputs()
 {
     m_text.reserve(m_inputs.size());
     qint64 crLf = 0, lf = 0, cr = 0;
+    QHash<TextEncoding, qint64> encodings;
     for (const QString &path : m_inputs) {
         if (m_text.size() % DetectBetweenChecks == 0) {
             report();
@@ -275,6 +306,9 @@ bool MergeRun::detectInputs()
                 return false;
         }
         m_text.append(DetectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
+        const TextEncoding encoding = m_text.constLast().encoding;
+        if (encoding != TextEncoding::Unknown && encoding != TextEncoding::Ascii && !isUtf16(encoding))
+            ++encodings[encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : encoding];
         switch (m_text.constLast().commonLineBreak) {
         case LineBreakStyle::CrLf:
             ++crLf;
@@ -299,6 +333,13 @@ bool MergeRun::detectInputs()
         m_defaultBreak = LineBreakStyle::Lf;
     else if (cr > 0)
         m_defaultBreak = LineBreakStyle::Cr;
+    qint64 most = encodings.value(TextEncoding::Utf8); // UTF-8 on a tie
+    for (auto it = encodings.cbegin(); it != encodings.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            m_asciiHeadingEncoding = it.key();
+        }
+    }
     return true;
 }
 
@@ -308,16 +349,25 @@ bool MergeRun::copyInput(const QString &path)
     FileIo::Error error;
     if (!in.open(path, &error))
         return fail(path, false, error);
+    if (!m_options.headings.isEmpty() && !putHeading(in, path))
+        return false;
     if (m_options.convertToUtf8)
         return copyConverted(in, path);
-    if (!m_options.addLineBreaks)
+    if (!breaksBetween())
         return copyPlain(in, path);
     // Inputs not recognised as text get no break: neither their end nor the
-    // form of a break is known. Nor does the last text, whatever follows it.
+    // form of a break is known. Nor does the last text, whatever follows it,
+    // unless a heading follows.
     if (!copyPlain(in, path))
         return false;
     const TextProperties &text = m_text.at(m_index);
-    if (!HoldsText(text) || text.endsWithLineBreak || m_index >= m_lastText)
+    if (!HoldsText(text) || text.endsWithLineBreak)
+        return true;
+    if (!m_options.headings.isEmpty()) {
+        oweLineBreak(false, text.commonLineBreak, text.encoding); // put before the next heading, if any
+        return true;
+    }
+    if (m_index >= m_lastText)
         return true;
     oweLineBreak(false, text.commonLineBreak, text.encoding);
     return putOwedLineBreak();
@@ -364,7 +414,6 @@ bool MergeRun::copyRestInKernel(FileIo::Input &in)
             return true;
         m_done += copied;
         m_written += copied;
-        handOff();
         report();
         if (cancelled())
             return false;
@@ -464,7 +513,7 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
 void MergeRun::oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding)
 {
     m_owedBreak.clear();
-    if (!m_options.addLineBreaks || endsWithBreak)
+    if (!breaksBetween() || endsWithBreak)
         return;
     if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
         style = m_defaultBreak;
@@ -477,6 +526,40 @@ bool MergeRun::putOwedLineBreak()
         return true;
     const QByteArray lineBreak = std::exchange(m_owedBreak, {});
     return put(lineBreak);
+}
+
+bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
+{
+    if (!putOwedLineBreak())
+        return false;
+    const TextProperties &text = m_text.at(m_index);
+    LineBreakStyle style = text.readable ? text.commonLineBreak : LineBreakStyle::None;
+    if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
+        style = m_defaultBreak;
+    TextEncoding encoding = text.readable ? text.encoding : TextEncoding::Unknown;
+    if (m_options.convertToUtf8 || encoding == TextEncoding::Unknown)
+        encoding = TextEncoding::Utf8;
+    else if (encoding == TextEncoding::Ascii)
+        encoding = m_asciiHeadingEncoding;
+    const QByteArray heading = EncodedHeading(m_options.headings.value(m_index), style, encoding);
+    const QByteArrayView mark = m_options.convertToUtf8 ? QByteArrayView() : byteOrderMark(encoding);
+    if (mark.isEmpty())
+        return put(heading);
+    // The mark stays first, where readers look for it, and the heading follows.
+    char prefix[4];
+    qint64 got = 0;
+    while (got < mark.size()) {
+        const qint64 n = readInput(in, path, prefix + got, mark.size() - got);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    const QByteArrayView read(prefix, got);
+    if (read == mark)
+        return put(read) && put(heading);
+    return put(heading) && put(read); // the file changed since it was detected
 }
 
 bool MergeRun::put(QByteArrayView bytes)
@@ -508,7 +591,6 @@ bool MergeRun::writeOut(const char *data, qint64 size)
         if (!m_output->write(data, size, &error))
             return fail(QString(), true, error);
         m_written += size;
-        handOff();
         return true;
     }
     while (size > 0) {
@@ -520,14 +602,6 @@ bool MergeRun::writeOut(const char *data, qint64 size)
         m_written += n;
     }
     return true;
-}
-
-void MergeRun::handOff()
-{
-    if (m_written - m_handedOff < WriteBehindStep)
-        return;
-    m_output->writeBehind(m_handedOff, m_written - m_handedOff);
-    m_handedOff = m_written;
 }
 
 bool MergeRun::cancelled()
@@ -596,4 +670,17 @@ MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const Merge
     if (merge.checkInputs())
         merge.run();
     return merge.result();
+}
+
+QString MergeHeading(const QString &shownName)
+{
+    QString heading = shownName;
+    if (heading.endsWith(u".txt"_s, Qt::CaseInsensitive))
+        heading.chop(4);
+    // A line break in a name (possible in file names here) would split the heading.
+    for (QChar &c : heading) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return heading;
 }

@@ -42,7 +42,7 @@ struct MergeControl
     const std::atomic<bool> *cancel = nullptr;
 };
 
-// What a merge does to the text besides joining it. Both off: the inputs'
+// What a merge does to the text besides joining it. All off: the inputs'
 // bytes, unchanged.
 struct MergeOptions
 {
@@ -59,7 +59,17 @@ struct MergeOptions
     // Per input, in order: the encoding a person chose for it, used instead of
     // detection. Unknown, or no entry: detected.
     QList<TextEncoding> chosenEncodings;
+    // When not empty, one per input: written before the input's content on a
+    // line of its own, then an empty line; in UTF-8 when converting, else in
+    // the input's encoding (after its byte-order mark), with the line breaks
+    // an added break would have. A heading also needs the text before it to
+    // end with a line break, so one is added there as addLineBreaks would.
+    QStringList headings;
 };
+
+// The heading of an input shown under this name: without a ".txt" suffix
+// (in any case), and on one line.
+QString MergeHeading(const QString &shownName);
 
 // Inputs being converted are read in pieces of this size.
 inline constexpr qint64 MergeConvertReadSize = 256 * 1024;

@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk qt6-translations-l10n
   xvfb xauth imagemagick xdotool
   desktop-file-utils appstream
+  man-db groff-base
 )
 
 missing=()

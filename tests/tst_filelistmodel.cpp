@@ -40,6 +40,9 @@ private slots:
     void sortByName_data();
     void sortByName();
     void sortByName_selectionFollowsEntry();
+    void insertEntries_data();
+    void insertEntries();
+    void reorder_inverseOrderRestores();
     void dropMimeData_movesDraggedRows_data();
     void dropMimeData_movesDraggedRows();
     void dropMimeData_refusesOtherDrags();
@@ -429,6 +432,49 @@ void TestFileListModel::sortByName_selectionFollowsEntry()
     QCOMPARE(model.locations(), (QStringList{u"/2"_s, u"/4"_s, u"/1"_s, u"/3"_s}));
     QCOMPARE(selected.row(), 3);
     QCOMPARE(selected.data().toString(), u"b"_s);
+}
+
+void TestFileListModel::insertEntries_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("at the start") << 0 << letters("XYABC");
+    QTest::newRow("in the middle") << 2 << letters("ABXYC");
+    QTest::newRow("at the end") << 3 << letters("ABCXY");
+    QTest::newRow("past the end: nothing") << 4 << letters("ABC");
+    QTest::newRow("before the start: nothing") << -1 << letters("ABC");
+}
+
+void TestFileListModel::insertEntries()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    FileListModel *model = modelWith(letters("ABC"), &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->insertEntries(row, {{u"X"_s, u"/d/X"_s, 1024}, {u"Y"_s, u"/d/Y"_s, 1024}});
+    QCOMPARE(names(*model), expected);
+}
+
+void TestFileListModel::reorder_inverseOrderRestores()
+{
+    QObject owner;
+    FileListModel *model = modelWith(letters("CADB"), &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QPersistentModelIndex selected = model->index(0, 0);
+    const std::vector<int> order = model->orderByName();
+    QCOMPARE(order, (std::vector<int>{1, 3, 0, 2}));
+    model->reorder(order);
+    QCOMPARE(names(*model), letters("ABCD"));
+    QCOMPARE(selected.row(), 2);
+    QVERIFY(model->orderByName().empty());
+
+    std::vector<int> inverse(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        inverse[size_t(order[i])] = int(i);
+    model->reorder(inverse);
+    QCOMPARE(names(*model), letters("CADB"));
+    QCOMPARE(selected.row(), 0);
 }
 
 void TestFileListModel::dropMimeData_movesDraggedRows_data()

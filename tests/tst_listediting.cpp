@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -45,6 +46,9 @@ private slots:
     void dragRow_landsWhereDropped_data();
     void dragRow_landsWhereDropped();
     void dropFilesOnList_appendsByDropRule();
+    void undoRedo_eachCommand_data();
+    void undoRedo_eachCommand();
+    void undoRedo_mixedSequence_backToStartAndForward();
 
 private:
     struct Outcome
@@ -64,6 +68,11 @@ private:
     QStringList names() const;
     int selectedRow() const;
     void press(const QString &button);
+    void dropSelectedRowAt(const QPoint &at);
+    QPoint dropPoint(int onto, bool upperHalf) const;
+    void renameSelected(const QString &name);
+    void runCommand(const QString &command);
+    QUndoStack *undoStack() const { return m_list->findChild<QUndoStack *>(); }
 
     MainWindow *m_window = nullptr;
     FileListView *m_list = nullptr;
@@ -488,14 +497,15 @@ void TestListEditing::contextMenu_opens_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("enabled"); // one digit per entry, in menu order
-    // "编码" applies to the selected file like "删除文件"; the two merge options
-    // at the end apply to the whole list: always enabled.
-    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"1110101111"_s;
-    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"1101011111"_s;
-    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"1111111111"_s;
-    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"0000001111"_s;
-    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"1100000111"_s;
-    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"0000000011"_s;
+    // Nothing to undo or redo yet. "编码" applies to the selected file like
+    // "删除文件"; adding a folder and the three merge options at the end apply
+    // to the whole list: always enabled.
+    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"001111101011111"_s;
+    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"001111010111111"_s;
+    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"001111111111111"_s;
+    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"001100000011111"_s;
+    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"001111000001111"_s;
+    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"001100000000111"_s;
 }
 
 void TestListEditing::contextMenu_opens()
@@ -537,8 +547,10 @@ void TestListEditing::contextMenu_opens()
         texts.append(a->text());
         state.append(a->isEnabled() ? u'1' : u'0');
     }
-    QCOMPARE(texts, (QStringList{u"删除文件"_s, u"编码"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s,
-                                 u"按名称排序"_s, u"清空"_s, u"统一转换为UTF-8"_s, u"文件之间补充换行"_s}));
+    QCOMPARE(texts, (QStringList{u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s,
+                                 u"编码"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s,
+                                 u"清空"_s, u"统一转换为UTF-8"_s, u"文件之间补充换行"_s,
+                                 u"在每个文件前插入文件名"_s}));
     QCOMPARE(state, enabled);
     if (!expectedAt.isNull()) {
         // At the pointer (moved sideways only if it would leave the screen).
@@ -576,7 +588,31 @@ void TestListEditing::dragRow_landsWhereDropped_data()
     QTest::newRow("C onto the lower half of B") << 2 << 1 << false << all;
 }
 
-// A drop of the view's own drag, as the platform delivers it to the list.
+// Over the given row's upper or lower half; -1: the empty space below the rows.
+QPoint TestListEditing::dropPoint(int onto, bool upperHalf) const
+{
+    QPoint at(m_list->viewport()->width() / 2, m_list->viewport()->height() - 3);
+    if (onto >= 0) {
+        const QRect row = m_list->visualRect(m_list->model()->index(onto, 0));
+        at.setY(upperHalf ? row.top() + 2 : row.bottom() - 2);
+    }
+    return at;
+}
+
+// A drop of the view's own drag of the selected row, as the platform delivers it to the list.
+void TestListEditing::dropSelectedRowAt(const QPoint &at)
+{
+    std::unique_ptr<QMimeData> mime(m_window->fileList()->mimeData(m_list->selectionModel()->selectedRows()));
+    QVERIFY(mime);
+    QWidget *viewport = m_list->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
 void TestListEditing::dragRow_landsWhereDropped()
 {
     QFETCH(int, from);
@@ -589,24 +625,13 @@ void TestListEditing::dragRow_landsWhereDropped()
     focusList();
     const QString dragged = names().at(from);
     FileListModel *model = m_window->fileList();
-    std::unique_ptr<QMimeData> mime(model->mimeData(m_list->selectionModel()->selectedRows()));
-    QVERIFY(mime);
     QWidget *viewport = m_list->viewport();
-    QPoint at(viewport->width() / 2, viewport->height() - 3);
-    if (onto >= 0) {
-        const QRect row = m_list->visualRect(model->index(onto, 0));
-        at.setY(upperHalf ? row.top() + 2 : row.bottom() - 2);
-    }
+    const QPoint at = dropPoint(onto, upperHalf);
     QVERIFY(!m_list->indexAt(at).isValid() || onto >= 0);
     QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
 
-    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    dropSelectedRowAt(at);
 
     QCOMPARE(names(), expectedRows);
     const int landed = int(expectedRows.indexOf(dragged));
@@ -641,6 +666,178 @@ void TestListEditing::dropFilesOnList_appendsByDropRule()
 
     QCOMPARE(m_window->fileList()->locations(),
              (QStringList{u"/d/A.txt"_s, u"/d/B.txt"_s, QDir::toNativeSeparators(dir.filePath(u"a.txt"_s))}));
+}
+
+// In place, as the user does: F2, type, Enter.
+void TestListEditing::renameSelected(const QString &name)
+{
+    focusList();
+    m_list->scrollTo(m_list->currentIndex());
+    QTest::keyClick(m_list, Qt::Key_F2);
+    auto *editor = m_list->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    editor->selectAll();
+    editor->insert(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), m_list);
+}
+
+void TestListEditing::runCommand(const QString &command)
+{
+    if (command == u"add"_s)
+        m_window->appendFiles({u"/nowhere/X.txt"_s, u"/nowhere/Y.txt"_s});
+    else if (command == u"rename"_s)
+        renameSelected(u"序章"_s);
+    else if (command == u"drag"_s)
+        dropSelectedRowAt(dropPoint(2, false));
+    else if (command.endsWith(u"Button"_s))
+        press(command);
+    else
+        trigger(command, command == u"moveToTopAction"_s ? ByKey : ByMenu);
+}
+
+void TestListEditing::undoRedo_eachCommand_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QStringList abc = letters("ABC");
+    QTest::newRow("add, selection kept") << abc << 1 << u"add"_s
+                                         << QStringList{u"A"_s, u"B"_s, u"C"_s, u"X.txt"_s, u"Y.txt"_s} << 1;
+    QTest::newRow("delete") << abc << 1 << u"removeButton"_s << letters("AC") << 1;
+    QTest::newRow("delete the last") << abc << 2 << u"removeButton"_s << letters("AB") << 1;
+    QTest::newRow("delete the only row") << letters("A") << 0 << u"removeButton"_s << QStringList() << -1;
+    QTest::newRow("clear") << abc << 1 << u"clearButton"_s << QStringList() << -1;
+    QTest::newRow("up") << abc << 1 << u"upButton"_s << letters("BAC") << 0;
+    QTest::newRow("down") << abc << 0 << u"downButton"_s << letters("BAC") << 1;
+    QTest::newRow("to the top") << abc << 2 << u"moveToTopAction"_s << letters("CAB") << 0;
+    QTest::newRow("to the bottom") << abc << 0 << u"moveToBottomAction"_s << letters("BCA") << 2;
+    QTest::newRow("sort, selection follows") << letters("CAB") << 0 << u"sortByNameAction"_s << abc << 2;
+    QTest::newRow("rename") << abc << 1 << u"rename"_s << QStringList{u"A"_s, u"序章"_s, u"C"_s} << 1;
+    QTest::newRow("drag") << abc << 0 << u"drag"_s << letters("BCA") << 2;
+}
+
+// Undone and redone by each key and by the menu: the list, every row's own
+// fields and the selection come back each time.
+void TestListEditing::undoRedo_eachCommand()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, selected);
+    QFETCH(QString, command);
+    QFETCH(QStringList, after);
+    QFETCH(int, selectedAfter);
+
+    fill(rows);
+    select(selected);
+    focusList();
+    const QList<FileEntry> entriesBefore = m_window->fileList()->entries();
+    runCommand(command);
+    QCOMPARE(names(), after);
+    QCOMPARE(selectedRow(), selectedAfter);
+    QCOMPARE(undoStack()->count(), 1);
+    const QList<FileEntry> entriesAfter = m_window->fileList()->entries();
+
+    const auto same = [](const QList<FileEntry> &a, const QList<FileEntry> &b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const FileEntry &x, const FileEntry &y) {
+            return x.name == y.name && x.location == y.location && x.size == y.size
+                   && x.imageIndex == y.imageIndex;
+        });
+    };
+    const auto undoneBy = [&](const std::function<void()> &how) {
+        how();
+        QVERIFY(same(m_window->fileList()->entries(), entriesBefore));
+        QCOMPARE(selectedRow(), selected);
+        QVERIFY(!action(u"undoAction"_s)->isEnabled());
+        QVERIFY(action(u"redoAction"_s)->isEnabled());
+    };
+    const auto redoneBy = [&](const std::function<void()> &how) {
+        how();
+        QVERIFY(same(m_window->fileList()->entries(), entriesAfter));
+        QCOMPARE(selectedRow(), selectedAfter);
+        QVERIFY(action(u"undoAction"_s)->isEnabled());
+        QVERIFY(!action(u"redoAction"_s)->isEnabled());
+    };
+    const auto keys = [](QKeyCombination k) {
+        return [k] { QTest::keySequence(QApplication::focusWidget(), QKeySequence(k)); };
+    };
+    undoneBy(keys(Qt::CTRL | Qt::Key_Z));
+    redoneBy(keys(Qt::CTRL | Qt::Key_Y));
+    undoneBy([this] { trigger(u"undoAction"_s, ByMenu); });
+    redoneBy([this] { trigger(u"redoAction"_s, ByMenu); });
+    undoneBy(keys(Qt::CTRL | Qt::Key_Z));
+    redoneBy(keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+}
+
+// Each user action one step, whatever it does: adding a thousand files too.
+void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
+{
+    struct State
+    {
+        QStringList names;
+        QStringList locations;
+        int selected;
+        bool operator==(const State &o) const
+        {
+            return names == o.names && locations == o.locations && selected == o.selected;
+        }
+    };
+    const auto state = [this] { return State{names(), m_window->fileList()->locations(), selectedRow()}; };
+    QStringList thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.append(u"/nowhere/%1.txt"_s.arg(i));
+
+    // What the user selects before a command is what its undo selects again.
+    struct Step
+    {
+        int select;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {-1, [&] { m_window->appendFiles(thousand); }},
+        {-1, [&] { m_window->appendFiles({u"/nowhere/b.txt"_s, u"/nowhere/a.txt"_s}); }},
+        {1000, [&] { press(u"upButton"_s); }},
+        {-1, [&] { action(u"sortByNameAction"_s)->trigger(); }},
+        {0, [&] {
+             QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+             renameSelected(u"序章"_s);
+         }},
+        {2, [&] { press(u"removeButton"_s); }},
+        {0, [&] { dropSelectedRowAt(dropPoint(3, false)); }},
+        {5, [&] { press(u"clearButton"_s); }},
+    };
+    QList<State> before, after;
+    for (const Step &step : steps) {
+        if (step.select >= 0)
+            select(step.select);
+        before.append(state());
+        step.act();
+        after.append(state());
+        QVERIFY2(!(after.constLast() == before.constLast()),
+                 qPrintable(u"step %1 changed nothing"_s.arg(after.size())));
+    }
+    QCOMPARE(undoStack()->count(), qsizetype(std::size(steps)));
+
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY2(state() == before.at(i), qPrintable(u"after undoing step %1"_s.arg(i + 1)));
+    }
+    QVERIFY(!undoStack()->canUndo());
+    QCOMPARE(m_window->fileList()->rowCount(), 0);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QVERIFY2(state() == after.at(i), qPrintable(u"after redoing step %1"_s.arg(i + 1)));
+    }
+
+    // A change made around the commands leaves rows the history cannot name: it is dropped.
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(undoStack()->canRedo());
+    fill(letters("Z"));
+    QVERIFY(!undoStack()->canUndo());
+    QVERIFY(!undoStack()->canRedo());
 }
 
 QTEST_MAIN(TestListEditing)

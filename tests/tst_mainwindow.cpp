@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUndoStack>
 #include <QTimer>
 #include <QTreeView>
 
@@ -97,6 +98,8 @@ private slots:
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
     void mergeConvert_undecodable_warnsWithFileAndOffset();
+    void addFolder_appendsTextFilesAsOneStep_data();
+    void addFolder_appendsTextFilesAsOneStep();
     void encodingMenu_choiceShownAndMerged();
 
 private:
@@ -682,6 +685,13 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
                                  << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
     QTest::newRow("both") << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s}
                           << QByteArray(GbkChapterText.toUtf8() + "\r\n" + utf8 + "end");
+    // The second entry is shown as "序章.TXT": its heading is that name.
+    QTest::newRow("headings: each in its file's encoding, after the mark")
+        << QStringList{u"insertHeadingsAction"_s}
+        << QByteArray("1\r\n\r\n" + gbk + "\r\n" + bom + u"序章\n\n"_s.toUtf8() + utf8 + "3\r\n\r\nend");
+    QTest::newRow("all three")
+        << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s}
+        << QByteArray(u"1\r\n\r\n"_s.toUtf8() + GbkChapterText.toUtf8() + u"\r\n序章\n\n第二章\n3\r\n\r\nend"_s.toUtf8());
 }
 
 void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
@@ -693,15 +703,18 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QVERIFY(writeFile(m_dir->filePath(u"3.txt"_s), "end"));
     m_window->fileList()->appendPaths(
         {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s), m_dir->filePath(u"3.txt"_s)});
+    FileListModel *files = m_window->fileList();
+    QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
     // At the end of the list's menu, after a separator, checkable and off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 3);
-    QVERIFY(entries.at(entries.size() - 3)->isSeparator());
-    QCOMPARE(entries.at(entries.size() - 2)->text(), u"统一转换为UTF-8"_s);
-    QCOMPARE(entries.at(entries.size() - 1)->text(), u"文件之间补充换行"_s);
-    for (QAction *option : entries.mid(entries.size() - 2)) {
+    QVERIFY(entries.size() >= 4);
+    QVERIFY(entries.at(entries.size() - 4)->isSeparator());
+    QCOMPARE(entries.at(entries.size() - 3)->text(), u"统一转换为UTF-8"_s);
+    QCOMPARE(entries.at(entries.size() - 2)->text(), u"文件之间补充换行"_s);
+    QCOMPARE(entries.at(entries.size() - 1)->text(), u"在每个文件前插入文件名"_s);
+    for (QAction *option : entries.mid(entries.size() - 3)) {
         QVERIFY(option->isCheckable());
         QVERIFY(!option->isChecked());
         QVERIFY(option->isEnabled());
@@ -752,6 +765,69 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+}
+
+void TestMainWindow::addFolder_appendsTextFilesAsOneStep_data()
+{
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("expected"); // inside the folder
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("with subfolders (the default)")
+        << true << QStringList{u"第2章.txt"_s, u"第10章.txt"_s, u"卷1/序.txt"_s} << QString();
+    QTest::newRow("this folder only") << false << QStringList{u"第2章.txt"_s, u"第10章.txt"_s} << QString();
+    QTest::newRow("no .txt file: says so") << false << QStringList() << u"文件夹中没有.txt文件"_s;
+}
+
+// Picked in the folder dialog from Ctrl+Shift+O, read in the background,
+// appended after what is listed; one Ctrl+Z takes all of it back.
+void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
+{
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"书/卷1"_s));
+    QVERIFY(root.mkpath(u"空/卷1"_s));
+    for (const QString &file : {u"书/第10章.txt"_s, u"书/第2章.txt"_s, u"书/卷1/序.txt"_s, u"书/附录.TXT"_s,
+                                u"空/notes.md"_s, u"空/卷1/x.txt"_s, u"a.txt"_s})
+        QVERIFY(writeFile(root.filePath(file), "x"));
+    const QString folder = root.filePath(expected.isEmpty() ? u"空"_s : u"书"_s);
+    m_window->appendFiles({root.filePath(u"a.txt"_s)});
+    if (!subfolders)
+        pickInMenu(m_window->findChild<QAction *>(u"includeSubfoldersAction"_s));
+
+    onModal<QFileDialog>([&](QFileDialog *dlg) {
+        QCOMPARE(dlg->objectName(), u"folderDialog"_s);
+        QCOMPARE(dlg->fileMode(), QFileDialog::Directory);
+        dlg->setDirectory(folder);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    if (!message.isEmpty())
+        onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    QTRY_VERIFY(m_modals.isEmpty());
+
+    QStringList locations = {QDir::toNativeSeparators(root.filePath(u"a.txt"_s))};
+    for (const QString &file : expected)
+        locations.append(QDir::toNativeSeparators(QDir(folder).filePath(file)));
+    QCOMPARE(this->locations(), locations);
+    QCOMPARE(m_unexpected, QStringList());
+    if (!message.isEmpty()) {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.contains(message));
+        return;
+    }
+    QCOMPARE(m_messages.size(), 0);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 2);
+    // The offscreen platform does not give the window back its activation
+    // after the dialog, as a desktop does.
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+    QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(this->locations(), locations.mid(0, 1));
 }
 
 // Detection cannot be sure of one short line; the person can say what it is.

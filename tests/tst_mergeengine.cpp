@@ -174,6 +174,10 @@ private slots:
     void chosenEncoding_usedInsteadOfDetection_data();
     void chosenEncoding_usedInsteadOfDetection();
 
+    void headings_data();
+    void headings();
+    void headingText_data();
+    void headingText();
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
@@ -971,6 +975,88 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     }
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+}
+
+void TestMergeEngine::headings_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<bool>("lineBreaks");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Headings are 甲, 乙, 丙, ... in list order.
+    const QByteArray lf = u"甲\n\n"_s.toUtf8();
+    QTest::newRow("UTF-8 with LF, a break added so the next heading starts a line")
+        << QList<QByteArray>{u"一\n二"_s.toUtf8(), u"三\n"_s.toUtf8()} << false << false
+        << QByteArray(lf + u"一\n二\n乙\n\n三\n"_s.toUtf8());
+    QTest::newRow("GBK with CRLF: heading in GBK, CRLF")
+        << QList<QByteArray>{Gbk(ChapterOpening + u"\r\n"_s), Gbk(ChapterOpening)} << false << false
+        << QByteArray(Gbk(u"甲\r\n\r\n"_s + ChapterOpening + u"\r\n乙\r\n\r\n"_s + ChapterOpening));
+    QTest::newRow("UTF-8 BOM and UTF-16 LE/BE: the mark first, then the heading in its encoding")
+        << QList<QByteArray>{Utf8Bom + "a\n", Utf16LE(u"中\r\n"_s), Utf16BE(u"文\n"_s)} << false << false
+        << QByteArray(Utf8Bom + u"甲\n\na\n"_s.toUtf8() + Utf16LE(u"乙\r\n\r\n中\r\n"_s)
+                      + Utf16BE(u"丙\n\n文\n"_s));
+    QTest::newRow("ASCII among GBK: the heading in GBK")
+        << QList<QByteArray>{Gbk(ChapterOpening + u"\n"_s), "plain\n", Gbk(ChapterOpening + u"\n"_s)} << false << false
+        << QByteArray(Gbk(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\nplain\n丙\n\n"_s + ChapterOpening + u"\n"_s));
+    QTest::newRow("not text: heading in UTF-8 with the common break, nothing added after it")
+        << QList<QByteArray>{"x\r\n", QByteArray("PK\x03\x04\0", 5), "y"} << false << false
+        << QByteArray(u"甲\r\n\r\nx\r\n乙\r\n\r\n"_s.toUtf8() + QByteArray("PK\x03\x04\0", 5)
+                      + u"丙\r\n\r\ny"_s.toUtf8());
+    QTest::newRow("empty input: its heading and the empty line only")
+        << QList<QByteArray>{"", "b"} << false << false << QByteArray(u"甲\n\n乙\n\nb"_s.toUtf8());
+    QTest::newRow("with breaks: none after the last, as without headings")
+        << QList<QByteArray>{"a", "b"} << false << true
+        << QByteArray(u"甲"_s.toUtf8() + NativeBreak + NativeBreak + "a" + NativeBreak + u"乙"_s.toUtf8()
+                      + NativeBreak + NativeBreak + "b");
+    QTest::newRow("convert: headings in UTF-8 with each input's breaks, marks dropped")
+        << QList<QByteArray>{Gbk(ChapterOpening + u"\r\n第二"_s), Utf16LE(u"中\n"_s), Utf8Bom + "z"} << true << false
+        << QString(u"甲\r\n\r\n"_s + ChapterOpening + u"\r\n第二\r\n乙\n\n中\n丙\r\n\r\nz"_s).toUtf8();
+    QTest::newRow("convert and breaks")
+        << QList<QByteArray>{Gbk(ChapterOpening), u"第二\n"_s.toUtf8()} << true << true
+        << QString(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\n第二\n"_s).toUtf8();
+}
+
+void TestMergeEngine::headings()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(bool, convert);
+    QFETCH(bool, lineBreaks);
+    QFETCH(QByteArray, expected);
+
+    const QString names = u"甲乙丙丁"_s;
+    MergeOptions options;
+    options.convertToUtf8 = convert;
+    options.addLineBreaks = lineBreaks;
+    QStringList inputs;
+    for (int i = 0; i < files.size(); ++i) {
+        inputs.append(path(u"%1.txt"_s.arg(i)));
+        QVERIFY(writeFile(inputs.last(), files.at(i)));
+        options.headings.append(names.at(i));
+    }
+    const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+}
+
+void TestMergeEngine::headingText_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("suffix dropped") << u"第1章 开端.txt"_s << u"第1章 开端"_s;
+    QTest::newRow("suffix in capitals dropped") << u"README.TXT"_s << u"README"_s;
+    QTest::newRow("other suffix kept") << u"notes.md"_s << u"notes.md"_s;
+    QTest::newRow("only the last suffix") << u"a.txt.txt"_s << u"a.txt"_s;
+    QTest::newRow("line breaks in a name become spaces") << u"a\nb\r\nc.txt"_s << u"a b  c"_s;
+}
+
+void TestMergeEngine::headingText()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, heading);
+    QCOMPARE(MergeHeading(shown), heading);
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

@@ -184,11 +184,19 @@ bool decodesAs(TextEncoding encoding, QByteArrayView head, bool wholeFile)
 EncodingVerdict detectEncoding(QByteArrayView head, bool wholeFile)
 {
     EncodingVerdict verdict = candidateFor(head, wholeFile);
-    if (verdict.encoding == TextEncoding::Ascii)
+    const EncodingInfo &info = encodingInfo(verdict.encoding);
+    if (verdict.encoding == TextEncoding::Ascii || verdict.encoding == TextEncoding::Unknown)
         return verdict;
-    if (verdict.encoding != TextEncoding::Unknown && !decodesAs(verdict.encoding, head, wholeFile))
-        verdict = {};
-    return verdict;
+    if (!info.codec)
+        return decodesAs(verdict.encoding, head, wholeFile) ? verdict : EncodingVerdict{};
+    // A legacy verdict: the whole prefix must be well formed in its byte
+    // structure, and what the detector saw must decode. Decoding all of the
+    // prefix would cost more than the detector; the merge decodes every byte.
+    bool invalid = false;
+    const qsizetype complete = completeCharacters(info.structure, head, &invalid);
+    if (invalid || (wholeFile && complete < head.size()))
+        return {};
+    return decodesAs(verdict.encoding, detectorSample(head), false) ? verdict : EncodingVerdict{};
 }
 
 TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize, TextEncoding assumed)

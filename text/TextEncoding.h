@@ -37,9 +37,11 @@ struct EncodingVerdict
 
 // The encoding of a text that starts with head: byte-order marks, UTF-16
 // without one where NUL bytes make it plain, ASCII and UTF-8 by their rules,
-// the legacy encodings by the detector library. Every verdict is checked by
-// decoding head in it; one that does not decode is Unknown. wholeFile: head
-// is all of the file, so a character cut at its end is broken, not cut off.
+// the legacy encodings by the detector library. Every verdict is checked:
+// Unicode ones by decoding head, legacy ones by the byte structure of head
+// and by decoding what the detector was shown; one that fails is Unknown.
+// wholeFile: head is all of the file, so a character cut at its end is
+// broken, not cut off.
 EncodingVerdict detectEncoding(QByteArrayView head, bool wholeFile);
 
 // Whether head decodes in encoding, as the conversion to UTF-8 would find.

@@ -1,0 +1,263 @@
+#include "tests/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors; // stderr
+    QByteArray output; // stdout
+};
+
+// Long enough for detection to be sure of GBK.
+const QString TwoText = u"第二章 风雨夜归人。那天晚上雨下得很大。"_s;
+
+QByteArray gbk(const QString &text)
+{
+    return QStringEncoder("GB18030").encode(text);
+}
+
+} // namespace
+
+// Runs the program as a script would: no display at all, so that a merge that
+// needed one would fail here.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void merge_data();
+    void merge();
+    void refused_data();
+    void refused();
+    void help_listsTheMergeOptions();
+    void slowMergeOnATerminal_showsProgressAndStopsOnCtrlC();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void start(QProcess &process, const QStringList &arguments) const;
+    Run run(const QStringList &arguments) const;
+
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestCommandLine::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestCommandLine::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestCommandLine::start(QProcess &process, const QStringList &arguments) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(TXTMERGE_PROGRAM), arguments);
+}
+
+Run TestCommandLine::run(const QStringList &arguments) const
+{
+    QProcess process;
+    start(process, arguments);
+    Run result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    result.output = process.readAllStandardOutput();
+    return result;
+}
+
+void TestCommandLine::merge_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Inputs in every row: 第10章.txt "十\n", 第2章.txt TwoText (GBK), 第1章.TXT "一\r\n".
+    const QByteArray ten = u"十\n"_s.toUtf8(), two = gbk(TwoText), one = u"一\r\n"_s.toUtf8();
+    QTest::newRow("bytes unchanged, in the order given")
+        << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"第10章.txt"_s, u"第2章.txt"_s, u"第1章.TXT"_s}
+        << QByteArray(ten + two + one);
+    QTest::newRow("options after the files, long output form")
+        << QStringList{u"第2章.txt"_s, u"第10章.txt"_s, u"--merge"_s, u"--output=out.txt"_s}
+        << QByteArray(two + ten);
+    QTest::newRow("natural order of the names")
+        << QStringList{u"--merge"_s, u"--natural-sort"_s, u"-o"_s, u"out.txt"_s, u"第10章.txt"_s, u"第2章.txt"_s,
+                       u"第1章.TXT"_s}
+        << QByteArray(one + two + ten);
+    QTest::newRow("UTF-8, line breaks and headings without the suffix")
+        << QStringList{u"--merge"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s, u"--natural-sort"_s,
+                       u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"第1章.TXT"_s, u"第10章.txt"_s}
+        << QString(u"第1章\r\n\r\n一\r\n第2章\r\n\r\n"_s + TwoText + u"\r\n第10章\n\n十\n"_s).toUtf8(); // a tie goes to CRLF
+    QTest::newRow("headings in each input's encoding")
+        << QStringList{u"--merge"_s, u"--headings"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s}
+        << QByteArray(gbk(u"第2章\n\n"_s + TwoText + u"\n"_s) + u"第10章\n\n十\n"_s.toUtf8());
+    QTest::newRow("a file named like an option, after --")
+        << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
+}
+
+void TestCommandLine::merge()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QVERIFY(writeFile(path(u"第10章.txt"_s), u"十\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
+    QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
+
+    const Run r = run(arguments);
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(r.output, QByteArray());
+}
+
+void TestCommandLine::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("messageParts");
+
+    const QString merge = u"--merge"_s, o = u"-o"_s, out = u"out.txt"_s, a = u"a.txt"_s;
+    QTest::newRow("missing input")
+        << QStringList{merge, o, out, a, u"缺少.txt"_s} << 1
+        << QStringList{u"文件合并失败，没有写入任何内容。"_s, u"无法读取文件：\n缺少.txt"_s,
+                       u"原因：找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("output in a missing folder")
+        << QStringList{merge, o, u"nowhere/out.txt"_s, a} << 1
+        << QStringList{u"无法写入文件：\nnowhere/out.txt"_s, u"原因：找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("output is a folder")
+        << QStringList{merge, o, u"sub"_s, a} << 1 << QStringList{u"无法写入文件：\nsub"_s, u"原因：这是一个文件夹"_s};
+    QTest::newRow("input that cannot be converted")
+        << QStringList{merge, u"--utf8"_s, o, out, a, u"binary.txt"_s} << 1
+        << QStringList{u"无法转换为UTF-8的文件：\nbinary.txt"_s};
+    QTest::newRow("unknown option") << QStringList{merge, u"--bogus"_s, o, out, a} << 2
+                                    << QStringList{u"bogus"_s, u"--help"_s};
+    QTest::newRow("no output") << QStringList{merge, a} << 2 << QStringList{u"缺少输出文件"_s};
+    QTest::newRow("no inputs") << QStringList{merge, o, out} << 2 << QStringList{u"没有需要合并的文件"_s};
+    QTest::newRow("- as an input") << QStringList{merge, o, out, a, u"-"_s} << 2
+                                   << QStringList{u"不接受“-”作为文件名"_s, u"./-"_s};
+    QTest::newRow("- as the output") << QStringList{merge, o, u"-"_s, a} << 2
+                                     << QStringList{u"不接受“-”作为文件名"_s};
+    QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
+                                                   << QStringList{u"只能与 --merge 一起使用"_s};
+}
+
+// Nothing written, an existing output untouched, nothing left behind.
+void TestCommandLine::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, messageParts);
+    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+    const QStringList before = listing(m_dir->path());
+
+    const Run r = run(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    for (const QString &part : messageParts)
+        QVERIFY2(r.errors.contains(part), qPrintable(r.errors));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+void TestCommandLine::help_listsTheMergeOptions()
+{
+    const Run r = run({u"--help"_s});
+    QCOMPARE(r.exitCode, 0);
+    const QString help = QString::fromUtf8(r.output);
+    for (const QString &option : {u"--merge"_s, u"-o, --output"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
+                                  u"--natural-sort"_s})
+        QVERIFY2(help.contains(option), qPrintable(help));
+}
+
+// A long merge with stderr on a terminal (a pseudo-terminal here): after a
+// second a progress line shows; Ctrl+C then stops the merge, and neither the
+// output nor its temporary file is left.
+void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
+{
+    // 32 MiB of GBK text converted to UTF-8 eight times over: seconds of work.
+    {
+        QFile big(path(u"big.txt"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block = gbk(TwoText + u"\n"_s).repeated(10000);
+        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size())
+            QCOMPARE(big.write(block), qint64(block.size()));
+    }
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(terminal >= 0);
+    QProcess process;
+    process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"-o"_s, u"out.txt"_s};
+    for (int i = 0; i < 8; ++i)
+        arguments.append(u"big.txt"_s);
+    start(process, arguments);
+    QVERIFY(process.waitForStarted());
+    ::close(terminal);
+
+    const auto readTerminal = [master](QByteArray &into, const QByteArray &until) {
+        const QDeadlineTimer deadline(30000);
+        while (!into.contains(until) && !deadline.hasExpired()) {
+            pollfd p {master, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[512];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            into.append(buf, n);
+        }
+    };
+    QByteArray shown;
+    readTerminal(shown, u"正在合并文件："_s.toUtf8());
+    const bool running = process.state() == QProcess::Running;
+    ::kill(pid_t(process.processId()), SIGINT);
+    readTerminal(shown, u"合并已中断"_s.toUtf8());
+    QVERIFY(process.waitForFinished(30000));
+    ::close(master);
+    QVERIFY2(QString::fromUtf8(shown).contains(u"正在合并文件："_s), shown.constData());
+    QVERIFY2(running, "the merge ended before it could be interrupted");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(QString::fromUtf8(shown).contains(u"合并已中断，没有写入任何内容。"_s), shown.constData());
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
