@@ -1,5 +1,12 @@
 #pragma once
 
+class QWidget;
+
 // The window's fonts name "MS Sans Serif"; where that face is missing, map it
 // to the system's sans face so the Chinese texts still render.
 void installFontFallbacks();
+
+// Where "MS Sans Serif" is there but has no Chinese characters (Windows, or
+// Wine), the window's fonts get Chinese faces after it: Microsoft YaHei, then
+// SimSun where those exist, then the same faces as above.
+void addChineseFallbacks(QWidget *window);

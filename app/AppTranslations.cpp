@@ -10,10 +10,13 @@ using namespace Qt::StringLiterals;
 void installQtTranslations(QCoreApplication *app)
 {
     auto *translator = new QTranslator(app);
+    // Built in where Qt is linked statically (Windows), else Qt's own folder.
     // Missing translation files leave Qt's English texts: not worth stopping for.
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const QString &folder : {u":/translations"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s, folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
 }

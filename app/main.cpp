@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
 
     installFontFallbacks();
     MainWindow window;
+    addChineseFallbacks(&window);
     window.appendFiles(parser.positionalArguments());
     window.show();
     return app->exec();

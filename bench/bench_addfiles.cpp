@@ -20,9 +20,14 @@
 #include <cstdio>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#else
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +38,17 @@ long long plainLoop(const QStringList &paths)
 {
     long long total = 0;
     for (const QString &p : paths) {
+#ifdef Q_OS_WIN
+        const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(p.utf16()), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        LARGE_INTEGER size;
+        if (GetFileSizeEx(h, &size))
+            total += size.QuadPart;
+        CloseHandle(h);
+#else
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -40,6 +56,7 @@ long long plainLoop(const QStringList &paths)
         if (::fstat(fd, &st) == 0)
             total += st.st_size;
         ::close(fd);
+#endif
     }
     return total;
 }

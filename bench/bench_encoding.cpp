@@ -29,8 +29,14 @@
 #include <map>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#  include <psapi.h>
+#else
+#  include <fcntl.h>
+#  include <unistd.h>
+#endif
 
 #ifdef TXTMERGE_HAVE_ICU
 #  include <unicode/ucsdet.h>
@@ -76,8 +82,13 @@ QList<FileEntry> twoOpens(const QStringList &paths)
 
 // Drops the files' data from the page cache (their inodes stay), as for files
 // not read since the machine started: detection then reads from the disk.
-void evictData(const QStringList &paths)
+// Windows lets only administrators empty its cache: false there.
+bool evictData(const QStringList &paths)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(paths);
+    return false;
+#else
     for (const QString &p : paths) {
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -86,6 +97,8 @@ void evictData(const QStringList &paths)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
     }
+    return true;
+#endif
 }
 
 struct MergeFigures
@@ -113,8 +126,13 @@ int mergeChild(int argc, char *argv[])
         std::fprintf(stderr, "merge failed: %s\n", qPrintable(r.reason));
         return 1;
     }
-    // VmHWM, not ru_maxrss: that one keeps the parent's peak across fork and exec.
     long peakKb = -1;
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        peakKb = long(counters.PeakWorkingSetSize / 1024);
+#else
+    // VmHWM, not ru_maxrss: that one keeps the parent's peak across fork and exec.
     QFile status(u"/proc/self/status"_s);
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
@@ -122,6 +140,7 @@ int mergeChild(int argc, char *argv[])
                 peakKb = line.mid(6).trimmed().split(' ').first().toLong();
         }
     }
+#endif
     std::printf("%lld %ld\n", static_cast<long long>(t.nsecsElapsed()), peakKb);
     return 0;
 }
@@ -406,9 +425,8 @@ int main(int argc, char *argv[])
 
     // The same two appends with the files' data out of the page cache.
     std::vector<double> coldSizes, coldDetected;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < rounds && evictData(paths); ++r) {
         QElapsedTimer t;
-        evictData(paths);
         FileListModel bare;
         t.start();
         bare.appendEntries(sizesOnly(paths));
@@ -419,10 +437,14 @@ int main(int argc, char *argv[])
         withDetection.appendEntries(withFacts(paths));
         coldDetected.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("data not cached:\n");
-    std::printf("%-32s %9.1f ms\n", "append, size only (no detection)", median(coldSizes));
-    std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(coldDetected),
-                median(coldDetected) / median(coldSizes));
+    if (coldSizes.empty()) {
+        std::printf("data not cached: not measured (this system keeps its cache from us)\n");
+    } else {
+        std::printf("data not cached:\n");
+        std::printf("%-32s %9.1f ms\n", "append, size only (no detection)", median(coldSizes));
+        std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(coldDetected),
+                    median(coldDetected) / median(coldSizes));
+    }
     std::printf("detected:");
     for (const auto &[name, n] : found)
         std::printf("  %s %d", name.toUtf8().constData(), n);

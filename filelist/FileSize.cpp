@@ -2,6 +2,7 @@
 
 #include "text/TextEncoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +18,29 @@
 
 using namespace Qt::StringLiterals;
 
+#ifdef Q_OS_WIN
+namespace {
+
+// The \\?\ form lifts the 260-character limit where the program's manifest
+// cannot (the system's long-path switch is off by default); it must be
+// absolute, with backslashes only.
+std::wstring longPathForm(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    // Short paths and device or already prefixed ones (\\.\pipe\..., \\?\...) go as they are.
+    if (path.size() < MAX_PATH - 12 || native.startsWith(u"\\\\?\\"_s) || native.startsWith(u"\\\\.\\"_s))
+        return native.toStdWString();
+    const QString p = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (p.startsWith(u"\\\\"_s))
+        return QString(u"\\\\?\\UNC\\"_s + p.mid(2)).toStdWString();
+    if (p.size() > 2 && p.at(1) == u':' && p.at(2) == u'\\')
+        return QString(u"\\\\?\\"_s + p).toStdWString();
+    return p.toStdWString();
+}
+
+} // namespace
+#endif
+
 qint64 QueryFileSize(const QString &path)
 {
     return QueryFileSize(path, nullptr);
@@ -28,7 +52,9 @@ qint64 QueryFileSize(const QString &path, TextProperties *text)
         *text = {};
 #ifdef Q_OS_WIN
     // Share everything: a file another program has open must still be measured.
-    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+    if (path.isEmpty())
+        return -1;
+    HANDLE h = CreateFileW(longPathForm(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)

@@ -4,6 +4,7 @@
 // kind of an opened file, a rename that replaces, a flush to the disk.
 #include "merge/FileIo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -24,12 +25,19 @@ namespace FileIo {
 
 namespace {
 
+#ifdef Q_OS_WIN
+void setWindowsError(Error *error, DWORD code, const QString &path = QString());
+#endif
+
 void setError(Error *error, const QFileDevice &file)
 {
     *error = {};
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // Qt's Windows file engine leaves the failed call's GetLastError().
+    setWindowsError(error, GetLastError(), file.fileName());
+#else
     // Qt's file engine leaves the failed call's errno (this build is tried
-    // on Linux); on Windows the system's text is all there is.
+    // on Linux).
     error->code = errno;
 #endif
     error->text = file.errorString();
@@ -42,32 +50,79 @@ void setKindError(Error *error, FileKind kind)
 }
 
 #ifdef Q_OS_WIN
-void setWindowsError(Error *error, DWORD code)
+// Windows says "path not found" where POSIX tells a missing folder from a
+// file standing where a folder should be.
+bool partIsAFile(const QString &path)
 {
-    *error = {};
+    for (QFileInfo part(QFileInfo(path).absolutePath()); !part.isRoot(); part.setFile(part.absolutePath())) {
+        if (part.exists())
+            return part.isFile();
+    }
+    return false;
+}
+
+// Names are at most 255 UTF-16 units per part; past that Windows says only
+// "not found" or "invalid name".
+bool partTooLong(const QString &path)
+{
+    for (const QString &part : QDir::fromNativeSeparators(path).split(u'/')) {
+        if (part.size() > 255)
+            return true;
+    }
+    return false;
+}
+
+// GetLastError() in errno terms, so that Windows gives the same reasons as POSIX.
+int errnoFor(DWORD code, const QString &path)
+{
+    if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
+        && !path.isEmpty() && partTooLong(path))
+        return ENAMETOOLONG;
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        error->code = ENOENT;
-        break;
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return !path.isEmpty() && partIsAFile(path) ? ENOTDIR : ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
     case ERROR_ACCESS_DENIED:
-        error->code = EACCES;
-        break;
+        // What opening a folder as a file gives.
+        return !path.isEmpty() && QFileInfo(path).isDir() ? EISDIR : EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        error->code = EBUSY;
-        break;
+    case ERROR_USER_MAPPED_FILE:
+        return EBUSY;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        error->code = ENOSPC;
-        break;
+        return ENOSPC;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
     case ERROR_FILENAME_EXCED_RANGE:
-        error->code = ENAMETOOLONG;
-        break;
+        return ENAMETOOLONG;
     case ERROR_WRITE_PROTECT:
-        error->code = EROFS;
-        break;
+        return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_GEN_FAILURE:
+        return EIO;
+    default:
+        return 0;
     }
+}
+
+void setWindowsError(Error *error, DWORD code, const QString &path)
+{
+    *error = {};
+    error->code = errnoFor(code, path);
     error->text = qt_error_string(int(code));
 }
 

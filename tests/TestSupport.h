@@ -5,7 +5,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
+
+#include "text/Encodings.h"
+
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#else
+#  include <sys/stat.h>
+#endif
 
 // "BCA" -> {"B", "C", "A"}: one entry per letter keeps the tables readable.
 inline QStringList letters(const char *names)
@@ -40,3 +50,104 @@ inline QStringList listing(const QString &dir)
     names.sort();
     return names;
 }
+
+// Wine stands in for Windows in CI; what it lacks (some code pages, the
+// pinyin collation) is skipped there with a message, never passed silently.
+inline bool runningUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+// A pipe with a name, in place of a file: a FIFO at dir/name here; on Windows,
+// where pipes live outside the file system, a named pipe (\\.\pipe\...) with
+// no data. The path to use is returned; empty on failure.
+inline QString makeNamedPipe(const QString &dir, const QString &name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(dir);
+    static int serial = 0;
+    const QString path = QStringLiteral("\\\\.\\pipe\\txtmerge-test-%1-%2-%3")
+                             .arg(GetCurrentProcessId())
+                             .arg(++serial)
+                             .arg(name);
+    // The server end stays open until the process ends: the pipe exists for the whole test.
+    const HANDLE server = CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    return server == INVALID_HANDLE_VALUE ? QString() : path;
+#else
+    const QString path = dir + u'/' + name;
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+#endif
+}
+
+// Fixtures in a legacy encoding, by Qt's codec name. Windows' Qt has no ICU:
+// there the system's code page for that codec (from the encoding table)
+// makes them, as Windows programs write them. Empty when this system cannot
+// encode the text so (Wine has GBK, 936, but not GB18030, 54936, so it
+// cannot write GB18030's four-byte codes).
+inline QByteArray encodeText(const char *codec, const QString &text)
+{
+#ifdef Q_OS_WIN
+    unsigned page = 0;
+    const QByteArray name = QByteArray(codec).toUpper();
+    for (int e = 0; e <= int(TextEncoding::Windows1252) && page == 0; ++e) {
+        const EncodingInfo &info = encodingInfo(TextEncoding(e));
+        if (info.codec && (name == QByteArray(info.codec).toUpper()
+                           || QByteArray(info.detectorNames).split('|').contains(name)))
+            page = info.codePage;
+    }
+    if (page == 0) { // a Unicode form: Qt has those
+        QStringEncoder encoder(codec);
+        const QByteArray bytes = encoder.encode(text);
+        return !encoder.isValid() || encoder.hasError() ? QByteArray() : bytes;
+    }
+    if (page == 54936 && !IsValidCodePage(page))
+        page = 936;
+    const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
+    BOOL lossy = FALSE;
+    // The default-character check is refused for UTF-7/8 and 54936 only.
+    BOOL *check = page == 54936 ? nullptr : &lossy;
+    const int size = WideCharToMultiByte(page, 0, w, int(text.size()), nullptr, 0, nullptr, check);
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (size <= 0 || WideCharToMultiByte(page, 0, w, int(text.size()), bytes.data(), size, nullptr, check) != size
+        || lossy)
+        return QByteArray();
+    return bytes;
+#else
+    QStringEncoder encoder(codec);
+    const QByteArray bytes = encoder.encode(text);
+    return encoder.hasError() ? QByteArray() : bytes;
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Whether bytes in that encoding need what this Windows lacks to be read:
+// GB18030's four-byte codes where code page 54936 is missing (Wine); EUC-JP's
+// JIS X 0212 codes, which Wine's code page 20932 writes but cannot read back.
+inline bool needsMissingCodePage(TextEncoding encoding, const QByteArray &bytes)
+{
+    if (encoding == TextEncoding::EucJp)
+        return bytes.contains('\x8F') || runningUnderWine();
+    if (encoding != TextEncoding::Gb18030 || IsValidCodePage(54936))
+        return false;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        if (uchar(bytes[i]) < 0x81)
+            continue;
+        if (bytes[i + 1] >= '0' && bytes[i + 1] <= '9')
+            return true;
+        ++i;
+    }
+    return false;
+}
+#endif
+
+// encodeText()'s empty answer, as the rows that need it skip on Windows.
+inline constexpr char NotEncodableHere[] =
+    "this system's code page lacks some of the row's characters (Wine: no GB18030, 54936, and no JIS X 0212 "
+    "in 20932; Windows: no Big5-HKSCS page)";
+

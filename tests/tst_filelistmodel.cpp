@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -280,8 +281,7 @@ void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
     QTemporaryDir dir;
     const QString gbk = dir.filePath(u"b.txt"_s);
     const QString utf8 = dir.filePath(u"a.txt"_s);
-    QStringEncoder toGbk("GB18030");
-    const QByteArray gbkText = toGbk.encode(u"第一章 风雨夜归人。那天晚上雨下得很大。\r\n"_s);
+    const QByteArray gbkText = encodeText("GB18030", u"第一章 风雨夜归人。那天晚上雨下得很大。\r\n"_s);
     for (const auto &[path, bytes] : {std::pair{gbk, gbkText},
                                       std::pair{utf8, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\n\xE6\x96\x87")}}) {
         QFile f(path);
@@ -412,6 +412,8 @@ void TestFileListModel::sortByName()
 {
     QFETCH(QStringList, input);
     QFETCH(QStringList, expected);
+    if (runningUnderWine() && std::strcmp(QTest::currentDataTag(), "chinese by pinyin") == 0)
+        QSKIP("Wine's CompareStringEx has no pinyin order for zh-CN (Windows has)");
     QObject owner;
     FileListModel *model = modelWith(input, &owner);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,6 +1,7 @@
 #include "filelist/FileEntry.h"
 #include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
+#include "tests/TestSupport.h"
 #include "text/TextEncoding.h"
 
 #include <QDir>
@@ -11,10 +12,12 @@
 
 #include <cstring>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <sys/socket.h>
+#  include <sys/stat.h>
+#  include <sys/un.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,9 @@ private slots:
     void fileNamePart_data();
     void fileNamePart();
     void droppedTextFiles_takesOnlyLocalTxt();
+#ifdef Q_OS_WIN
+    void droppedTextFiles_takesUncPaths();
+#endif
 };
 
 void TestFileSize::formatByteCount_data()
@@ -89,6 +95,9 @@ void TestFileSize::queryFileSize_data()
     QTest::newRow("folder") << u"folder"_s << qint64(-1);
     QTest::newRow("device") << u"device"_s << qint64(-1);
     QTest::newRow("fifo, no hang") << u"fifo"_s << qint64(-1);
+    // Another program writing to a file (a log, a download) must not hide its size.
+    QTest::newRow("held open for writing") << u"held"_s << qint64(7);
+    QTest::newRow("path longer than 260 characters") << u"long"_s << qint64(4);
 }
 
 void TestFileSize::queryFileSize()
@@ -99,6 +108,7 @@ void TestFileSize::queryFileSize()
     QVERIFY(dir.isValid());
     QString path = dir.filePath(kind + u".txt"_s);
     QFile f(path);
+    QFile holder(path);
     if (kind == u"empty") {
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (kind == u"small") {
@@ -118,9 +128,28 @@ void TestFileSize::queryFileSize()
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
+#ifdef Q_OS_WIN
+        path = u"NUL"_s;
+#else
         path = u"/dev/null"_s;
+#endif
     } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        path = makeNamedPipe(dir.path(), kind + u".txt"_s);
+        QVERIFY(!path.isEmpty());
+    } else if (kind == u"held") {
+        QVERIFY(holder.open(QIODevice::WriteOnly));
+        QCOMPARE(holder.write("written"), 7);
+        QVERIFY(holder.flush());
+    } else if (kind == u"long") {
+        QString folder = dir.path();
+        while (folder.size() < 300)
+            folder += u"/第一层文件夹的名字比较长一些"_s;
+        QVERIFY(QDir().mkpath(folder));
+        path = QDir::toNativeSeparators(folder + u"/长.txt"_s);
+        QVERIFY(path.size() > 300);
+        QFile lf(path);
+        QVERIFY(lf.open(QIODevice::WriteOnly));
+        QCOMPARE(lf.write("long"), 4);
     }
     f.close();
     QCOMPARE(QueryFileSize(path), expected);
@@ -159,13 +188,22 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
 {
     QFETCH(QString, kind);
     QFETCH(QString, text);
+#ifndef Q_OS_UNIX
+    if (kind == u"fifo" || kind == u"socket" || kind == u"garbled")
+        QSKIP("FIFOs and sockets in folders, and names in the locale's bytes, are POSIX things");
+#endif
     QTemporaryDir dir;
     QString path = dir.filePath(kind + u".txt"_s);
     int sock = -1;
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
+#ifdef Q_OS_WIN
+        path = u"NUL"_s;
+#else
         path = u"/dev/null"_s;
+#endif
+#ifdef Q_OS_UNIX
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == u"socket") {
@@ -176,6 +214,7 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
         QVERIFY(size_t(native.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+#endif
     } else if (kind == u"garbled") {
         path = dir.filePath(QFile::decodeName("\xC2\xD2\xC2\xEB.txt"));
         QFile spelled(path);
@@ -187,8 +226,12 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
     entry.setFacts(readFileFacts(path));
     QCOMPARE(entry.sizeText(), text);
     QVERIFY(!text.contains(u"KB"_s));
+#ifdef Q_OS_UNIX
     if (sock >= 0)
         ::close(sock);
+#else
+    Q_UNUSED(sock);
+#endif
 }
 
 void TestFileSize::fileNamePart_data()
@@ -209,6 +252,13 @@ void TestFileSize::fileNamePart_data()
 #ifdef Q_OS_WIN
     QTest::newRow("backslash") << u"C:\\d\\a.txt"_s << u"a.txt"_s << u".txt"_s << true;
     QTest::newRow("drive only") << u"C:a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("drive root") << u"D:\\第1章.txt"_s << u"第1章.txt"_s << u".txt"_s << true;
+    QTest::newRow("slash") << u"C:/d/a.txt"_s << u"a.txt"_s << u".txt"_s << true;
+    QTest::newRow("mixed delimiters") << u"C:\\d/e\\f.txt"_s << u"f.txt"_s << u".txt"_s << true;
+    QTest::newRow("UNC path") << u"\\\\server\\share\\文档\\b.txt"_s << u"b.txt"_s << u".txt"_s << true;
+    QTest::newRow("UNC share only") << u"\\\\server\\share.txt"_s << u"share.txt"_s << u".txt"_s << true;
+    QTest::newRow("long path prefix") << u"\\\\?\\C:\\d\\c.txt"_s << u"c.txt"_s << u".txt"_s << true;
+    QTest::newRow("dot in folder only") << u"C:\\d.txt\\readme"_s << u"readme"_s << QString() << false;
 #else
     // Legal in file names here, so not delimiters.
     QTest::newRow("backslash is a name character") << u"/d/a\\b.txt"_s << u"a\\b.txt"_s << u".txt"_s << true;
@@ -243,6 +293,17 @@ void TestFileSize::droppedTextFiles_takesOnlyLocalTxt()
                                   QDir::toNativeSeparators(base + u"/第3章.txt"_s)};
     QCOMPARE(DroppedTextFiles(urls), expected);
 }
+
+#ifdef Q_OS_WIN
+// A file on a network share arrives as file://server/share/...: it is a local
+// file to Windows, named by its UNC path.
+void TestFileSize::droppedTextFiles_takesUncPaths()
+{
+    const QList<QUrl> urls = {QUrl(u"file://server/share/a.txt"_s), QUrl(u"file://server/share/b.log"_s),
+                              QUrl(u"file:///C:/d/c.txt"_s)};
+    QCOMPARE(DroppedTextFiles(urls), (QStringList{u"\\\\server\\share\\a.txt"_s, u"C:\\d\\c.txt"_s}));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestFileSize)
 #include "tst_filesize.moc"

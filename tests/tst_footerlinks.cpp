@@ -43,6 +43,10 @@ private:
 
 void TestFooterLinks::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("links go to the shell (ShellExecute); under Wine that hands them to the host's browser, "
+          "out of this suite's reach");
+#endif
     QVERIFY(m_bin.isValid());
     m_log = m_bin.filePath(u"opened.log"_s);
     // Only the stand-in can be found, so no real browser ever opens. Qt looks

@@ -4,6 +4,7 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSize.h"
 #include "merge/FileIo.h"
+#include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>
@@ -36,9 +37,11 @@
 #include <functional>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +57,7 @@ void WaitAtGate()
         QThread::msleep(10);
 }
 
+#ifdef Q_OS_LINUX
 FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
 {
     WaitAtGate();
@@ -61,6 +65,7 @@ FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
     *copied = n > 0 ? n : 0;
     return n > 0 ? FileIo::KernelCopy::Copied : n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
 }
+#endif
 
 } // namespace
 
@@ -103,7 +108,14 @@ private:
     {
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
-    QStringList locations() const { return m_window->fileList()->locations(); }
+    // With "/" as QTemporaryDir names them; the list shows Windows paths with "\\".
+    QStringList locations() const
+    {
+        QStringList paths = m_window->fileList()->locations();
+        for (QString &path : paths)
+            path = QDir::fromNativeSeparators(path);
+        return paths;
+    }
 
     // Modal dialogs run their own event loops: a poll hands each one, in
     // turn, to the next expected handler. A dialog nobody expected is closed
@@ -589,10 +601,16 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     const QStringList before = listing(m_dir->path());
 
     FileIo::TestHooks hooks;
+#ifdef Q_OS_LINUX
     if (whileFlushing)
         hooks.beforeSync = &WaitAtGate;
     else
         hooks.copy = &GatedCopy;
+#else
+    if (!whileFlushing)
+        QSKIP("the gate holds up the kernel's copy between files (copy_file_range), which only Linux has");
+    hooks.beforeSync = &WaitAtGate;
+#endif
     s_gateOpen = false;
     FileIo::SetTestHooks(hooks);
     const auto openGate = qScopeGuard([] {
@@ -633,8 +651,7 @@ const QString GbkChapterText = u"第一章 风雨夜归人\r\n那天晚上雨下
 
 QByteArray gbkChapter()
 {
-    QStringEncoder gbk("GB18030");
-    return gbk.encode(GbkChapterText);
+    return encodeText("GB18030", GbkChapterText);
 }
 
 } // namespace
@@ -816,8 +833,7 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
 // Detection cannot be sure of one short line; the person can say what it is.
 void TestMainWindow::encodingMenu_choiceShownAndMerged()
 {
-    QStringEncoder big5("Big5");
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), big5.encode(u"第一章"_s)));
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), encodeText("Big5", u"第一章"_s)));
     QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "end"));
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
     auto *list = child<FileListView>("fileListView");

@@ -1,5 +1,6 @@
 #include "merge/FileIo.h"
 #include "merge/MergeEngine.h"
+#include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
 #include "tests/SampleTexts.h"
@@ -17,13 +18,15 @@
 #include <csignal>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <fcntl.h>
+#  include <sys/resource.h>
+#  include <sys/socket.h>
+#  include <sys/stat.h>
+#  include <sys/sysmacros.h>
+#  include <sys/un.h>
+#  include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -38,18 +41,19 @@ QByteArray Pattern(qint64 size, int seed)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
 // Lowers the process's file size limit for one scope: writes beyond it fail
 // with EFBIG, even for root.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(qint64 bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
         if (bytes == 0)
             return;
         rlimit limit = m_old;
-        limit.rlim_cur = bytes;
+        limit.rlim_cur = rlim_t(bytes);
         m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
@@ -62,6 +66,14 @@ private:
     rlimit m_old {};
     bool m_set = false;
 };
+#else
+// Windows has no file size limit per process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64) { }
+};
+#endif
 
 // Takes capacity bytes, then fails every write, like a disk that fills up.
 class FailingDevice : public QIODevice
@@ -99,8 +111,7 @@ const QByteArray GbkName("\xC2\xD2\xC2\xEB.txt");
 
 QByteArray Encoded(const char *encoding, const QString &text)
 {
-    QStringEncoder encoder(encoding);
-    return encoder.encode(text);
+    return encodeText(encoding, text);
 }
 
 QByteArray Gbk(const QString &text)
@@ -142,6 +153,7 @@ private slots:
     void outputIsAnInput_getsTheOriginalBytes();
     void failure_data();
     void failure();
+    void inputInUse_namesItAndKeepsOutput();
     void failingDevice_data();
     void failingDevice();
     void cancel_data();
@@ -174,8 +186,10 @@ private:
 
 void TestMergeEngine::initTestCase()
 {
+#ifdef Q_OS_UNIX
     // Past RLIMIT_FSIZE a write fails with EFBIG, unless the signal kills us first.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void TestMergeEngine::init()
@@ -283,6 +297,8 @@ void TestMergeEngine::failure_data()
                                         << u"这是一个文件夹，不是文件"_s;
     QTest::newRow("output folder is a file") << ab << u"a.txt/out.txt"_s << qint64(0) << u"a.txt/out.txt"_s
                                              << true << u"路径中有一部分不是文件夹"_s;
+    const QString longName = QString(300, u'x') + u".txt"_s;
+    QTest::newRow("output name too long") << ab << longName << qint64(0) << longName << true << u"文件名太长"_s;
     QTest::newRow("write limit while buffering") << ab << out << qint64(100 << 10) << out << true
                                                  << u"文件太大，超出了允许的大小"_s;
     QTest::newRow("write limit during kernel copy") << QStringList{u"a.txt"_s, u"big.txt"_s} << out
@@ -298,6 +314,10 @@ void TestMergeEngine::failure()
     QFETCH(QString, failed);
     QFETCH(bool, onOutput);
     QFETCH(QString, reason);
+#ifndef Q_OS_UNIX
+    if (sizeLimit > 0)
+        QSKIP("needs a per-process file size limit (RLIMIT_FSIZE), which Windows has not");
+#endif
 
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
     QVERIFY(writeFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
@@ -311,7 +331,7 @@ void TestMergeEngine::failure()
         full.append(path(name));
     MergeResult r;
     {
-        const FileSizeLimit limit {rlim_t(sizeLimit)};
+        const FileSizeLimit limit {sizeLimit};
         r = MergeFiles(full, path(output));
     }
     QCOMPARE(r.status, MergeResult::Failed);
@@ -320,6 +340,30 @@ void TestMergeEngine::failure()
     QCOMPARE(r.reason, reason);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+// Another program holds an input without sharing it: Windows refuses the open.
+void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
+{
+#ifndef Q_OS_WIN
+    QSKIP("POSIX has no mandatory file locks: a file in use can still be read");
+#else
+    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"用.txt"_s), "b"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t *>(path(u"用.txt"_s).utf16()), GENERIC_READ, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    const QStringList before = listing(m_dir->path());
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"用.txt"_s)}, path(u"out.txt"_s));
+    CloseHandle(holder);
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, path(u"用.txt"_s));
+    QVERIFY(!r.failedOnOutput);
+    QCOMPARE(r.reason, u"文件正被其他程序使用"_s);
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+#endif
 }
 
 void TestMergeEngine::failingDevice_data()
@@ -459,6 +503,9 @@ void TestMergeEngine::oddFiles_data()
 
 void TestMergeEngine::oddFiles()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs, sockets, device nodes and symbolic links made by POSIX calls: not on Windows");
+#else
     QFETCH(QStringList, inputs);
     QFETCH(QString, output);
     QFETCH(QString, failed);
@@ -569,8 +616,10 @@ void TestMergeEngine::oddFiles()
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(contents(full(output)), outputBefore);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+#endif
 }
 
+#ifdef Q_OS_LINUX
 namespace {
 qint64 s_kernelBudget = 0;
 
@@ -588,9 +637,13 @@ FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
     return FileIo::KernelCopy::Copied;
 }
 } // namespace
+#endif
 
 void TestMergeEngine::kernelCopyStopsShort_restIsRead()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("the kernel's copy between files (copy_file_range) is Linux's");
+#else
     const QByteArray a = Pattern(20 << 20, 1), b = Pattern(100, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
@@ -605,6 +658,7 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
         QSKIP("this build copies without the kernel");
     QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
     QVERIFY(readFile(path(u"out.txt"_s)) == a + b + a);
+#endif
 }
 
 void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
@@ -757,9 +811,16 @@ void TestMergeEngine::convert_characterAcrossReads_data()
         QTest::newRow(name) << row.first << row.second;
     };
     add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
-    add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
-    add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
-    add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+    // Wine cannot write these (no GB18030 code page): empty there, and skipped.
+    if (Gbk(u"𠀀"_s).isEmpty()) {
+        for (const char *name : {"GB18030 four bytes, 1 before", "GB18030 four bytes, 2 before",
+                                 "GB18030 four bytes, 3 before"})
+            QTest::newRow(name) << QByteArray() << QString();
+    } else {
+        add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
+        add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
+        add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+    }
     add("UTF-8 three bytes, 1 before", around(utf8, 0, u"中"_s, 1));
     add("UTF-8 three bytes, 2 before", around(utf8, 0, u"中"_s, 2));
     add("UTF-8 four bytes, 3 before", around(utf8, 0, u"𠀀"_s, 3));
@@ -771,6 +832,8 @@ void TestMergeEngine::convert_characterAcrossReads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, text);
+    if (content.isEmpty() && runningUnderWine())
+        QSKIP("Wine has no GB18030 code page (54936), only GBK (936): no four-byte codes");
     QVERIFY(writeFile(path(u"a.txt"_s), content));
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;

@@ -1,16 +1,13 @@
 #include "text/TextEncoding.h"
 
 #include "tests/SampleTexts.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#  include <sys/stat.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +18,8 @@ namespace {
 
 QByteArray encoded(const char *codec, const QString &text)
 {
-    QStringEncoder encoder(codec);
-    QByteArray bytes = encoder.encode(text);
-    return encoder.hasError() ? QByteArray("<not encodable>") : bytes;
+    const QByteArray bytes = encodeText(codec, text);
+    return bytes.isEmpty() && !text.isEmpty() ? QByteArray("<not encodable>") : bytes;
 }
 
 // Long enough for a sure verdict each.
@@ -174,6 +170,10 @@ void TestTextEncoding::detect()
     QFETCH(LineBreakStyle, lineBreaks);
     QFETCH(bool, endsWithBreak);
     QFETCH(bool, uncertain);
+#ifdef Q_OS_WIN
+    if (content == "<not encodable>")
+        QSKIP(NotEncodableHere);
+#endif
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"输入.txt"_s);
@@ -195,12 +195,10 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
     QStringList paths{dir.filePath(u"missing.txt"_s), dir.filePath(u"folder.txt"_s), QString()};
-#ifdef Q_OS_UNIX
     // Opening a FIFO for reading would wait for a writer forever.
-    const QString fifo = dir.filePath(u"fifo.txt"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifo = makeNamedPipe(dir.path(), u"fifo.txt"_s);
+    QVERIFY(!fifo.isEmpty());
     paths.append(fifo);
-#endif
     for (const QString &path : paths) {
         const TextProperties p = DetectTextProperties(path);
         QVERIFY2(!p.readable, qPrintable(path));

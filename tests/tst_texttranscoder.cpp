@@ -1,4 +1,5 @@
 #include "text/TextTranscoder.h"
+#include "tests/TestSupport.h"
 
 #include "tests/SampleTexts.h"
 
@@ -61,9 +62,8 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 QByteArray encoded(const char *codec, const QString &text)
 {
-    QStringEncoder encoder(codec);
-    QByteArray bytes = encoder.encode(text);
-    return encoder.hasError() ? QByteArray("<not encodable>") : bytes;
+    const QByteArray bytes = encodeText(codec, text);
+    return bytes.isEmpty() && !text.isEmpty() ? QByteArray("<not encodable>") : bytes;
 }
 
 } // namespace
@@ -141,6 +141,10 @@ void TestTextTranscoder::convert_anySplit_sameBytes()
 {
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
+#ifdef Q_OS_WIN
+    if (input == "<not encodable>" || needsMissingCodePage(from, input))
+        QSKIP(NotEncodableHere);
+#endif
     QFETCH(QString, expected);
     QFETCH(LineBreakStyle, lineBreaks);
     QFETCH(bool, endsWithBreak);
@@ -200,6 +204,10 @@ void TestTextTranscoder::invalid_stopsAtOffset()
 {
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
+#ifdef Q_OS_WIN
+    if (input == "<not encodable>")
+        QSKIP(NotEncodableHere);
+#endif
     QFETCH(qint64, offset);
 
     for (const QList<QByteArrayView> &pieces : everySplit(input)) {

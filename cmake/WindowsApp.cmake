@@ -1,0 +1,66 @@
+# The Windows program's own parts: icon, version resource and manifest in the
+# .exe, Qt's plugins linked in (this Qt is static), and the package-win64
+# target that makes dist/<name>-<version>-win64.zip and dist/<name>-<version>-setup.exe.
+set(TXTMERGE_WINDOWS_DIR "${PROJECT_SOURCE_DIR}/app/resources/windows")
+set(TXTMERGE_VERSION_QUAD "${PROJECT_VERSION}.0")
+string(REPLACE "." "," TXTMERGE_VERSION_COMMAS "${TXTMERGE_VERSION_QUAD}")
+set(TXTMERGE_MANIFEST "${CMAKE_BINARY_DIR}/generated/windows/app.manifest")
+configure_file("${TXTMERGE_WINDOWS_DIR}/app.manifest" "${TXTMERGE_MANIFEST}" @ONLY)
+configure_file("${TXTMERGE_WINDOWS_DIR}/app.rc.in" "${CMAKE_BINARY_DIR}/generated/windows/app.rc" @ONLY)
+target_sources(qoravin-txt-merger PRIVATE "${CMAKE_BINARY_DIR}/generated/windows/app.rc")
+set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/windows/app.rc" APPEND PROPERTY
+             OBJECT_DEPENDS "${TXTMERGE_MANIFEST};${TXTMERGE_WINDOWS_DIR}/app-icon.ico")
+
+# The Windows look (the native style), and Qt's own dialog texts in Chinese:
+# a static Qt has no folder of translations to load them from at run time.
+qt_import_plugins(qoravin-txt-merger INCLUDE Qt6::QWindowsVistaStylePlugin)
+find_file(TXTMERGE_QT_ZH_CN_QM qtbase_zh_CN.qm
+          PATHS "${WIN64_PREFIX}/translations" "${QT6_INSTALL_PREFIX}/translations" NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+if(TXTMERGE_QT_ZH_CN_QM)
+  get_filename_component(qm_dir "${TXTMERGE_QT_ZH_CN_QM}" DIRECTORY)
+  qt_add_resources(txtmerge_ui qt_translations PREFIX /translations BASE "${qm_dir}" FILES "${TXTMERGE_QT_ZH_CN_QM}")
+else()
+  message(WARNING "qtbase_zh_CN.qm not found: Qt's own dialogs will speak English")
+endif()
+
+# Every program: the JPEG banner is decoded with libjpeg-turbo directly, and
+# Qt's image plugins would bring a second, clashing libjpeg.
+function(txtmerge_static_plugins dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      qt_import_plugins(${target} EXCLUDE_BY_TYPE imageformats)
+      if(target MATCHES "^bench_")
+        qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin) # they run without a window
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    txtmerge_static_plugins("${subdir}")
+  endforeach()
+endfunction()
+txtmerge_static_plugins("${PROJECT_SOURCE_DIR}")
+
+find_program(TXTMERGE_MAKENSIS makensis)
+set(TXTMERGE_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH "Where package-win64 puts the zip and the installer")
+set(package_name "qoravin-txt-merger-${PROJECT_VERSION}-win64")
+set(stage "${CMAKE_BINARY_DIR}/package/${package_name}")
+set(zip "${TXTMERGE_DIST_DIR}/${package_name}.zip")
+set(setup "${TXTMERGE_DIST_DIR}/qoravin-txt-merger-${PROJECT_VERSION}-setup.exe")
+set(strip "${CMAKE_STRIP}")
+add_custom_target(package-win64
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}" "${TXTMERGE_DIST_DIR}"
+  COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.exe" "$<TARGET_FILE:qoravin-txt-merger>"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
+  COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
+          ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
+  COMMAND "${TXTMERGE_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
+          "-DEXE=${stage}/qoravin-txt-merger.exe" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
+          "-DOUTFILE=${setup}" "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
+  DEPENDS qoravin-txt-merger
+  COMMENT "Packaging ${zip} and ${setup}"
+  VERBATIM)
