@@ -380,7 +380,9 @@ void FileListModel::applyFacts(const QList<FileFactsReader::Result> &results)
     }
     if (known == 0)
         return;
-    emit dataChanged(index(top, 0), index(bottom, ColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+    // Only the size cell shows the facts; views ask for tooltips when they show
+    // them. Signalling the name column would reset a name being typed there.
+    emit dataChanged(index(top, SizeColumn), index(bottom, SizeColumn), {Qt::DisplayRole, Qt::ToolTipRole});
     setPending(m_pending - known);
 }
 

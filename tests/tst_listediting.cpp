@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,8 @@ private slots:
     void undoRedo_eachCommand_data();
     void undoRedo_eachCommand();
     void undoRedo_mixedSequence_backToStartAndForward();
+
+    void rename_factsArrivingKeepTyping();
 
 private:
     struct Outcome
@@ -838,6 +841,35 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
     fill(letters("Z"));
     QVERIFY(!undoStack()->canUndo());
     QVERIFY(!undoStack()->canRedo());
+}
+
+// Facts read in the background land while a name is being typed: the typing stays.
+void TestListEditing::rename_factsArrivingKeepTyping()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    QVERIFY(writeFile(path, "abc"));
+    FileListModel *model = m_window->fileList();
+    QSemaphore reading, carryOn;
+    model->setFactsReadFunction([&](const QString &file) {
+        reading.release();
+        carryOn.acquire();
+        return readFileFacts(file);
+    });
+    m_window->appendFiles({path});
+    QVERIFY(reading.tryAcquire(1, 5000));
+    select(0);
+    focusList();
+    QTest::keyClick(m_list, Qt::Key_F2);
+    auto *editor = m_list->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    editor->insert(u"正在输入"_s);
+
+    carryOn.release();
+    QTRY_COMPARE(model->pendingFacts(), 0);
+    QCOMPARE(editor->text(), u"正在输入"_s);
+    QCOMPARE(model->entry(0).sizeText(), u"1 KB"_s);
 }
 
 QTEST_MAIN(TestListEditing)
