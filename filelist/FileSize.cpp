@@ -147,6 +147,19 @@ SizeProblem findSizeProblem(const QString &path)
 #else
     if (QFileInfo(path).isDir())
         return SizeProblem::Folder;
+    // No access asked: enough to learn what the name stands for ("NUL", "COM1", a pipe).
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        const DWORD type = GetFileType(h);
+        CloseHandle(h);
+        if (type == FILE_TYPE_CHAR)
+            return SizeProblem::Device;
+        if (type == FILE_TYPE_PIPE)
+            return SizeProblem::Pipe;
+    }
 #endif
     return SizeProblem::Unreadable;
 }

@@ -1,6 +1,7 @@
 #include "merge/MergeEngine.h"
 
 #include "merge/FileIo.h"
+#include "text/LegacyDecoder.h"
 #include "text/TextEncoding.h"
 #include "text/TextTranscoder.h"
 
@@ -51,17 +52,10 @@ QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEnco
         return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
     if (info.structure == ByteStructure::Utf16BE)
         return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
-    if (info.codec) {
-        // A name the encoding cannot hold, or a Qt without that codec: UTF-8
-        // rather than question marks or no heading.
-        QStringEncoder legacy(info.codec);
-        if (legacy.isValid()) {
-            const QByteArray bytes = legacy.encode(text);
-            if (!legacy.hasError())
-                return bytes;
-        }
-    }
-    return text.toUtf8();
+    // A name the encoding cannot hold, or a system without that converter:
+    // UTF-8 rather than question marks or no heading.
+    const QByteArray legacy = encodeLegacy(encoding, text);
+    return legacy.isEmpty() ? text.toUtf8() : legacy;
 }
 
 QString ReasonText(const FileIo::Error &error)

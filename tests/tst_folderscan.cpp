@@ -35,6 +35,10 @@ void TestFolderScan::scan_data()
 // back up the tree, and numbers that sort by value.
 void TestFolderScan::scan()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the fixture's links are shortcut files on Windows (QFile::link), and its order of Chinese and Latin "
+          "names needs pinyin collation, which Wine lacks");
+#endif
     QFETCH(bool, recursive);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;

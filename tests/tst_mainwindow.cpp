@@ -786,6 +786,10 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
     QFETCH(bool, subfolders);
     QFETCH(QStringList, expected);
     QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    if (runningUnderWine() && subfolders)
+        QSKIP("the order of 卷 and 第 needs pinyin collation, which Wine's CompareStringEx lacks (Windows has it)");
+#endif
     const QDir root(m_dir->path());
     QVERIFY(root.mkpath(u"书/卷1"_s));
     QVERIFY(root.mkpath(u"空/卷1"_s));
@@ -809,9 +813,9 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
     QTRY_VERIFY(!m_window->isAddingFolder());
     QTRY_VERIFY(m_modals.isEmpty());
 
-    QStringList locations = {QDir::toNativeSeparators(root.filePath(u"a.txt"_s))};
+    QStringList locations = {root.filePath(u"a.txt"_s)};
     for (const QString &file : expected)
-        locations.append(QDir::toNativeSeparators(QDir(folder).filePath(file)));
+        locations.append(QDir(folder).filePath(file));
     QCOMPARE(this->locations(), locations);
     QCOMPARE(m_unexpected, QStringList());
     if (!message.isEmpty()) {

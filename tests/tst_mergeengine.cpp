@@ -317,6 +317,8 @@ void TestMergeEngine::failure()
 #ifndef Q_OS_UNIX
     if (sizeLimit > 0)
         QSKIP("needs a per-process file size limit (RLIMIT_FSIZE), which Windows has not");
+    if (runningUnderWine() && output.size() > 255)
+        QSKIP("Wine reports a name longer than the file system allows as a missing path (Windows: name too long)");
 #endif
 
     QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
@@ -1004,7 +1006,8 @@ void TestMergeEngine::headings_data()
         << QByteArray(u"甲\r\n\r\nx\r\n乙\r\n\r\n"_s.toUtf8() + QByteArray("PK\x03\x04\0", 5)
                       + u"丙\r\n\r\ny"_s.toUtf8());
     QTest::newRow("empty input: its heading and the empty line only")
-        << QList<QByteArray>{"", "b"} << false << false << QByteArray(u"甲\n\n乙\n\nb"_s.toUtf8());
+        << QList<QByteArray>{"", "b"} << false << false
+        << QByteArray(u"甲"_s.toUtf8() + NativeBreak + NativeBreak + u"乙"_s.toUtf8() + NativeBreak + NativeBreak + "b");
     QTest::newRow("with breaks: none after the last, as without headings")
         << QList<QByteArray>{"a", "b"} << false << true
         << QByteArray(u"甲"_s.toUtf8() + NativeBreak + NativeBreak + "a" + NativeBreak + u"乙"_s.toUtf8()

@@ -6,6 +6,7 @@
 #  include <climits>
 #else
 #  include <QStringDecoder>
+#  include <QStringEncoder>
 #endif
 
 namespace {
@@ -107,3 +108,34 @@ bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
 }
 
 #endif
+
+QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
+{
+    const EncodingInfo &info = encodingInfo(encoding);
+    if (!info.codec || text.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    unsigned page = info.codePage;
+    if (page == 54936 && !IsValidCodePage(page))
+        page = 936;
+    if (!IsValidCodePage(page))
+        return {};
+    const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
+    BOOL lossy = FALSE;
+    // Windows refuses the default-character check for 54936 (it maps every character).
+    BOOL *check = page == 54936 ? nullptr : &lossy;
+    const int size = WideCharToMultiByte(page, 0, w, int(text.size()), nullptr, 0, nullptr, check);
+    if (size <= 0 || lossy)
+        return {};
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (WideCharToMultiByte(page, 0, w, int(text.size()), bytes.data(), size, nullptr, check) != size || lossy)
+        return {};
+    return bytes;
+#else
+    QStringEncoder encoder(info.codec);
+    if (!encoder.isValid())
+        return {};
+    const QByteArray bytes = encoder.encode(text);
+    return encoder.hasError() ? QByteArray() : bytes;
+#endif
+}

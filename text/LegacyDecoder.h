@@ -2,6 +2,7 @@
 
 #include "text/Encodings.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -39,3 +40,8 @@ private:
     std::unique_ptr<QStringDecoder> m_decoder;
 #endif
 };
+
+// The other way, for the little text the merge writes itself (a heading): the
+// text in a legacy encoding through the same backend. Empty when this system
+// cannot convert to that encoding or the encoding cannot hold every character.
+QByteArray encodeLegacy(TextEncoding encoding, const QString &text);
