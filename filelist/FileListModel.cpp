@@ -285,6 +285,7 @@ void FileListModel::insertEntries(int row, QList<FileEntry> entries)
         return;
     QList<FileFactsReader::Job> jobs;
     bool marksChanged = false;
+    m_timesListed.reserve(m_timesListed.size() + entries.size());
     for (FileEntry &e : entries) {
         e.id = m_nextId++;
         if (!e.factsKnown())
