@@ -2,7 +2,9 @@
 
 #include "filelist/NaturalSort.h"
 
+#include <QBrush>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QMimeData>
@@ -18,6 +20,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString RowsMimeType = u"application/x-qoravin-txtmerger-rows"_s;
+
+// Muted, yet dark enough to read on a light list (5:1 on white).
+const QColor DuplicateColor(0x6b, 0x6b, 0x6b);
 
 // A block of dragged rows: [first, first + count).
 struct DraggedRows
@@ -82,8 +87,18 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         if (index.column() == NameColumn && e.imageIndex < m_images.size())
             return m_images.at(e.imageIndex);
         break;
-    case Qt::ToolTipRole:
-        return e.factsKnown() ? TextPropertiesToolTip(e.text, e.chosenEncoding) : FileEntry::pendingToolTip();
+    case Qt::ToolTipRole: {
+        QString tip = e.factsKnown() ? TextPropertiesToolTip(e.text, e.chosenEncoding) : FileEntry::pendingToolTip();
+        if (const int times = timesListed(index.row()); times > 1)
+            tip += u"\n此文件在列表中出现了 %1 次，合并时会重复写入"_s.arg(times);
+        return tip;
+    }
+    case Qt::ForegroundRole:
+        // Only the location, which is what repeats; the name column is left
+        // alone so that marking never disturbs a name being typed.
+        if (index.column() == LocationColumn && timesListed(index.row()) > 1)
+            return QBrush(DuplicateColor);
+        break;
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,10 +159,21 @@ bool FileListModel::removeRows(int row, int count, const QModelIndex &parent)
     }
     if (m_reader && !pendingIds.isEmpty())
         m_reader->drop(pendingIds);
+    bool marksChanged = false;
+    for (int i = row; i < row + count; ++i) {
+        const QString key = locationKey(m_entries.at(i).location);
+        int &times = m_timesListed[key];
+        if (--times == 0)
+            m_timesListed.remove(key);
+        else if (times == 1)
+            marksChanged = true;
+    }
     beginRemoveRows(parent, row, row + count - 1);
     m_entries.remove(row, count);
     forgetRowsOfIds();
     endRemoveRows();
+    if (marksChanged)
+        signalMarks();
     if (!pendingIds.isEmpty())
         setPending(m_pending - int(pendingIds.size()));
     return true;
@@ -258,10 +284,15 @@ void FileListModel::insertEntries(int row, QList<FileEntry> entries)
     if (entries.isEmpty() || row < 0 || row > m_entries.size())
         return;
     QList<FileFactsReader::Job> jobs;
+    bool marksChanged = false;
+    m_timesListed.reserve(m_timesListed.size() + entries.size());
     for (FileEntry &e : entries) {
         e.id = m_nextId++;
         if (!e.factsKnown())
             jobs.append({e.id, e.location});
+        const QString key = locationKey(e.location);
+        if (++m_timesListed[key] == 2)
+            marksChanged = true;
     }
     beginInsertRows(QModelIndex(), row, row + int(entries.size()) - 1);
     // Ids ascend with the rows only while rows are only ever appended.
@@ -271,6 +302,8 @@ void FileListModel::insertEntries(int row, QList<FileEntry> entries)
     std::move(entries.begin(), entries.end(), m_entries.begin() + row);
     forgetRowsOfIds();
     endInsertRows();
+    if (marksChanged)
+        signalMarks();
     if (jobs.isEmpty())
         return;
     if (!m_reader) {
@@ -325,6 +358,7 @@ void FileListModel::clear()
     beginResetModel();
     m_entries.clear();
     m_entries.squeeze();
+    m_timesListed.clear();
     forgetRowsOfIds();
     m_idsAscending = true;
     endResetModel();
@@ -393,6 +427,28 @@ QStringList FileListModel::locations() const
     for (const FileEntry &e : m_entries)
         result.append(e.location);
     return result;
+}
+
+int FileListModel::timesListed(int row) const
+{
+    return m_timesListed.value(locationKey(m_entries.at(row).location));
+}
+
+QString FileListModel::locationKey(const QString &location)
+{
+#ifdef Q_OS_WIN
+    // Windows names files case-insensitively and takes either slash: a.txt and A.TXT are one file.
+    return QDir::fromNativeSeparators(location).toCaseFolded();
+#else
+    return location;
+#endif
+}
+
+void FileListModel::signalMarks()
+{
+    // The whole column: finding the rows would cost a pass over a long list,
+    // while a view repaints only the cells it shows.
+    emit dataChanged(index(0, LocationColumn), index(rowCount() - 1, LocationColumn), {Qt::ForegroundRole});
 }
 
 void FileListModel::setChosenEncoding(int row, TextEncoding encoding)

@@ -81,6 +81,9 @@ public:
     const FileEntry &entry(int row) const { return m_entries.at(row); }
     const QList<FileEntry> &entries() const { return m_entries; }
     QStringList locations() const;
+    // How many rows hold this row's file (locations compared as the platform
+    // does). Listing a file more than once is allowed; its rows are marked.
+    int timesListed(int row) const;
 
     // A file's encoding chosen by hand (Unknown: back to the detected one),
     // shown in its tooltip and used by the merge.
@@ -112,8 +115,12 @@ private:
         m_rowOfIdBuilt = false;
     }
     void setPending(int pending);
+    static QString locationKey(const QString &location);
+    // Some row's file is now listed once, or twice: its mark changes.
+    void signalMarks();
 
     QList<FileEntry> m_entries;
+    QHash<QString, int> m_timesListed; // by locationKey()
     QList<QIcon> m_images;
     const QByteArray m_dragToken;
     quint32 m_nextId = 1;

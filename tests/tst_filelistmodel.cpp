@@ -46,6 +46,8 @@ private slots:
     void dropMimeData_movesDraggedRows_data();
     void dropMimeData_movesDraggedRows();
     void dropMimeData_refusesOtherDrags();
+    void duplicates_markedWhileListedTwice_data();
+    void duplicates_markedWhileListedTwice();
 
 private:
     static FileListModel *modelWith(const QStringList &names, QObject *parent);
@@ -93,8 +95,9 @@ void TestFileListModel::appendPaths_rowsAtOnce_factsFollowOnce()
     QCOMPARE(model.index(0, FileListModel::SizeColumn).data().toString(), u"0 KB"_s);
     for (int row = 1; row < 4; ++row) {
         QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), u"读取中"_s);
-        QCOMPARE(model.index(row, FileListModel::LocationColumn).data(Qt::ToolTipRole).toString(),
-                 u"正在读取文件的大小和编码…"_s);
+        // The first line: the file listed twice has a note after it.
+        const QString tip = model.index(row, FileListModel::LocationColumn).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tip.section(u'\n', 0, 0), u"正在读取文件的大小和编码…"_s);
     }
 
     QTRY_COMPARE(model.pendingFacts(), 0);
@@ -541,6 +544,99 @@ void TestFileListModel::dropMimeData_refusesOtherDrags()
     QVERIFY(model->flags({}) & Qt::ItemIsDropEnabled);
     QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsDropEnabled));
     QVERIFY(model->flags(model->index(0, 2)) & Qt::ItemIsDragEnabled);
+}
+
+void TestFileListModel::duplicates_markedWhileListedTwice_data()
+{
+    // Files by letter, a step, then per row how often its file is listed ("." once).
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("added: A twice") << u"ABA"_s << QString() << u"2.2"_s;
+    QTest::newRow("all different") << u"ABC"_s << QString() << u"..."_s;
+    QTest::newRow("thrice") << u"AAA"_s << QString() << u"333"_s;
+    QTest::newRow("one A deleted") << u"ABA"_s << u"remove 0"_s << u".."_s;
+    QTest::newRow("B deleted") << u"ABA"_s << u"remove 1"_s << u"22"_s;
+    QTest::newRow("one of three deleted") << u"AAA"_s << u"remove 1"_s << u"22"_s;
+    QTest::newRow("A added again") << u"ABC"_s << u"add A"_s << u"2..2"_s;
+    QTest::newRow("inserted at the top") << u"ABC"_s << u"insert C"_s << u"2..2"_s;
+    QTest::newRow("cleared, then A added") << u"ABA"_s << u"clear"_s << u"."_s;
+    QTest::newRow("moved") << u"ABA"_s << u"move 2 0"_s << u"22."_s;
+    QTest::newRow("renamed, then sorted") << u"AAB"_s << u"rename 0"_s << u"2.2"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("case differs: one file") << u"Aa"_s << QString() << u"22"_s;
+#else
+    QTest::newRow("case differs: two files") << u"Aa"_s << QString() << u".."_s;
+#endif
+}
+
+void TestFileListModel::duplicates_markedWhileListedTwice()
+{
+    QFETCH(QString, files);
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    const auto entryOf = [](QChar letter) { return FileEntry{letter, u"/d/"_s + letter + u".txt"_s, 1024}; };
+    FileListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<FileEntry> entries;
+    for (QChar letter : files)
+        entries.append(entryOf(letter));
+    model.appendEntries(entries);
+
+    const auto marked = [&model](int row) {
+        return model.index(row, FileListModel::LocationColumn).data(Qt::ForegroundRole).isValid();
+    };
+    QHash<quint32, bool> markedBefore;
+    for (int row = 0; row < model.rowCount(); ++row)
+        markedBefore.insert(model.entry(row).id, marked(row));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const QStringList words = step.split(u' ');
+    if (words.first() == u"remove"_s) {
+        QVERIFY(model.removeRows(words.at(1).toInt(), 1));
+    } else if (words.first() == u"add"_s) {
+        model.appendEntries({entryOf(words.at(1).front())});
+    } else if (words.first() == u"insert"_s) {
+        model.insertEntries(0, {entryOf(words.at(1).front())});
+    } else if (words.first() == u"clear"_s) {
+        model.clear();
+        model.appendEntries({entryOf(u'A')});
+    } else if (words.first() == u"move"_s) {
+        QVERIFY(model.moveRows({}, words.at(1).toInt(), 1, {}, words.at(2).toInt()));
+    } else if (words.first() == u"rename"_s) {
+        QVERIFY(model.setData(model.index(words.at(1).toInt(), FileListModel::NameColumn), u"Z"_s));
+        model.sortByName();
+    }
+
+    QString times;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const int n = model.timesListed(row);
+        times += n > 1 ? QString::number(n) : u"."_s;
+        QCOMPARE(marked(row), n > 1);
+        const QString note = u"此文件在列表中出现了 %1 次，合并时会重复写入"_s.arg(n);
+        for (int column = 0; column < model.columnCount(); ++column)
+            QCOMPARE(model.index(row, column).data(Qt::ToolTipRole).toString().endsWith(note), n > 1);
+    }
+    QCOMPARE(times, expected);
+
+    // A row whose mark changed is repainted; a name being typed is never signalled.
+    const auto signalled = [&changed](const QModelIndex &cell) {
+        for (const QList<QVariant> &args : changed) {
+            const QModelIndex from = args.at(0).value<QModelIndex>();
+            const QModelIndex to = args.at(1).value<QModelIndex>();
+            if (from.row() <= cell.row() && cell.row() <= to.row() && from.column() <= cell.column()
+                && cell.column() <= to.column())
+                return true;
+        }
+        return false;
+    };
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto before = markedBefore.constFind(model.entry(row).id);
+        if (before != markedBefore.cend() && *before != marked(row))
+            QVERIFY2(signalled(model.index(row, FileListModel::LocationColumn)), qPrintable(u"row %1"_s.arg(row)));
+        if (words.first() != u"rename"_s)
+            QVERIFY(!signalled(model.index(row, FileListModel::NameColumn)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileListModel)

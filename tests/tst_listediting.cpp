@@ -50,6 +50,7 @@ private slots:
     void undoRedo_eachCommand_data();
     void undoRedo_eachCommand();
     void undoRedo_mixedSequence_backToStartAndForward();
+    void undoDelete_bringsDuplicateMarkBack();
 
     void rename_factsArrivingKeepTyping();
 
@@ -841,6 +842,28 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
     fill(letters("Z"));
     QVERIFY(!undoStack()->canUndo());
     QVERIFY(!undoStack()->canRedo());
+}
+
+void TestListEditing::undoDelete_bringsDuplicateMarkBack()
+{
+    fill(letters("ABA"));
+    const auto marks = [this] {
+        QString result;
+        for (int row = 0; row < m_list->model()->rowCount(); ++row) {
+            const QModelIndex location = m_list->model()->index(row, FileListModel::LocationColumn);
+            result += location.data(Qt::ForegroundRole).isValid() ? u'x' : u'.';
+        }
+        return result;
+    };
+    QCOMPARE(marks(), u"x.x"_s);
+    select(2);
+    press(u"removeButton"_s);
+    QCOMPARE(marks(), u".."_s);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(names(), letters("ABA"));
+    QCOMPARE(marks(), u"x.x"_s);
+    const QString tip = m_list->model()->index(0, FileListModel::NameColumn).data(Qt::ToolTipRole).toString();
+    QVERIFY(tip.contains(u"出现了 2 次"_s));
 }
 
 // Facts read in the background land while a name is being typed: the typing stays.
