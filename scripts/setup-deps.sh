@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test the program.
 # Idempotent: when everything is present it only checks and returns.
+#   setup-deps.sh            the Linux program and its tests
+#   setup-deps.sh --windows  also what the Windows x64 build needs on Linux: the
+#                            MinGW-w64 compiler, Wine for its tests, NSIS and zip
 set -euo pipefail
 
 packages=(
@@ -12,6 +15,13 @@ packages=(
   desktop-file-utils appstream
   man-db groff-base
 )
+if [ "${1:-}" = --windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64
+    nsis zip unzip xz-utils
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

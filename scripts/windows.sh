@@ -36,8 +36,7 @@ report() {
 trap report EXIT
 
 step "packages"
-bash scripts/setup-deps.sh # the host's moc, rcc and uic
-bash scripts/setup-deps-windows.sh
+bash scripts/setup-deps.sh --windows # the host's moc, rcc and uic, and the cross tools
 
 step "toolchain"
 if [ ! -f "$prefix/.unpacked" ]; then
