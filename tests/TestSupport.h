@@ -26,6 +26,16 @@ inline QStringList letters(const char *names)
     return result;
 }
 
+// A name that stands for a character device on this platform.
+inline QString deviceName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("NUL");
+#else
+    return QStringLiteral("/dev/null");
+#endif
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

@@ -128,11 +128,7 @@ void TestFileSize::queryFileSize()
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
-#ifdef Q_OS_WIN
-        path = u"NUL"_s;
-#else
-        path = u"/dev/null"_s;
-#endif
+        path = deviceName();
     } else if (kind == u"fifo") {
         path = makeNamedPipe(dir.path(), kind + u".txt"_s);
         QVERIFY(!path.isEmpty());
@@ -198,11 +194,7 @@ void TestFileSize::formatFileSize_unmeasurableSaysWhy()
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(kind + u".txt"_s));
     } else if (kind == u"device") {
-#ifdef Q_OS_WIN
-        path = u"NUL"_s;
-#else
-        path = u"/dev/null"_s;
-#endif
+        path = deviceName();
 #ifdef Q_OS_UNIX
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
