@@ -20,49 +20,7 @@
 #include <cstdio>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#else
-#  include <fcntl.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
-#endif
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The baseline: open, measure, close; nothing else.
-long long plainLoop(const QStringList &paths)
-{
-    long long total = 0;
-    for (const QString &p : paths) {
-#ifdef Q_OS_WIN
-        const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(p.utf16()), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            continue;
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(h, &size))
-            total += size.QuadPart;
-        CloseHandle(h);
-#else
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0)
-            total += st.st_size;
-        ::close(fd);
-#endif
-    }
-    return total;
-}
-
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -89,7 +47,7 @@ int main(int argc, char *argv[])
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        volatile long long sink = plainLoop(paths);
+        volatile long long sink = bareOpenLoop(paths);
         (void)sink;
         plain.push_back(t.nsecsElapsed() / 1e6);
 

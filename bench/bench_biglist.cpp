@@ -68,20 +68,7 @@ double bareLoop(const QStringList &paths, bool read)
 {
     QElapsedTimer t;
     t.start();
-    std::vector<char> buffer(64 * 1024);
-    long long total = 0;
-    for (const QString &p : paths) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0)
-            total += st.st_size;
-        if (read)
-            total += ::pread(fd, buffer.data(), buffer.size(), 0);
-        ::close(fd);
-    }
-    if (total < 0)
+    if (bareOpenLoop(paths, read) < 0)
         std::puts("");
     return t.nsecsElapsed() / 1e6;
 }
