@@ -6,12 +6,16 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +38,10 @@ public:
 
     void redo() final
     {
+        // Undone and redone, a command must find the list as long as it first
+        // did: an add still going in before it puts the rest in now.
+        if (m_done && !isAdd())
+            m_owner->finishAdding();
         const int row = change([this] { return forward(); });
         m_owner->showResult(m_done ? m_selectedAfter : row, m_focusList);
         m_selectedAfter = m_owner->selectedRow();
@@ -52,6 +60,8 @@ protected:
     // Returns the row to select (or KeepSelection) after the first time.
     virtual int forward() = 0;
     virtual void backward() = 0;
+    virtual bool isAdd() const { return false; }
+    ListActions *owner() const { return m_owner; }
     FileListModel *files() const { return m_owner->m_files; }
 
 private:
@@ -81,6 +91,10 @@ const QString MoveText = u"移动"_s;
 const QString SortText = u"按名称排序"_s;
 const QString RenameText = u"重命名"_s;
 
+// A few milliseconds of each turn of the event loop go to adding rows; input
+// and painting come in between.
+constexpr qint64 AddTurnMs = 8;
+
 // A name typed in the list goes through the undo stack, not straight into the model.
 class RenameDelegate : public QStyledItemDelegate
 {
@@ -106,27 +120,60 @@ private:
 
 } // namespace
 
-// Appending keeps the selection: the user's place in the list stays. The
-// files' facts are read in the background each time the rows go in.
+// An add's rows go in from its source a slice at a time. An undo takes them
+// out again, facts and all, so that a redo puts the same entries back before
+// whatever the source has still to give.
+struct ListActions::Adding
+{
+    EntrySource source; // empty once it has given everything
+    QList<FileEntry> taken;
+    qsizetype takenGiven = 0;
+    qsizetype expected = 0; // how many entries the add makes in all, at most
+    int row = -1; // where its rows start, once the first is in
+    int count = 0;
+
+    bool hasMore() const { return source || takenGiven < taken.size(); }
+    void next(QList<FileEntry> &slice)
+    {
+        if (takenGiven < taken.size()) {
+            const qsizetype end = std::min(taken.size(), takenGiven + SliceSize);
+            slice.reserve(end - takenGiven);
+            for (; takenGiven < end; ++takenGiven)
+                slice.append(std::move(taken[takenGiven]));
+            if (takenGiven == taken.size())
+                dropTaken();
+        } else if (source && !source(slice)) {
+            source = nullptr;
+        }
+    }
+    void dropTaken()
+    {
+        taken = {};
+        takenGiven = 0;
+    }
+};
+
+// Appending keeps the selection: the user's place in the list stays.
 class ListActions::AddCommand : public Command
 {
 public:
-    AddCommand(ListActions *owner, const QList<FileEntry> &entries)
+    AddCommand(ListActions *owner, std::shared_ptr<Adding> adding)
         : Command(owner, AddText, false)
-        , m_entries(entries)
-        , m_row(owner->m_files->rowCount())
+        , m_adding(std::move(adding))
     { }
 
     int forward() override
     {
-        files()->insertEntries(m_row, m_entries);
+        owner()->startAdding(m_adding);
+        // Nothing to add (a drop of other kinds of files): no step to undo.
+        setObsolete(m_adding->count == 0 && !m_adding->hasMore());
         return KeepSelection;
     }
-    void backward() override { files()->removeRows(m_row, int(m_entries.size())); }
+    void backward() override { owner()->stopAdding(m_adding); }
+    bool isAdd() const override { return true; }
 
 private:
-    const QList<FileEntry> m_entries;
-    const int m_row;
+    const std::shared_ptr<Adding> m_adding;
 };
 
 // The row that follows takes the selection; after the last row, the one before it.
@@ -161,6 +208,7 @@ public:
 
     int forward() override
     {
+        owner()->endAdds();
         files()->clear();
         return -1;
     }
@@ -448,17 +496,114 @@ void ListActions::rowsMoved(int from, int to)
 
 void ListActions::appendPaths(const QStringList &paths)
 {
-    QList<FileEntry> entries;
-    entries.reserve(paths.size());
-    for (const QString &path : paths)
-        entries.append(FileEntry::fromPath(path));
-    appendEntries(entries);
+    appendPaths(paths.size(), [paths](qsizetype i) { return paths.at(i); });
 }
 
-void ListActions::appendEntries(const QList<FileEntry> &entries)
+void ListActions::appendPaths(qsizetype count, std::function<QString(qsizetype index)> pathAt)
 {
-    if (!entries.isEmpty())
-        push(new AddCommand(this, entries));
+    append(
+        [count, pathAt = std::move(pathAt), next = qsizetype(0)](QList<FileEntry> &entries) mutable {
+            const qsizetype end = std::min(count, next + SliceSize);
+            entries.reserve(end - next);
+            for (; next < end; ++next) {
+                const QString path = pathAt(next);
+                if (!path.isEmpty())
+                    entries.append(FileEntry::fromPath(path));
+            }
+            return next < count;
+        },
+        count);
+}
+
+void ListActions::appendEntries(QList<FileEntry> entries)
+{
+    const qsizetype count = entries.size();
+    // Copied, not moved, out of the list: the sender may share it still.
+    append(
+        [entries = std::move(entries), next = qsizetype(0)](QList<FileEntry> &out) mutable {
+            const qsizetype end = std::min(entries.size(), next + SliceSize);
+            out.append(entries.sliced(next, end - next));
+            next = end;
+            return next < entries.size();
+        },
+        count);
+}
+
+void ListActions::append(EntrySource source, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    auto adding = std::make_shared<Adding>();
+    adding->source = std::move(source);
+    adding->expected = count;
+    push(new AddCommand(this, std::move(adding)));
+}
+
+void ListActions::startAdding(const std::shared_ptr<Adding> &adding)
+{
+    m_adds.push_back(adding);
+    if (m_adds.size() == 1)
+        feedAdds(AddTurnMs);
+}
+
+void ListActions::stopAdding(const std::shared_ptr<Adding> &adding)
+{
+    m_adds.erase(std::remove(m_adds.begin(), m_adds.end(), adding), m_adds.end());
+    if (adding->count > 0) {
+        // Ahead of what an interrupted redo had still to put back.
+        QList<FileEntry> taken = m_files->takeEntries(adding->row, adding->count);
+        for (qsizetype i = adding->takenGiven; i < adding->taken.size(); ++i)
+            taken.append(std::move(adding->taken[i]));
+        adding->taken = std::move(taken);
+        adding->takenGiven = 0;
+    }
+    adding->row = -1;
+    adding->count = 0;
+}
+
+void ListActions::endAdds()
+{
+    for (const std::shared_ptr<Adding> &adding : m_adds) {
+        adding->source = nullptr;
+        adding->dropTaken();
+    }
+    m_adds.clear();
+}
+
+void ListActions::finishAdding()
+{
+    feedAdds(-1);
+}
+
+void ListActions::feedAdds(qint64 budgetMs)
+{
+    QElapsedTimer turn;
+    turn.start();
+    // The slices belong to their add's step on the undo stack.
+    const bool applying = std::exchange(m_applying, true);
+    while (!m_adds.empty() && (budgetMs < 0 || turn.elapsed() < budgetMs)) {
+        const std::shared_ptr<Adding> adding = m_adds.front();
+        QList<FileEntry> slice;
+        adding->next(slice);
+        if (!slice.isEmpty()) {
+            if (adding->row < 0) {
+                adding->row = m_files->rowCount();
+                m_files->reserve(adding->row + adding->expected);
+            }
+            adding->count += int(slice.size());
+            m_files->appendEntries(std::move(slice));
+        }
+        if (!adding->hasMore())
+            m_adds.pop_front();
+    }
+    m_applying = applying;
+    if (!m_adds.empty() && !m_feedScheduled) {
+        m_feedScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_feedScheduled = false;
+            feedAdds(AddTurnMs);
+        });
+    }
 }
 
 void ListActions::removeSelected()
@@ -470,7 +615,7 @@ void ListActions::removeSelected()
 
 void ListActions::clear()
 {
-    if (m_files->rowCount() == 0)
+    if (m_files->rowCount() == 0 && !isAdding())
         return;
     push(new ClearCommand(this));
 }

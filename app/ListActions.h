@@ -5,6 +5,10 @@
 #include <QList>
 #include <QObject>
 
+#include <deque>
+#include <functional>
+#include <memory>
+
 class FileListModel;
 class FileListView;
 class QAction;
@@ -45,11 +49,24 @@ public:
     QMenu *menu() const { return m_menu; }
     QUndoStack *undoStack() const { return m_stack; }
 
+    // Adding, one undo step however many files: the rows go in a slice at a
+    // time during a few milliseconds of each turn of the event loop, so that
+    // 100,000 files never stall the window, and a short list is in before
+    // these return. Adds take their turns in order. Meanwhile every other
+    // command applies to the rows in so far; clearing ends the adds, and
+    // undoing one stops it where it stands (a redo goes on from there).
+    static constexpr int SliceSize = 512;
+    // Each path is made by pathAt(0 … count - 1) when its slice goes in
+    // (an empty one is skipped), so that even preparing the paths is sliced.
+    void appendPaths(qsizetype count, std::function<QString(qsizetype index)> pathAt);
+    bool isAdding() const { return !m_adds.empty(); }
+    // Puts in at once what the adds have still to give (before a merge reads the list).
+    void finishAdding();
+
 public slots:
-    // Appends one entry per path, measured and detected now, as one step.
     void appendPaths(const QStringList &paths);
-    // Appends entries made already, as one step.
-    void appendEntries(const QList<FileEntry> &entries);
+    // Entries made already (their facts may be known).
+    void appendEntries(QList<FileEntry> entries);
     void removeSelected();
     void clear();
     void moveSelectedUp();
@@ -61,6 +78,18 @@ public slots:
 
 private:
     static constexpr int KeepSelection = -2;
+
+    // What an add has still to put in, and which rows it has put in.
+    struct Adding;
+    using EntrySource = std::function<bool(QList<FileEntry> &entries)>;
+    void append(EntrySource source, qsizetype count);
+    // The adds in turn, each given a slice until the time for this turn is up
+    // (budgetMs < 0: until they are done).
+    void feedAdds(qint64 budgetMs);
+    void startAdding(const std::shared_ptr<Adding> &adding);
+    void stopAdding(const std::shared_ptr<Adding> &adding);
+    // Clearing: the adds in progress end with what they have put in.
+    void endAdds();
 
     class Command;
     class AddCommand;
@@ -102,6 +131,8 @@ private:
     QMenu *const m_menu;
     QUndoStack *const m_stack;
     bool m_applying = false;
+    std::deque<std::shared_ptr<Adding>> m_adds;
+    bool m_feedScheduled = false;
     QMenu *const m_encodingMenu;
     QActionGroup *const m_encodings;
 };

@@ -238,11 +238,9 @@ bool MainWindow::isAddingFolder() const
 
 void MainWindow::appendFiles(const QStringList &paths)
 {
-    QStringList absolute;
-    absolute.reserve(paths.size());
-    for (const QString &path : paths)
-        absolute.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    m_listActions->appendPaths(absolute);
+    m_listActions->appendPaths(paths.size(), [paths](qsizetype i) {
+        return QDir::toNativeSeparators(QFileInfo(paths.at(i)).absoluteFilePath());
+    });
 }
 
 void MainWindow::openHomePage()
@@ -290,6 +288,8 @@ void MainWindow::mergeFiles()
 {
     if (m_merge)
         return; // one at a time; the window takes no clicks meanwhile anyway
+    // Every file the user has added, not only those in so far.
+    m_listActions->finishAdding();
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
         const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
@@ -334,7 +334,7 @@ void MainWindow::mergeFiles()
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_listActions->appendPaths(DroppedTextFiles(urls));
+    m_listActions->appendPaths(urls.size(), [urls](qsizetype i) { return DroppedTextFile(urls.at(i)); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

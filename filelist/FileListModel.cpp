@@ -5,13 +5,12 @@
 #include <QBrush>
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMimeData>
-#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <optional>
 
@@ -152,30 +151,7 @@ bool FileListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_entries.size())
         return false;
-    QList<quint32> pendingIds;
-    for (int i = row; i < row + count; ++i) {
-        if (!m_entries.at(i).factsKnown())
-            pendingIds.append(m_entries.at(i).id);
-    }
-    if (m_reader && !pendingIds.isEmpty())
-        m_reader->drop(pendingIds);
-    bool marksChanged = false;
-    for (int i = row; i < row + count; ++i) {
-        const QString key = locationKey(m_entries.at(i).location);
-        int &times = m_timesListed[key];
-        if (--times == 0)
-            m_timesListed.remove(key);
-        else if (times == 1)
-            marksChanged = true;
-    }
-    beginRemoveRows(parent, row, row + count - 1);
-    m_entries.remove(row, count);
-    forgetRowsOfIds();
-    endRemoveRows();
-    if (marksChanged)
-        signalMarks();
-    if (!pendingIds.isEmpty())
-        setPending(m_pending - int(pendingIds.size()));
+    takeEntries(row, count);
     return true;
 }
 
@@ -260,13 +236,6 @@ bool FileListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, i
 
 void FileListModel::appendPaths(const QStringList &paths)
 {
-    if (isAdding()) {
-        appendFrom([paths](QStringList &out) {
-            out += paths;
-            return false;
-        });
-        return;
-    }
     QList<FileEntry> entries;
     entries.reserve(paths.size());
     for (const QString &path : paths)
@@ -314,43 +283,41 @@ void FileListModel::insertEntries(int row, QList<FileEntry> entries)
     setPending(m_pending + int(jobs.size()));
 }
 
-void FileListModel::appendFrom(PathSource source, qsizetype expectedCount)
+QList<FileEntry> FileListModel::takeEntries(int row, int count)
 {
-    if (expectedCount > 0)
-        m_entries.reserve(m_entries.size() + expectedCount);
-    m_sources.push_back(std::move(source));
-    if (m_sources.size() == 1)
-        addSlices();
-}
-
-void FileListModel::addSlices()
-{
-    // A few milliseconds a turn: input and painting come in between.
-    constexpr qint64 TurnBudgetMs = 8;
-    QElapsedTimer turn;
-    turn.start();
-    while (!m_sources.empty() && turn.elapsed() < TurnBudgetMs) {
-        QStringList paths;
-        if (!m_sources.front()(paths))
-            m_sources.pop_front();
-        QList<FileEntry> entries;
-        entries.reserve(paths.size());
-        for (const QString &path : paths)
-            entries.append(FileEntry::fromPath(path));
-        appendEntries(std::move(entries));
+    if (row < 0 || count <= 0 || row + count > m_entries.size())
+        return {};
+    QList<quint32> pendingIds;
+    for (int i = row; i < row + count; ++i) {
+        if (!m_entries.at(i).factsKnown())
+            pendingIds.append(m_entries.at(i).id);
     }
-    if (!m_sources.empty() && !m_slicesScheduled) {
-        m_slicesScheduled = true;
-        QTimer::singleShot(0, this, [this] {
-            m_slicesScheduled = false;
-            addSlices();
-        });
+    if (m_reader && !pendingIds.isEmpty())
+        m_reader->drop(pendingIds);
+    bool marksChanged = false;
+    for (int i = row; i < row + count; ++i) {
+        const QString key = locationKey(m_entries.at(i).location);
+        int &times = m_timesListed[key];
+        if (--times == 0)
+            m_timesListed.remove(key);
+        else if (times == 1)
+            marksChanged = true;
     }
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    QList<FileEntry> taken(std::make_move_iterator(m_entries.begin() + row),
+                           std::make_move_iterator(m_entries.begin() + row + count));
+    m_entries.remove(row, count);
+    forgetRowsOfIds();
+    endRemoveRows();
+    if (marksChanged)
+        signalMarks();
+    if (!pendingIds.isEmpty())
+        setPending(m_pending - int(pendingIds.size()));
+    return taken;
 }
 
 void FileListModel::clear()
 {
-    m_sources.clear();
     if (m_reader)
         m_reader->dropAll();
     if (m_entries.isEmpty())
@@ -494,7 +461,7 @@ std::vector<int> FileListModel::orderByName() const
 
 void FileListModel::reorder(const std::vector<int> &order)
 {
-    if (order.size() != size_t(m_entries.size()) || order.empty())
+    if (order.size() > size_t(m_entries.size()) || order.empty())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());
@@ -502,14 +469,17 @@ void FileListModel::reorder(const std::vector<int> &order)
     sorted.reserve(m_entries.size());
     for (size_t i = 0; i < order.size(); ++i) {
         newRowOf[size_t(order[i])] = int(i);
-        sorted.append(m_entries.at(order[i]));
+        sorted.append(std::move(m_entries[order[i]]));
     }
+    std::move(m_entries.begin() + qsizetype(order.size()), m_entries.end(), std::back_inserter(sorted));
     // Selection and current row follow their entries.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex &idx : before)
-        after.append(index(newRowOf[size_t(idx.row())], idx.column()));
+    for (const QModelIndex &idx : before) {
+        const size_t row = size_t(idx.row());
+        after.append(row < newRowOf.size() ? index(newRowOf[row], idx.column()) : idx);
+    }
     changePersistentIndexList(before, after);
     m_entries = std::move(sorted);
     m_idsAscending = false;

@@ -8,8 +8,6 @@
 #include <QIcon>
 #include <QList>
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,25 +47,18 @@ public:
                       const QModelIndex &parent) override;
 
     // Appends one entry per path, in order; the facts follow in the background.
-    // While paths from a source are still going in, these follow them.
     void appendPaths(const QStringList &paths);
-    // Gives the paths to append a slice at a time: appends the next ones (a
-    // slice of about SliceSize) to the list it is given, and returns false once
-    // it has nothing more. Slices go in as rows during a few milliseconds of
-    // each turn of the event loop, so that long lists never stall it; a short
-    // list is in before this returns. Sources take their turns in order;
-    // clear() drops what they have not given yet. expectedCount, when known,
-    // saves growing the list step by step.
-    using PathSource = std::function<bool(QStringList &paths)>;
-    static constexpr int SliceSize = 512;
-    void appendFrom(PathSource source, qsizetype expectedCount = 0);
-    bool isAdding() const { return !m_sources.empty(); }
     // Appends the entries as they are, each with a new id; those whose facts
     // are not known are read in the background.
     void appendEntries(QList<FileEntry> entries);
     // Inserts the entries before row (rowCount() appends), each with a new id,
     // as appendEntries() does.
     void insertEntries(int row, QList<FileEntry> entries);
+    // Removes the rows and hands their entries over, facts and all (those still
+    // pending are dropped from the reader and read again if they come back).
+    QList<FileEntry> takeEntries(int row, int count);
+    // Room for this many rows in all, so that a long add grows the list once.
+    void reserve(qsizetype rows) { m_entries.reserve(rows); }
     void clear();
     // Natural order of the shown names; equal names keep their relative order.
     void sortByName();
@@ -75,7 +66,8 @@ public:
     // sortByName() applies. Empty when the list is in that order already.
     std::vector<int> orderByName() const;
     // Puts the entries in the given order (as orderByName() describes one);
-    // the selection and the current row follow their entries.
+    // the selection and the current row follow their entries. Rows beyond the
+    // order (appended since it was made) stay where they are.
     void reorder(const std::vector<int> &order);
 
     const FileEntry &entry(int row) const { return m_entries.at(row); }
@@ -105,7 +97,6 @@ signals:
     void pendingFactsChanged(int pending);
 
 private:
-    void addSlices();
     void applyFacts(const QList<FileFactsReader::Result> &results);
     int rowOfId(quint32 id);
     // Rows have shifted: the map from id to row must be built again when needed.
@@ -132,6 +123,4 @@ private:
     bool m_rowOfIdBuilt = false;
     FileFactsReader::ReadFunction m_read = readFileFacts;
     std::unique_ptr<FileFactsReader> m_reader;
-    std::deque<PathSource> m_sources;
-    bool m_slicesScheduled = false;
 };

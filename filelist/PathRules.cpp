@@ -42,19 +42,25 @@ bool IsDroppableTextFile(const QString &path)
     return FileExtension(path) == u".txt"_s;
 }
 
+QString DroppedTextFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return {};
+    QString path = url.toLocalFile();
+    // A folder may arrive as ".../name/"; its name is what the rule looks at.
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    path = QDir::toNativeSeparators(path);
+    return IsDroppableTextFile(path) ? path : QString();
+}
+
 QStringList DroppedTextFiles(const QList<QUrl> &urls)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        QString path = url.toLocalFile();
-        // A folder may arrive as ".../name/"; its name is what the rule looks at.
-        while (path.size() > 1 && path.endsWith(u'/'))
-            path.chop(1);
-        path = QDir::toNativeSeparators(path);
-        if (IsDroppableTextFile(path))
-            paths.append(path);
+        QString path = DroppedTextFile(url);
+        if (!path.isEmpty())
+            paths.append(std::move(path));
     }
     return paths;
 }

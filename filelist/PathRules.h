@@ -21,3 +21,5 @@ bool IsDroppableTextFile(const QString &path);
 // The local paths of a drop that pass IsDroppableTextFile, in drop order;
 // anything that is not a local file is skipped.
 QStringList DroppedTextFiles(const QList<QUrl> &urls);
+// One item of a drop: its path, or empty when the rule above skips it.
+QString DroppedTextFile(const QUrl &url);

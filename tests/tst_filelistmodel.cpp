@@ -29,8 +29,7 @@ private slots:
     void editsWhilePending_factsLandOnTheirOwnRows();
     void removedWhilePending_isNeverRead_data();
     void removedWhilePending_isNeverRead();
-    void appendFrom_slicesInOrder_data();
-    void appendFrom_slicesInOrder();
+    void takeEntries_factsGoWithTheEntries();
     void toolTip_textPropertiesOnEveryColumn_followRow();
     void columns_headersAndAlignment();
     void editName_leavesLocation();
@@ -237,46 +236,67 @@ void TestFileListModel::removedWhilePending_isNeverRead()
         QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());
 }
 
-void TestFileListModel::appendFrom_slicesInOrder_data()
+// Entries taken out and put back (as an undo and a redo do) keep the facts
+// they had; those still pending are read after they come back, and never twice.
+void TestFileListModel::takeEntries_factsGoWithTheEntries()
 {
-    QTest::addColumn<bool>("clearEarly");
-    QTest::addColumn<QStringList>("expected");
-    // A source slower than a turn's budget gives one slice per turn; paths
-    // appended meanwhile wait for it, and clear() drops what it has not given.
-    QTest::newRow("all slices, then the later paths") << false << letters("ABCDEFXY");
-    QTest::newRow("cleared after the first slice") << true << QStringList();
-}
-
-void TestFileListModel::appendFrom_slicesInOrder()
-{
-    QFETCH(bool, clearEarly);
-    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString &name : letters("ABCDE")) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * (paths.size() + 1) + 1, 'x'));
+        paths.append(f.fileName());
+    }
+    QSemaphore inFirstRead;
+    QSemaphore carryOn;
+    QMutex readMutex;
+    QStringList readNames;
     FileListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setFactsReadFunction([](const QString &) { return FileFacts{}; });
-    const QStringList slices = {u"AB"_s, u"CD"_s, u"EF"_s};
-    int given = 0;
-    model.appendFrom([&](QStringList &paths) {
-        QTest::qSleep(20);
-        for (const QString &name : letters(qPrintable(slices.at(given))))
-            paths.append(u"/d/"_s + name);
-        return ++given < slices.size();
+    model.setFactsReadFunction([&](const QString &path) {
+        bool first;
+        {
+            QMutexLocker lock(&readMutex);
+            first = readNames.isEmpty();
+            readNames.append(QFileInfo(path).fileName());
+        }
+        if (first) {
+            inFirstRead.release();
+            carryOn.acquire();
+        }
+        return readFileFacts(path);
     });
-    // The first slice is in at once; the rest follow from the event loop.
-    QCOMPARE(given, 1);
-    QCOMPARE(names(model), letters("AB"));
-    QVERIFY(model.isAdding());
-    if (clearEarly) {
-        model.clear();
-        QVERIFY(!model.isAdding());
-    } else {
-        model.appendPaths({u"/d/X"_s, u"/d/Y"_s});
-        QCOMPARE(model.rowCount(), 2);
+    model.appendPaths(paths);
+    QVERIFY(inFirstRead.tryAcquire(1, 5000));
+
+    QList<FileEntry> taken = model.takeEntries(1, 3);
+    QCOMPARE(taken.size(), 3);
+    QCOMPARE(taken.at(0).name, u"B"_s);
+    QCOMPARE(taken.at(2).location, paths.at(3));
+    QCOMPARE(names(model), letters("AE"));
+    QCOMPARE(model.pendingFacts(), 2);
+    model.insertEntries(0, taken);
+    QCOMPARE(model.pendingFacts(), 5);
+    carryOn.release();
+    QTRY_COMPARE(model.pendingFacts(), 0);
+    QCOMPARE(names(model), letters("BCDAE"));
+
+    // Known facts travel with their entries: no second read.
+    taken = model.takeEntries(0, 2);
+    QCOMPARE(taken.at(1).size, QFileInfo(paths.at(2)).size());
+    model.appendEntries(taken);
+    QCOMPARE(model.pendingFacts(), 0);
+    QTest::qWait(20);
+    {
+        QMutexLocker lock(&readMutex);
+        QCOMPARE(readNames, letters("AEBCD"));
     }
-    QTRY_VERIFY(!model.isAdding());
-    QTest::qWait(50);
-    QCOMPARE(given, clearEarly ? 1 : 3);
-    QCOMPARE(names(model), expected);
+    QCOMPARE(names(model), letters("DAEBC"));
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());
+    QVERIFY(model.takeEntries(4, 2).isEmpty());
+    QCOMPARE(model.rowCount(), 5);
 }
 
 void TestFileListModel::toolTip_textPropertiesOnEveryColumn_followRow()
@@ -478,6 +498,14 @@ void TestFileListModel::reorder_inverseOrderRestores()
     model->reorder(inverse);
     QCOMPARE(names(*model), letters("CADB"));
     QCOMPARE(selected.row(), 0);
+
+    // Rows appended after an order was made stay where they are.
+    model->appendEntries({{u"E"_s, u"/d/E"_s, 1024}});
+    const QPersistentModelIndex appended = model->index(4, 0);
+    model->reorder(order);
+    QCOMPARE(names(*model), letters("ABCDE"));
+    QCOMPARE(appended.row(), 4);
+    QCOMPARE(selected.row(), 2);
 }
 
 void TestFileListModel::dropMimeData_movesDraggedRows_data()

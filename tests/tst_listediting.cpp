@@ -1,4 +1,5 @@
 #include "app/FileListView.h"
+#include "app/ListActions.h"
 #include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "tests/TestSupport.h"
@@ -53,6 +54,9 @@ private slots:
     void undoDelete_bringsDuplicateMarkBack();
 
     void rename_factsArrivingKeepTyping();
+
+    void longAdd_editsMeanwhile_data();
+    void longAdd_editsMeanwhile();
 
 private:
     struct Outcome
@@ -893,6 +897,101 @@ void TestListEditing::rename_factsArrivingKeepTyping()
     QTRY_COMPARE(model->pendingFacts(), 0);
     QCOMPARE(editor->text(), u"正在输入"_s);
     QCOMPARE(model->entry(0).sizeText(), u"1 KB"_s);
+}
+
+
+void TestListEditing::longAdd_editsMeanwhile_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("steps");        // on the undo stack afterwards
+    QTest::addColumn<QStringList>("done"); // once every add is in ("*": the added files)
+    QTest::addColumn<QStringList>("redone"); // undone to the start, then redone
+    const QStringList all = {u"B"_s, u"A"_s, u"*"_s};
+    QTest::newRow("nothing") << QString() << 1 << all << all;
+    QTest::newRow("delete a row") << u"delete"_s << 2 << QStringList{u"A"_s, u"*"_s} << QStringList{u"A"_s, u"*"_s};
+    // The last row in so far goes to the top; later rows follow the rest.
+    const QStringList moved = {u"0511.txt"_s, u"B"_s, u"A"_s, u"*"_s};
+    QTest::newRow("move to the top") << u"move"_s << 2 << moved << moved;
+    // Sorting orders the rows in so far.
+    const QStringList sorted = {u"*sorted"_s, u"A"_s, u"B"_s, u"*"_s};
+    QTest::newRow("sort") << u"sort"_s << 2 << sorted << sorted;
+    // Clearing ends the add: its step is the files that went in.
+    QTest::newRow("clear") << u"clear"_s << 2 << QStringList() << QStringList();
+    // An undone add stops where it stands; a redo goes on from there.
+    QTest::newRow("undo the add") << u"undo"_s << 1 << QStringList{u"B"_s, u"A"_s} << all;
+    QTest::newRow("another add waits its turn")
+        << u"add"_s << 2 << QStringList{u"B"_s, u"A"_s, u"*"_s, u"Z.txt"_s} << QStringList{u"B"_s, u"A"_s, u"*"_s, u"Z.txt"_s};
+}
+
+// A long add goes in a slice a turn, as one undo step; whatever the user does
+// meanwhile applies to the rows in so far and undoes and redoes exactly.
+void TestListEditing::longAdd_editsMeanwhile()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, steps);
+    QFETCH(QStringList, done);
+    QFETCH(QStringList, redone);
+    constexpr int slice = ListActions::SliceSize;
+    constexpr int count = 3 * slice;
+    const auto name = [](qsizetype i) -> QString { return QString::number(i).rightJustified(4, u'0') + u".txt"_s; };
+    const auto expand = [&](const QStringList &pattern) {
+        QStringList result;
+        for (const QString &p : pattern) {
+            if (p == u"*"_s) {
+                // The added files not listed by name in the pattern, in order.
+                for (int i = 0; i < count; ++i) {
+                    if (!pattern.contains(name(i)) && !(pattern.contains(u"*sorted"_s) && i < slice))
+                        result.append(name(i));
+                }
+            } else if (p == u"*sorted"_s) {
+                for (int i = 0; i < slice; ++i)
+                    result.append(name(i));
+            } else {
+                result.append(p);
+            }
+        }
+        return result;
+    };
+    auto *actions = m_list->findChild<ListActions *>();
+    QVERIFY(actions);
+    fill({u"B"_s, u"A"_s});
+    // Slower than a turn's budget: one slice a turn.
+    actions->appendPaths(count, [&](qsizetype i) -> QString {
+        if (i % slice == 0)
+            QTest::qSleep(12);
+        return u"/d/"_s + name(i);
+    });
+    QCOMPARE(m_window->fileList()->rowCount(), 2 + slice);
+    QVERIFY(actions->isAdding());
+
+    if (edit == u"delete") {
+        select(0);
+        press(u"removeButton"_s);
+    } else if (edit == u"move") {
+        select(1 + slice);
+        action(u"moveToTopAction"_s)->trigger();
+    } else if (edit == u"sort") {
+        action(u"sortByNameAction"_s)->trigger();
+    } else if (edit == u"clear") {
+        press(u"clearButton"_s);
+        QVERIFY(!actions->isAdding());
+    } else if (edit == u"undo") {
+        undoStack()->undo();
+        QVERIFY(!actions->isAdding());
+    } else if (edit == u"add") {
+        actions->appendPaths({u"/d/Z.txt"_s});
+    }
+    QTRY_VERIFY(!actions->isAdding());
+    QCOMPARE(names(), expand(done));
+    QCOMPARE(undoStack()->count(), steps);
+
+    while (undoStack()->canUndo())
+        undoStack()->undo();
+    QCOMPARE(names(), letters("BA"));
+    while (undoStack()->canRedo())
+        undoStack()->redo();
+    QTRY_VERIFY(!actions->isAdding());
+    QCOMPARE(names(), expand(redone));
 }
 
 QTEST_MAIN(TestListEditing)
