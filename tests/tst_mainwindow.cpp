@@ -1,4 +1,5 @@
 #include "app/FileListView.h"
+#include "app/ListActions.h"
 #include "app/MainWindow.h"
 #include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
@@ -91,6 +92,7 @@ private slots:
     void merge_tooFewEntries_warns();
     void merge_writesListOrderAndReportsSuccess();
     void merge_whileFactsPending_isByteExact();
+    void merge_whileAdding_takesEveryFile();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_long_showsProgressAndCancelKeepsOutput_data();
@@ -532,6 +534,38 @@ void TestMainWindow::merge_whileFactsPending_isByteExact()
     carryOn->release(4);
     QTRY_COMPARE(model->pendingFacts(), 0);
     QCOMPARE(model->entry(1).size, 6);
+}
+
+// Merging while a long add is still going in merges every file added.
+void TestMainWindow::merge_whileAdding_takesEveryFile()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "bc"));
+    auto *actions = m_window->findChild<ListActions *>();
+    QVERIFY(actions);
+    constexpr int count = 3 * ListActions::SliceSize + 1;
+    // Slower than a turn's budget: one slice a turn.
+    actions->appendPaths(count, [this](qsizetype i) -> QString {
+        if (i % ListActions::SliceSize == 0)
+            QTest::qSleep(12);
+        return m_dir->filePath(i % 3 == 1 ? u"b.txt"_s : u"a.txt"_s);
+    });
+    QVERIFY(actions->isAdding());
+    QCOMPARE(m_window->fileList()->rowCount(), ListActions::SliceSize);
+
+    saveAs(u"merged"_s);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QByteArray expected;
+    for (int i = 0; i < count; ++i)
+        expected += i % 3 == 1 ? "bc" : "a";
+    QCOMPARE(readFile(m_dir->filePath(u"merged.txt"_s)), expected);
+    QCOMPARE(m_window->fileList()->rowCount(), count);
+    QVERIFY(!actions->isAdding());
 }
 
 void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
