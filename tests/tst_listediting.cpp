@@ -817,12 +817,16 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
         {0, [&] { dropSelectedRowAt(dropPoint(3, false)); }},
         {5, [&] { press(u"clearButton"_s); }},
     };
+    // A long add goes in over a few turns (more of them in a slow build); each step waits for it.
+    auto *actions = m_list->findChild<ListActions *>();
+    QVERIFY(actions);
     QList<State> before, after;
     for (const Step &step : steps) {
         if (step.select >= 0)
             select(step.select);
         before.append(state());
         step.act();
+        QTRY_VERIFY(!actions->isAdding());
         after.append(state());
         QVERIFY2(!(after.constLast() == before.constLast()),
                  qPrintable(u"step %1 changed nothing"_s.arg(after.size())));
@@ -837,6 +841,7 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
     QCOMPARE(m_window->fileList()->rowCount(), 0);
     for (qsizetype i = 0; i < after.size(); ++i) {
         QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QTRY_VERIFY(!actions->isAdding());
         QVERIFY2(state() == after.at(i), qPrintable(u"after redoing step %1"_s.arg(i + 1)));
     }
 
