@@ -19,6 +19,54 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Files named by letters, each of its own size, and a read function for the
+// model that notes every file it reads and holds the first read until
+// carryOn is released.
+struct HeldFirstRead
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    QSemaphore inFirstRead;
+    QSemaphore carryOn;
+    QMutex mutex;
+    QStringList readNames;
+
+    explicit HeldFirstRead(const char *names)
+    {
+        for (const QString &name : letters(names)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(1024 * (paths.size() + 1) + 1, 'x'));
+            paths.append(f.fileName());
+        }
+    }
+    FileFactsReader::ReadFunction readFunction()
+    {
+        return [this](const QString &path) {
+            bool first;
+            {
+                QMutexLocker lock(&mutex);
+                first = readNames.isEmpty();
+                readNames.append(QFileInfo(path).fileName());
+            }
+            if (first) {
+                inFirstRead.release();
+                carryOn.acquire();
+            }
+            return readFileFacts(path);
+        };
+    }
+    QStringList read()
+    {
+        QMutexLocker lock(&mutex);
+        return readNames;
+    }
+};
+
+} // namespace
+
 class TestFileListModel : public QObject
 {
     Q_OBJECT
@@ -185,35 +233,12 @@ void TestFileListModel::removedWhilePending_isNeverRead()
     QFETCH(QString, edit);
     QFETCH(QStringList, read);
     QFETCH(QStringList, rows);
-    QTemporaryDir dir;
-    QStringList paths;
-    for (const QString &name : letters("ABCDEF")) {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1024 * (paths.size() + 1) + 1, 'x'));
-        paths.append(f.fileName());
-    }
-
-    QSemaphore inFirstRead;
-    QSemaphore carryOn;
-    QMutex readMutex;
-    QStringList readNames;
+    HeldFirstRead files("ABCDEF");
+    const QStringList &paths = files.paths;
     FileListModel model;
-    model.setFactsReadFunction([&](const QString &path) {
-        bool first;
-        {
-            QMutexLocker lock(&readMutex);
-            first = readNames.isEmpty();
-            readNames.append(QFileInfo(path).fileName());
-        }
-        if (first) {
-            inFirstRead.release();
-            carryOn.acquire();
-        }
-        return readFileFacts(path);
-    });
+    model.setFactsReadFunction(files.readFunction());
     model.appendPaths(paths.mid(0, 5));
-    QVERIFY(inFirstRead.tryAcquire(1, 5000));
+    QVERIFY(files.inFirstRead.tryAcquire(1, 5000));
     if (edit == u"clear")
         model.clear();
     else if (edit == u"removeC")
@@ -223,15 +248,12 @@ void TestFileListModel::removedWhilePending_isNeverRead()
     else if (edit == u"removeBCD")
         QVERIFY(model.removeRows(1, 3));
     model.appendPaths({paths.at(5)});
-    carryOn.release();
+    files.carryOn.release();
 
     QTRY_COMPARE(model.pendingFacts(), 0);
     QTest::qWait(20); // a stray result for a removed row would arrive by now
     QCOMPARE(names(model), rows);
-    {
-        QMutexLocker lock(&readMutex);
-        QCOMPARE(readNames, read);
-    }
+    QCOMPARE(files.read(), read);
     for (int row = 0; row < model.rowCount(); ++row)
         QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());
 }
@@ -240,35 +262,13 @@ void TestFileListModel::removedWhilePending_isNeverRead()
 // they had; those still pending are read after they come back, and never twice.
 void TestFileListModel::takeEntries_factsGoWithTheEntries()
 {
-    QTemporaryDir dir;
-    QStringList paths;
-    for (const QString &name : letters("ABCDE")) {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1024 * (paths.size() + 1) + 1, 'x'));
-        paths.append(f.fileName());
-    }
-    QSemaphore inFirstRead;
-    QSemaphore carryOn;
-    QMutex readMutex;
-    QStringList readNames;
+    HeldFirstRead files("ABCDE");
+    const QStringList &paths = files.paths;
     FileListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setFactsReadFunction([&](const QString &path) {
-        bool first;
-        {
-            QMutexLocker lock(&readMutex);
-            first = readNames.isEmpty();
-            readNames.append(QFileInfo(path).fileName());
-        }
-        if (first) {
-            inFirstRead.release();
-            carryOn.acquire();
-        }
-        return readFileFacts(path);
-    });
+    model.setFactsReadFunction(files.readFunction());
     model.appendPaths(paths);
-    QVERIFY(inFirstRead.tryAcquire(1, 5000));
+    QVERIFY(files.inFirstRead.tryAcquire(1, 5000));
 
     QList<FileEntry> taken = model.takeEntries(1, 3);
     QCOMPARE(taken.size(), 3);
@@ -278,7 +278,7 @@ void TestFileListModel::takeEntries_factsGoWithTheEntries()
     QCOMPARE(model.pendingFacts(), 2);
     model.insertEntries(0, taken);
     QCOMPARE(model.pendingFacts(), 5);
-    carryOn.release();
+    files.carryOn.release();
     QTRY_COMPARE(model.pendingFacts(), 0);
     QCOMPARE(names(model), letters("BCDAE"));
 
@@ -288,10 +288,7 @@ void TestFileListModel::takeEntries_factsGoWithTheEntries()
     model.appendEntries(taken);
     QCOMPARE(model.pendingFacts(), 0);
     QTest::qWait(20);
-    {
-        QMutexLocker lock(&readMutex);
-        QCOMPARE(readNames, letters("AEBCD"));
-    }
+    QCOMPARE(files.read(), letters("AEBCD"));
     QCOMPARE(names(model), letters("DAEBC"));
     for (int row = 0; row < model.rowCount(); ++row)
         QCOMPARE(model.entry(row).size, QFileInfo(model.entry(row).location).size());

@@ -132,6 +132,8 @@ private:
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
     void pressMerge();
+    // Merges into typedName in the test folder and expects the success message.
+    void mergeSucceeds(const QString &typedName);
 
     struct ModalHandler
     {
@@ -216,6 +218,16 @@ void TestMainWindow::pressMerge()
 {
     QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<MergeWithProgress *>(), 20000);
+}
+
+void TestMainWindow::mergeSucceeds(const QString &typedName)
+{
+    saveAs(typedName);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
 }
 
 // Expects a message box next: notes what it shows and presses its OK button.
@@ -522,13 +534,9 @@ void TestMainWindow::merge_whileFactsPending_isByteExact()
     QVERIFY(inFirstRead->tryAcquire(1, 5000));
     QCOMPARE(model->pendingFacts(), 4);
 
-    saveAs(u"merged"_s);
-    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    pressMerge();
-
-    QCOMPARE(m_unexpected, QStringList());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    mergeSucceeds(u"merged"_s);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(readFile(m_dir->filePath(u"merged.txt"_s)), QByteArray("first\n\xD6\xD0\r\n\0xfirst\n", 18));
     QCOMPARE(model->pendingFacts(), 4);
     carryOn->release(4);
@@ -553,13 +561,9 @@ void TestMainWindow::merge_whileAdding_takesEveryFile()
     QVERIFY(actions->isAdding());
     QCOMPARE(m_window->fileList()->rowCount(), ListActions::SliceSize);
 
-    saveAs(u"merged"_s);
-    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    pressMerge();
-
-    QCOMPARE(m_unexpected, QStringList());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    mergeSucceeds(u"merged"_s);
+    if (QTest::currentTestFailed())
+        return;
     QByteArray expected;
     for (int i = 0; i < count; ++i)
         expected += i % 3 == 1 ? "bc" : "a";
