@@ -440,6 +440,16 @@ void TestMainWindow::drop_appendsOnlyTxt()
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"x.txt"_s)}));
     QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
     QCOMPARE(m_window->fileList()->entry(1).sizeText(), u"文件夹，不能合并"_s); // a folder named x.txt
+
+    // A drop with nothing to add leaves no step to undo.
+    auto *history = m_window->findChild<QUndoStack *>();
+    QVERIFY(history);
+    QCOMPARE(history->count(), 1);
+    QMimeData others;
+    others.setUrls({QUrl::fromLocalFile(m_dir->filePath(u"c.log"_s))});
+    m_window->appendDroppedUrls(others.urls());
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(m_window->fileList()->rowCount(), 2);
 }
 
 void TestMainWindow::appendFiles_likeDialogPaths()
