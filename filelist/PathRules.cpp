@@ -53,14 +53,3 @@ QString DroppedTextFile(const QUrl &url)
     path = QDir::toNativeSeparators(path);
     return IsDroppableTextFile(path) ? path : QString();
 }
-
-QStringList DroppedTextFiles(const QList<QUrl> &urls)
-{
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        QString path = DroppedTextFile(url);
-        if (!path.isEmpty())
-            paths.append(std::move(path));
-    }
-    return paths;
-}

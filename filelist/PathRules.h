@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // The file-name part of a path: everything after its last delimiter, or the
 // whole path when it has none. Delimiters are the platform's own: "/" here,
@@ -14,12 +15,6 @@ QString FileExtension(const QString &path);
 // from a drop; the open dialog's filter is more lenient.
 bool IsDroppableTextFile(const QString &path);
 
-#include <QList>
-#include <QStringList>
-#include <QUrl>
-
-// The local paths of a drop that pass IsDroppableTextFile, in drop order;
-// anything that is not a local file is skipped.
-QStringList DroppedTextFiles(const QList<QUrl> &urls);
-// One item of a drop: its path, or empty when the rule above skips it.
+// One item of a drop: its local path when it passes IsDroppableTextFile;
+// empty for anything else, and for what is not a local file.
 QString DroppedTextFile(const QUrl &url);

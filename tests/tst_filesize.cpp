@@ -269,6 +269,18 @@ void TestFileSize::fileNamePart()
     QCOMPARE(IsDroppableTextFile(path), droppable);
 }
 
+// A drop's paths in drop order, as the window takes them.
+static QStringList droppedTextFiles(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        const QString path = DroppedTextFile(url);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
 void TestFileSize::droppedTextFiles_takesOnlyLocalTxt()
 {
     const QString base = QDir::tempPath();
@@ -283,7 +295,7 @@ void TestFileSize::droppedTextFiles_takesOnlyLocalTxt()
     const QStringList expected = {QDir::toNativeSeparators(base + u"/a.txt"_s),
                                   QDir::toNativeSeparators(u"/tmp/folder.txt"_s),
                                   QDir::toNativeSeparators(base + u"/第3章.txt"_s)};
-    QCOMPARE(DroppedTextFiles(urls), expected);
+    QCOMPARE(droppedTextFiles(urls), expected);
 }
 
 #ifdef Q_OS_WIN
@@ -293,7 +305,7 @@ void TestFileSize::droppedTextFiles_takesUncPaths()
 {
     const QList<QUrl> urls = {QUrl(u"file://server/share/a.txt"_s), QUrl(u"file://server/share/b.log"_s),
                               QUrl(u"file:///C:/d/c.txt"_s)};
-    QCOMPARE(DroppedTextFiles(urls), (QStringList{u"\\\\server\\share\\a.txt"_s, u"C:\\d\\c.txt"_s}));
+    QCOMPARE(droppedTextFiles(urls), (QStringList{u"\\\\server\\share\\a.txt"_s, u"C:\\d\\c.txt"_s}));
 }
 #endif
 

@@ -926,12 +926,9 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
     QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Big5, TextEncoding::Unknown}));
 
     pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
-    saveAs(u"out.txt"_s);
-    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    pressMerge();
-    QCOMPARE(m_unexpected, QStringList());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    mergeSucceeds(u"out.txt"_s);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), u"第一章end"_s.toUtf8());
 
     // Back to detection.
