@@ -75,7 +75,8 @@ public:
     // Finds the file to replace (a symbolic link is followed and kept) and
     // refuses anything but a regular file or a name not yet taken.
     bool resolve(const QString &path, Error *error);
-    // Free bytes on the target's volume; -1 when unknown.
+    // Free bytes on the target's volume; -1 when unknown, and on a read-only
+    // volume (which counts none free), so that creating the file says why.
     qint64 freeSpace() const;
     // Creates the temporary file: hidden, named after the target and never
     // longer than the target's name where that is near the limit.

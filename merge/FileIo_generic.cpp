@@ -261,7 +261,7 @@ bool Output::resolve(const QString &path, Error *error)
 qint64 Output::freeSpace() const
 {
     const QStorageInfo volume(FolderOf(m_target));
-    return volume.isValid() ? volume.bytesAvailable() : -1;
+    return volume.isValid() && !volume.isReadOnly() ? volume.bytesAvailable() : -1;
 }
 
 bool Output::create(Error *error)

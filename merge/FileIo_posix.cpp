@@ -210,7 +210,7 @@ bool Output::resolve(const QString &path, Error *error)
 qint64 Output::freeSpace() const
 {
     struct statvfs fs;
-    if (::statvfs(QFile::encodeName(FolderOf(m_target)).constData(), &fs) != 0)
+    if (::statvfs(QFile::encodeName(FolderOf(m_target)).constData(), &fs) != 0 || (fs.f_flag & ST_RDONLY))
         return -1;
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }

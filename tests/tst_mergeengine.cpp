@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QStringEncoder>
@@ -162,6 +163,7 @@ private slots:
     void oddFiles_data();
     void oddFiles();
     void kernelCopyStopsShort_restIsRead();
+    void readOnlyFullVolume_saysReadOnly();
     void sparseInputOver4GiB_mergedExactly();
     void options_data();
     void options();
@@ -640,6 +642,36 @@ FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
 }
 } // namespace
 #endif
+
+// A read-only volume counts no free space (a disc, a full stick mounted
+// read-only): the reason given is that it is read-only, not that it is full.
+void TestMergeEngine::readOnlyFullVolume_saysReadOnly()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("mounts a tmpfs");
+#else
+    const QString mount = path(u"ro"_s);
+    QVERIFY(QDir().mkpath(mount));
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mount}) != 0)
+        QSKIP("cannot mount a tmpfs here (needs root and the right to mount)");
+    const auto unmount = qScopeGuard([mount] { QProcess::execute(u"umount"_s, {mount}); });
+    const QString old = mount + u"/out.txt"_s;
+    QVERIFY(writeFile(old, "kept as it was"));
+    QFile fill(mount + u"/fill"_s);
+    QVERIFY(fill.open(QIODevice::WriteOnly));
+    while (fill.write(QByteArray(4096, 'x')) == 4096) { }
+    fill.close();
+    QCOMPARE(QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, mount}), 0);
+    QCOMPARE(QStorageInfo(mount).bytesAvailable(), 0);
+
+    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, old, MergeControl());
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, old);
+    QCOMPARE(r.reason, u"磁盘是只读的"_s);
+    QCOMPARE(readFile(old), QByteArray("kept as it was"));
+#endif
+}
 
 void TestMergeEngine::kernelCopyStopsShort_restIsRead()
 {
