@@ -26,6 +26,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,10 +128,22 @@ MainWindow::~MainWindow()
 void MainWindow::fitTextToWidth(QLabel *label)
 {
     QFont font = label->font();
-    int pixelSize = QFontInfo(font).pixelSize();
-    while (pixelSize > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
-        font.setPixelSize(--pixelSize);
-    }
+    const auto advanceAt = [&](int pixelSize) {
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(label->text());
+    };
+    const int designSize = QFontInfo(font).pixelSize();
+    const int designAdvance = advanceAt(designSize);
+    if (designAdvance <= label->width() || designSize <= 8)
+        return;
+    // Each size measured loads its faces anew, a CJK face at some cost: start
+    // at the size in proportion and step from there, not down from the top.
+    int pixelSize = std::clamp(qRound(double(designSize) * label->width() / designAdvance), 8, designSize - 1);
+    while (pixelSize > 8 && advanceAt(pixelSize) > label->width())
+        --pixelSize;
+    while (pixelSize + 1 < designSize && advanceAt(pixelSize + 1) <= label->width())
+        ++pixelSize;
+    font.setPixelSize(pixelSize);
     label->setFont(font);
 }
 

@@ -80,6 +80,8 @@ private slots:
     void window_fixedAndPlaced();
     void layout_data();
     void layout();
+    void texts_largestSizeThatFits_data();
+    void texts_largestSizeThatFits();
     void hiddenLabels_stayHidden();
     void focusOrder();
     void list_columnsAndSettings();
@@ -294,6 +296,39 @@ void TestMainWindow::layout()
         else
             QCOMPARE(qobject_cast<QLabel *>(widget)->text(), text);
     }
+}
+
+void TestMainWindow::texts_largestSizeThatFits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("designPointSize");
+    QTest::newRow("welcomeLabel") << u"welcomeLabel"_s << 28;
+    QTest::newRow("homePageLink") << u"homePageLink"_s << 10;
+    QTest::newRow("chatLink") << u"chatLink"_s << 8;
+}
+
+// Whatever face stands in for the design one: the text is not cut, and is
+// drawn as large as the label allows, up to its design size.
+void TestMainWindow::texts_largestSizeThatFits()
+{
+    QFETCH(QString, name);
+    QFETCH(int, designPointSize);
+    auto *label = m_window->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QVERIFY(!label->text().isEmpty());
+    const auto advanceAt = [&](int pixelSize) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(label->text());
+    };
+    QFont design = label->font();
+    design.setPointSize(designPointSize);
+    const int designSize = QFontInfo(design).pixelSize();
+    const int size = QFontInfo(label->font()).pixelSize();
+    QVERIFY2(size <= designSize, qPrintable(u"%1 px, design %2 px"_s.arg(size).arg(designSize)));
+    QVERIFY2(advanceAt(size) <= label->width() || size == 8, qPrintable(u"%1 px is too wide"_s.arg(size)));
+    if (size < designSize)
+        QVERIFY2(advanceAt(size + 1) > label->width(), qPrintable(u"%1 px would fit too"_s.arg(size + 1)));
 }
 
 void TestMainWindow::hiddenLabels_stayHidden()
