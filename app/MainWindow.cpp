@@ -132,9 +132,11 @@ void MainWindow::fitTextToWidth(QLabel *label)
         font.setPixelSize(pixelSize);
         return QFontMetrics(font).horizontalAdvance(label->text());
     };
-    const int designSize = QFontInfo(font).pixelSize();
+    const int designSize = QFontInfo(font).pixelSize(); // not known (-1) without a font database
+    if (designSize <= 8)
+        return;
     const int designAdvance = advanceAt(designSize);
-    if (designAdvance <= label->width() || designSize <= 8)
+    if (designAdvance <= label->width())
         return;
     // Each size measured loads its faces anew, a CJK face at some cost: start
     // at the size in proportion and step from there, not down from the top.

@@ -325,6 +325,8 @@ void TestMainWindow::texts_largestSizeThatFits()
     design.setPointSize(designPointSize);
     const int designSize = QFontInfo(design).pixelSize();
     const int size = QFontInfo(label->font()).pixelSize();
+    if (size <= 0)
+        QSKIP("This platform plugin has no fonts to measure with (offscreen on Windows)");
     QVERIFY2(size <= designSize, qPrintable(u"%1 px, design %2 px"_s.arg(size).arg(designSize)));
     QVERIFY2(advanceAt(size) <= label->width() || size == 8, qPrintable(u"%1 px is too wide"_s.arg(size)));
     if (size < designSize)
