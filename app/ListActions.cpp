@@ -403,9 +403,8 @@ void ListActions::buildMenu()
 
 void ListActions::updateEnabled()
 {
-    const QModelIndex selected = m_list->selectedEntry();
     const int n = m_files->rowCount();
-    const int row = selected.isValid() ? selected.row() : -1;
+    const int row = selectedRow();
     m_undo->setEnabled(m_stack->canUndo());
     m_redo->setEnabled(m_stack->canRedo());
     m_remove->setEnabled(row >= 0);
@@ -440,17 +439,17 @@ void ListActions::buildEncodingMenu()
 
 void ListActions::showSelectedEncoding()
 {
-    const QModelIndex selected = m_list->selectedEntry();
-    const int chosen = selected.isValid() ? int(m_files->entry(selected.row()).chosenEncoding) : 0;
+    const int row = selectedRow();
+    const int chosen = row >= 0 ? int(m_files->entry(row).chosenEncoding) : 0;
     for (QAction *choice : m_encodings->actions())
         choice->setChecked(choice->data().toInt() == chosen);
 }
 
 void ListActions::chooseEncoding(QAction *choice)
 {
-    const QModelIndex selected = m_list->selectedEntry();
-    if (selected.isValid())
-        m_files->setChosenEncoding(selected.row(), TextEncoding(choice->data().toInt()));
+    const int row = selectedRow();
+    if (row >= 0)
+        m_files->setChosenEncoding(row, TextEncoding(choice->data().toInt()));
 }
 
 void ListActions::push(Command *command)
@@ -608,9 +607,9 @@ void ListActions::feedAdds(qint64 budgetMs)
 
 void ListActions::removeSelected()
 {
-    const QModelIndex selected = m_list->selectedEntry();
-    if (selected.isValid())
-        push(new RemoveCommand(this, selected.row()));
+    const int row = selectedRow();
+    if (row >= 0)
+        push(new RemoveCommand(this, row));
 }
 
 void ListActions::clear()
@@ -622,24 +621,24 @@ void ListActions::clear()
 
 void ListActions::moveSelectedUp()
 {
-    const QModelIndex selected = m_list->selectedEntry();
-    moveSelectedTo(selected.isValid() ? selected.row() - 1 : -1);
+    const int row = selectedRow();
+    moveSelectedTo(row >= 0 ? row - 1 : -1);
 }
 
 void ListActions::moveSelectedDown()
 {
-    const QModelIndex selected = m_list->selectedEntry();
-    moveSelectedTo(selected.isValid() ? selected.row() + 1 : -1);
+    const int row = selectedRow();
+    moveSelectedTo(row >= 0 ? row + 1 : -1);
 }
 
 void ListActions::moveSelectedTo(int row)
 {
     // Even with nothing to move, the keys carry on in the list.
     m_list->setFocus();
-    const QModelIndex selected = m_list->selectedEntry();
-    if (!selected.isValid() || row < 0 || row >= m_files->rowCount() || row == selected.row())
+    const int selected = selectedRow();
+    if (selected < 0 || row < 0 || row >= m_files->rowCount() || row == selected)
         return;
-    push(new MoveCommand(this, selected.row(), row, false));
+    push(new MoveCommand(this, selected, row, false));
 }
 
 void ListActions::sortByName()

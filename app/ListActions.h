@@ -30,24 +30,12 @@ class ListActions : public QObject
 public:
     ListActions(FileListView *list, FileListModel *files);
 
-    QAction *undoAction() const { return m_undo; }
-    QAction *redoAction() const { return m_redo; }
     // Picking the folder is the window's; the files come back to appendEntries().
     QAction *addFolderAction() const { return m_addFolder; }
     QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
-    QAction *removeAction() const { return m_remove; }
-    QAction *moveUpAction() const { return m_moveUp; }
-    QAction *moveDownAction() const { return m_moveDown; }
-    QAction *moveToTopAction() const { return m_moveToTop; }
-    QAction *moveToBottomAction() const { return m_moveToBottom; }
-    QAction *sortByNameAction() const { return m_sortByName; }
-    QAction *clearAction() const { return m_clear; }
-    // "编码": the selected file's encoding, detected or chosen by hand.
-    QMenu *encodingMenu() const { return m_encodingMenu; }
 
     // The list's context menu; further entries go after a separator at its end.
     QMenu *menu() const { return m_menu; }
-    QUndoStack *undoStack() const { return m_stack; }
 
     // Adding, one undo step however many files: the rows go in a slice at a
     // time during a few milliseconds of each turn of the event loop, so that
@@ -133,6 +121,7 @@ private:
     bool m_applying = false;
     std::deque<std::shared_ptr<Adding>> m_adds;
     bool m_feedScheduled = false;
+    // "编码": the selected file's encoding, detected or chosen by hand.
     QMenu *const m_encodingMenu;
     QActionGroup *const m_encodings;
 };
