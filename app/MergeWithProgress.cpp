@@ -88,7 +88,6 @@ void MergeWithProgress::start()
     connect(m_thread.get(), &QThread::finished, this, &MergeWithProgress::workerDone, Qt::QueuedConnection);
     m_thread->start();
     m_showTimer.start(ProgressDelayMs);
-    m_refreshTimer.start(ProgressRefreshMs);
 }
 
 void MergeWithProgress::cancel()
@@ -123,6 +122,7 @@ void MergeWithProgress::showDialog()
     m_dialog->setMinimumDuration(0);
     connect(m_dialog.get(), &QProgressDialog::canceled, this, &MergeWithProgress::cancel);
     refresh();
+    m_refreshTimer.start(ProgressRefreshMs);
     // The cancel button must look clickable under the busy cursor.
     QApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
@@ -134,26 +134,12 @@ void MergeWithProgress::refresh()
     const qint64 total = m_total.load(std::memory_order_relaxed);
     const qint64 synced = m_synced.load(std::memory_order_relaxed);
     if (synced >= 0) {
-        if (m_dialog) {
-            m_dialog->setLabelText(u"正在写入磁盘…"_s);
-            m_dialog->setMaximum(ProgressSteps);
-            m_dialog->setValue(Steps(synced, done));
-        }
-        if (synced != m_shownSynced) {
-            m_shownSynced = synced;
-            emit flushing(synced, done);
-        }
-        return;
-    }
-    if (total < 0)
-        return;
-    if (m_dialog) {
+        m_dialog->setLabelText(u"正在写入磁盘…"_s);
+        m_dialog->setMaximum(ProgressSteps);
+        m_dialog->setValue(Steps(synced, done));
+    } else if (total >= 0) {
         m_dialog->setMaximum(ProgressSteps);
         m_dialog->setValue(Steps(done, total));
-    }
-    if (done != m_shownDone) {
-        m_shownDone = done;
-        emit progress(done, total);
     }
 }
 

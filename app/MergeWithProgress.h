@@ -18,8 +18,7 @@ class QWidget;
 // a cancel button, which says so while the output is written to the disk (a
 // cancel then still keeps an existing output as it was). Clicks and keys meant
 // for the window are dropped until it is over, as if it ran on the UI thread.
-// progress and flushing are emitted on the UI thread about ten times a
-// second, finished once at the end, after the cursor is restored.
+// finished is emitted once at the end, after the cursor is restored.
 class MergeWithProgress : public QObject
 {
     Q_OBJECT
@@ -32,11 +31,8 @@ public:
 
     void start();
     void cancel();
-    bool isRunning() const { return m_thread != nullptr; }
 
 signals:
-    void progress(qint64 done, qint64 total);
-    void flushing(qint64 synced, qint64 total);
     void finished(const MergeResult &result);
 
 protected:
@@ -59,7 +55,6 @@ private:
     std::atomic<bool> m_cancel {false};
     // Written by the worker, read by refresh(): the last figures it reported.
     std::atomic<qint64> m_done {0}, m_total {-1}, m_synced {-1};
-    qint64 m_shownDone = -1, m_shownSynced = -1;
 };
 
 // The warning for a merge that failed: which file, and why.
