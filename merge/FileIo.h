@@ -87,12 +87,12 @@ public:
     // Starts writing [offset, offset + size) to the disk without waiting.
     void writeBehind(qint64 offset, qint64 size);
     // Makes the bytes in [offset, offset + size) durable; called in pieces so
-    // that a cancel is seen between them. Then finishSync() for the rest.
-    bool syncRange(qint64 offset, qint64 size, Error *error);
+    // that a cancel is seen between them. Then finishSync() for the rest, which
+    // also reports what the pieces met.
+    void syncRange(qint64 offset, qint64 size);
     bool finishSync(Error *error);
     // Renames the temporary file over the target.
     bool commit(Error *error);
-    QString temporaryPath() const { return m_tempPath; }
 
 private:
     void discard();
@@ -106,6 +106,15 @@ private:
     // The replaced file's permissions and owner, for the new one.
     unsigned m_mode = 0, m_owner = 0, m_group = 0;
 };
+
+// Shared by the platform files. An error from an errno value, with the
+// system's wording; an error for a path that names no plain file; and, for a
+// name that cannot stand for its file, true with the error set.
+void SetSystemError(Error *error, int code);
+void SetKindError(Error *error, FileKind kind);
+bool RefuseUnusableName(const QString &path, Error *error);
+// The folder a path is in ("." for a bare name), worked out from the string.
+QString FolderOf(const QString &path);
 
 // The temporary file's name for a target called name: hidden, recognisable,
 // random, and at most room long as nativeLength counts (the target's name is

@@ -1,10 +1,38 @@
 #include "merge/FileIo.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
 namespace FileIo {
+
+void SetSystemError(Error *error, int code)
+{
+    *error = {};
+    error->code = code;
+    error->text = qt_error_string(code);
+}
+
+void SetKindError(Error *error, FileKind kind)
+{
+    *error = {};
+    error->kind = kind;
+}
+
+bool RefuseUnusableName(const QString &path, Error *error)
+{
+    if (NameIsUsable(path))
+        return false;
+    *error = {};
+    error->unusableName = true;
+    return true;
+}
+
+QString FolderOf(const QString &path)
+{
+    return QFileInfo(path).path();
+}
 
 QString TemporaryName(const QString &name, qsizetype room, qsizetype (*nativeLength)(const QString &))
 {

@@ -43,12 +43,6 @@ void setError(Error *error, const QFileDevice &file)
     error->text = file.errorString();
 }
 
-void setKindError(Error *error, FileKind kind)
-{
-    *error = {};
-    error->kind = kind;
-}
-
 #ifdef Q_OS_WIN
 // Windows says "path not found" where POSIX tells a missing folder from a
 // file standing where a folder should be.
@@ -144,12 +138,6 @@ FileKind KindOfHandle(const QFile &file)
 
 TestHooks s_hooks;
 
-QString FolderOf(const QString &path)
-{
-    const QString folder = QFileInfo(path).path();
-    return folder.isEmpty() ? QStringLiteral(".") : folder;
-}
-
 } // namespace
 
 bool NameIsUsable(const QString &path)
@@ -163,11 +151,8 @@ bool NameIsUsable(const QString &path)
 
 FileKind KindOf(const QString &path, qint64 *size, Error *error)
 {
-    if (!NameIsUsable(path)) {
-        *error = {};
-        error->unusableName = true;
+    if (RefuseUnusableName(path, error))
         return FileKind::Missing;
-    }
     const QFileInfo info(path);
     if (!info.exists()) {
         *error = {};
@@ -183,7 +168,7 @@ FileKind KindOf(const QString &path, qint64 *size, Error *error)
     if (kind == FileKind::Regular)
         *size = info.size();
     else
-        setKindError(error, kind);
+        SetKindError(error, kind);
     return kind;
 }
 
@@ -203,7 +188,7 @@ bool Input::open(const QString &path, Error *error)
     m_size = m_file->size();
 #ifdef Q_OS_WIN
     if (const FileKind kind = KindOfHandle(*m_file); kind != FileKind::Regular) {
-        setKindError(error, kind);
+        SetKindError(error, kind);
         return false;
     }
 #endif
@@ -227,11 +212,8 @@ Output::~Output()
 
 bool Output::resolve(const QString &path, Error *error)
 {
-    if (!NameIsUsable(path)) {
-        *error = {};
-        error->unusableName = true;
+    if (RefuseUnusableName(path, error))
         return false;
-    }
     m_target = path;
     const QFileInfo link(path);
     // A loop may not say it is a link, but it has a target.
@@ -320,11 +302,10 @@ bool Output::write(const char *data, qint64 size, Error *error)
 
 void Output::writeBehind(qint64, qint64) { }
 
-bool Output::syncRange(qint64, qint64, Error *)
+void Output::syncRange(qint64, qint64)
 {
     if (s_hooks.beforeSync)
-        s_hooks.beforeSync();
-    return true; // finishSync() does it all at once
+        s_hooks.beforeSync(); // finishSync() does it all at once
 }
 
 bool Output::finishSync(Error *error)
@@ -336,9 +317,7 @@ bool Output::finishSync(Error *error)
     }
 #else
     if (::fsync(m_file->handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        *error = {};
-        error->code = errno;
-        error->text = qt_error_string(errno);
+        SetSystemError(error, errno);
         return false;
     }
 #endif
@@ -358,9 +337,7 @@ bool Output::commit(Error *error)
     }
 #else
     if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        *error = {};
-        error->code = errno;
-        error->text = qt_error_string(errno);
+        SetSystemError(error, errno);
         return false;
     }
 #endif

@@ -1,6 +1,7 @@
 #include "merge/FileIo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -16,20 +17,6 @@ namespace FileIo {
 
 namespace {
 
-void setError(Error *error, int code)
-{
-    error->code = code;
-    error->text = qt_error_string(code);
-    error->kind = FileKind::Regular;
-    error->unusableName = false;
-}
-
-void setKindError(Error *error, FileKind kind)
-{
-    *error = {};
-    error->kind = kind;
-}
-
 FileKind KindOfMode(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -43,21 +30,6 @@ FileKind KindOfMode(mode_t mode)
     if (S_ISSOCK(mode))
         return FileKind::Socket;
     return FileKind::Other;
-}
-
-bool UnusableName(const QString &path, Error *error)
-{
-    if (NameIsUsable(path))
-        return false;
-    *error = {};
-    error->unusableName = true;
-    return true;
-}
-
-QString FolderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 KernelCopy RealCopyInKernel(int in, int out, qint64 maxSize, qint64 *copied)
@@ -94,18 +66,18 @@ bool NameIsUsable(const QString &path)
 
 FileKind KindOf(const QString &path, qint64 *size, Error *error)
 {
-    if (UnusableName(path, error))
+    if (RefuseUnusableName(path, error))
         return FileKind::Missing;
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        setError(error, errno);
+        SetSystemError(error, errno);
         return FileKind::Missing;
     }
     const FileKind kind = KindOfMode(st.st_mode);
     if (kind == FileKind::Regular)
         *size = st.st_size;
     else
-        setKindError(error, kind);
+        SetKindError(error, kind);
     return kind;
 }
 
@@ -119,7 +91,7 @@ Input::~Input()
 
 bool Input::open(const QString &path, Error *error)
 {
-    if (UnusableName(path, error))
+    if (RefuseUnusableName(path, error))
         return false;
     // The merge looked at every input before it began (opening a device can
     // have effects of its own); what counts is the descriptor, below.
@@ -129,16 +101,16 @@ bool Input::open(const QString &path, Error *error)
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
-        setError(error, errno);
+        SetSystemError(error, errno);
         return false;
     }
     struct stat st;
     if (::fstat(m_fd, &st) != 0) {
-        setError(error, errno);
+        SetSystemError(error, errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        setKindError(error, KindOfMode(st.st_mode));
+        SetKindError(error, KindOfMode(st.st_mode));
         return false;
     }
     m_size = st.st_size;
@@ -152,7 +124,7 @@ qint64 Input::read(char *data, qint64 maxSize, Error *error)
         if (n >= 0)
             return n;
         if (errno != EINTR) {
-            setError(error, errno);
+            SetSystemError(error, errno);
             return -1;
         }
     }
@@ -167,13 +139,13 @@ Output::~Output()
 
 bool Output::resolve(const QString &path, Error *error)
 {
-    if (UnusableName(path, error))
+    if (RefuseUnusableName(path, error))
         return false;
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::lstat(name.constData(), &st) != 0) {
         if (errno != ENOENT) {
-            setError(error, errno);
+            SetSystemError(error, errno);
             return false;
         }
         m_target = path; // a new file; a missing folder shows when it is created
@@ -185,19 +157,19 @@ bool Output::resolve(const QString &path, Error *error)
         // dangling link fails here, before anything is written.
         char *real = ::realpath(name.constData(), nullptr);
         if (!real) {
-            setError(error, errno);
+            SetSystemError(error, errno);
             return false;
         }
         m_target = QFile::decodeName(real);
         std::free(real);
         if (::stat(QFile::encodeName(m_target).constData(), &st) != 0) {
-            setError(error, errno);
+            SetSystemError(error, errno);
             return false;
         }
     }
     const FileKind kind = KindOfMode(st.st_mode);
     if (kind != FileKind::Regular) {
-        setKindError(error, kind);
+        SetKindError(error, kind);
         return false;
     }
     m_targetExists = true;
@@ -218,7 +190,7 @@ qint64 Output::freeSpace() const
 bool Output::create(Error *error)
 {
     const QString folder = FolderOf(m_target);
-    const QString name = m_target.mid(m_target.lastIndexOf(u'/') + 1);
+    const QString name = QFileInfo(m_target).fileName();
     const QByteArray nativeFolder = QFile::encodeName(folder);
     long nameMax = ::pathconf(nativeFolder.constData(), _PC_NAME_MAX);
     long pathMax = ::pathconf(nativeFolder.constData(), _PC_PATH_MAX);
@@ -241,13 +213,13 @@ bool Output::create(Error *error)
         if (m_fd >= 0)
             break;
         if (errno != EEXIST) {
-            setError(error, errno);
+            SetSystemError(error, errno);
             m_tempPath.clear();
             return false;
         }
     }
     if (m_fd < 0) {
-        setError(error, EEXIST);
+        SetSystemError(error, EEXIST);
         m_tempPath.clear();
         return false;
     }
@@ -268,7 +240,7 @@ bool Output::write(const char *data, qint64 size, Error *error)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            setError(error, errno);
+            SetSystemError(error, errno);
             return false;
         }
         data += n;
@@ -287,21 +259,17 @@ void Output::writeBehind(qint64 offset, qint64 size)
 #endif
 }
 
-bool Output::syncRange(qint64 offset, qint64 size, Error *error)
+void Output::syncRange(qint64 offset, qint64 size)
 {
     if (s_hooks.beforeSync)
         s_hooks.beforeSync();
 #ifdef Q_OS_LINUX
     // Errors show in finishSync(): fdatasync reports what writeback met.
-    Q_UNUSED(error);
     ::sync_file_range(m_fd, offset, size,
                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    return true;
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
-    Q_UNUSED(error);
-    return true;
 #endif
 }
 
@@ -317,7 +285,7 @@ bool Output::finishSync(Error *error)
     while (r < 0 && errno == EINTR);
     // Some file systems cannot sync; that is no reason to fail the merge.
     if (r < 0 && errno != EINVAL && errno != ENOTSUP) {
-        setError(error, errno);
+        SetSystemError(error, errno);
         return false;
     }
     return true;
@@ -327,12 +295,12 @@ bool Output::commit(Error *error)
 {
     if (::close(m_fd) != 0 && errno != EINTR) {
         m_fd = -1;
-        setError(error, errno);
+        SetSystemError(error, errno);
         return false;
     }
     m_fd = -1;
     if (::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        setError(error, errno);
+        SetSystemError(error, errno);
         return false;
     }
     // The folder is not synced: the data was on the disk before it took the

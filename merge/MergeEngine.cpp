@@ -216,7 +216,6 @@ private:
     qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
     QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
     QByteArray m_converted;
-    qint64 m_doneBeforeInput = 0;
     qint64 m_total = -1;
     qsizetype m_index = 0;
 };
@@ -247,7 +246,6 @@ bool MergeRun::run()
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
         if (cancelled())
             return false;
-        m_doneBeforeInput = m_done;
         if (!copyInput(m_inputs.at(m_index)))
             return false;
         report();
@@ -273,8 +271,7 @@ bool MergeRun::flushToDisk()
         const qint64 n = std::min(SyncStep, m_written - synced);
         if (synced + n < m_written)
             m_output->writeBehind(synced + n, std::min(SyncStep, m_written - synced - n));
-        if (!m_output->syncRange(synced, n, &error))
-            return fail(QString(), true, error);
+        m_output->syncRange(synced, n);
         synced += n;
     }
     if (m_control.flushing)
