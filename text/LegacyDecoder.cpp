@@ -27,18 +27,26 @@ bool holdsOnlyText(QStringView text, QByteArrayView bytes)
     return substitutes == 0 || substitutes == bytes.count('\x1A');
 }
 
+#ifdef Q_OS_WIN
+// The code page Windows converts an encoding with; 0 when it has none.
+unsigned usableCodePage(TextEncoding encoding)
+{
+    const EncodingInfo &info = encodingInfo(encoding);
+    unsigned page = info.codePage;
+    // Wine knows GBK (936) but not GB18030 (54936); GBK is its two-byte part,
+    // so there only the four-byte codes are refused.
+    if (page == 54936 && !IsValidCodePage(page))
+        page = 936;
+    return info.codec && IsValidCodePage(page) ? page : 0;
+}
+#endif
+
 } // namespace
 
 #ifdef Q_OS_WIN
 
-LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(encodingInfo(encoding).codePage)
+LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(usableCodePage(encoding))
 {
-    // Wine knows GBK (936) but not GB18030 (54936); GBK is its two-byte part,
-    // so there only the four-byte codes are refused.
-    if (m_codePage == 54936 && !IsValidCodePage(m_codePage))
-        m_codePage = 936;
-    if (!encodingInfo(encoding).codec || !IsValidCodePage(m_codePage))
-        m_codePage = 0;
 }
 
 LegacyDecoder::~LegacyDecoder() = default;
@@ -115,10 +123,8 @@ QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
     if (!info.codec || text.isEmpty())
         return {};
 #ifdef Q_OS_WIN
-    unsigned page = info.codePage;
-    if (page == 54936 && !IsValidCodePage(page))
-        page = 936;
-    if (!IsValidCodePage(page))
+    const unsigned page = usableCodePage(encoding);
+    if (page == 0)
         return {};
     const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
     BOOL lossy = FALSE;

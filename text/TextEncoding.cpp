@@ -138,7 +138,9 @@ QByteArray detectorSample(QByteArrayView head)
     return sample;
 }
 
-EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile)
+// *sample: what the detector was shown, when it was asked (every legacy
+// verdict comes from it).
+EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile, QByteArray *sample)
 {
     using E = TextEncoding;
     const auto *p = reinterpret_cast<const uchar *>(head.data());
@@ -161,7 +163,8 @@ EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile)
     const qsizetype valid = completeCharacters(ByteStructure::Utf8, head, &invalid);
     if (!invalid && (valid == n || !wholeFile))
         return {E::Utf8};
-    E guess = askDetector(detectorSample(head));
+    *sample = detectorSample(head);
+    E guess = askDetector(*sample);
     const bool uncertain = countNonAsciiCharacters(guess == E::Unknown ? E::Gb18030 : guess, p, n)
             < ReliableDetectionCharacters;
     // A line or two that the detector cannot place: GBK, the encoding of
@@ -183,7 +186,8 @@ bool decodesAs(TextEncoding encoding, QByteArrayView head, bool wholeFile)
 
 EncodingVerdict detectEncoding(QByteArrayView head, bool wholeFile)
 {
-    EncodingVerdict verdict = candidateFor(head, wholeFile);
+    QByteArray sample;
+    EncodingVerdict verdict = candidateFor(head, wholeFile, &sample);
     const EncodingInfo &info = encodingInfo(verdict.encoding);
     if (verdict.encoding == TextEncoding::Ascii || verdict.encoding == TextEncoding::Unknown)
         return verdict;
@@ -196,7 +200,7 @@ EncodingVerdict detectEncoding(QByteArrayView head, bool wholeFile)
     const qsizetype complete = completeCharacters(info.structure, head, &invalid);
     if (invalid || (wholeFile && complete < head.size()))
         return {};
-    return decodesAs(verdict.encoding, detectorSample(head), false) ? verdict : EncodingVerdict{};
+    return decodesAs(verdict.encoding, sample, false) ? verdict : EncodingVerdict{};
 }
 
 TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize, TextEncoding assumed)
