@@ -180,6 +180,7 @@ private:
     bool copyConverted(FileIo::Input &in, const QString &path);
     qint64 readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize);
     TextEncoding chosenEncoding() const;
+    LineBreakStyle breakOrDefault(LineBreakStyle style) const;
     void oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding);
     bool putOwedLineBreak();
     bool putHeading(FileIo::Input &in, const QString &path);
@@ -500,15 +501,19 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
     return true;
 }
 
+// A file's own line break, or the merge's where the file has no single one.
+LineBreakStyle MergeRun::breakOrDefault(LineBreakStyle style) const
+{
+    return style == LineBreakStyle::None || style == LineBreakStyle::Mixed ? m_defaultBreak : style;
+}
+
 // After a text: the break the next text needs before it, if any.
 void MergeRun::oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding)
 {
     m_owedBreak.clear();
     if (!breaksBetween() || endsWithBreak)
         return;
-    if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
-        style = m_defaultBreak;
-    m_owedBreak = EncodedLineBreak(style, encoding);
+    m_owedBreak = EncodedLineBreak(breakOrDefault(style), encoding);
 }
 
 bool MergeRun::putOwedLineBreak()
@@ -524,9 +529,7 @@ bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
     if (!putOwedLineBreak())
         return false;
     const TextProperties &text = m_text.at(m_index);
-    LineBreakStyle style = text.readable ? text.commonLineBreak : LineBreakStyle::None;
-    if (style == LineBreakStyle::None || style == LineBreakStyle::Mixed)
-        style = m_defaultBreak;
+    const LineBreakStyle style = breakOrDefault(text.readable ? text.commonLineBreak : LineBreakStyle::None);
     TextEncoding encoding = text.readable ? text.encoding : TextEncoding::Unknown;
     if (m_options.convertToUtf8 || encoding == TextEncoding::Unknown)
         encoding = TextEncoding::Utf8;
