@@ -123,11 +123,6 @@ QString UnmeasurableSizeText()
     return u"无法读取"_s;
 }
 
-QString UnmeasurableSizeText(const QString &path)
-{
-    return sizeProblemText(findSizeProblem(path));
-}
-
 SizeProblem findSizeProblem(const QString &path)
 {
 #ifndef Q_OS_WIN
@@ -195,10 +190,5 @@ FileFacts readFileFacts(const QString &path)
 QString FormatFileSize(const QString &path, const QLocale &locale)
 {
     const qint64 size = QueryFileSize(path);
-    return size < 0 ? UnmeasurableSizeText(path) : FormatByteCount(size, locale);
-}
-
-QString FormatQueriedSize(qint64 size, const QLocale &locale)
-{
-    return size < 0 ? UnmeasurableSizeText() : FormatByteCount(size, locale);
+    return size < 0 ? sizeProblemText(findSizeProblem(path)) : FormatByteCount(size, locale);
 }

@@ -19,17 +19,13 @@ qint64 QueryFileSize(const QString &path, TextProperties *text);
 // Units are powers of two; the separators come from the locale.
 QString FormatByteCount(qint64 bytes, const QLocale &locale = QLocale());
 
-// Size text for the file at path; UnmeasurableSizeText(path) when it cannot be measured.
+// Size text for the file at path. Where it cannot be measured: why it cannot
+// be merged where that is what it is ("设备，不能合并"), else UnmeasurableSizeText().
 QString FormatFileSize(const QString &path, const QLocale &locale = QLocale());
-// The same for a size QueryFileSize() gave (-1 included).
-QString FormatQueriedSize(qint64 size, const QLocale &locale = QLocale());
 
 QString UnmeasurableSizeText();
-// The size text for a file QueryFileSize() could not measure: why it cannot
-// be merged where that is what it is ("设备，不能合并"), else UnmeasurableSizeText().
-QString UnmeasurableSizeText(const QString &path);
 
-// The same in two steps, so that the file is looked at once (on the facts
+// The reason in two steps, so that the file is looked at once (on the facts
 // reader's thread) and the text made when a row is shown.
 enum class SizeProblem : quint8 { Unreadable, Folder, Device, Pipe, Socket, GarbledName };
 SizeProblem findSizeProblem(const QString &path);
