@@ -170,9 +170,14 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         return wrongArguments(u"没有需要合并的文件，请在选项后给出文件。"_s);
 
     if (parser.isSet(NaturalSortName)) {
-        std::stable_sort(inputs.begin(), inputs.end(), [](const QString &a, const QString &b) {
-            return NaturalCompare(FileNamePart(a), FileNamePart(b)) < 0;
-        });
+        // The order the window's "按名称排序" gives, by the names it shows.
+        QStringList names;
+        for (const QString &input : std::as_const(inputs))
+            names.append(FileNamePart(input));
+        QStringList sorted;
+        for (const int i : NaturalOrder(names))
+            sorted.append(inputs.at(i));
+        inputs = std::move(sorted);
     }
     MergeOptions options;
     options.convertToUtf8 = parser.isSet(Utf8Name);

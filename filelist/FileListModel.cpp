@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -449,11 +448,11 @@ void FileListModel::sortByName()
 
 std::vector<int> FileListModel::orderByName() const
 {
-    std::vector<int> order(size_t(m_entries.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return NaturalCompare(m_entries.at(a).name, m_entries.at(b).name) < 0;
-    });
+    QStringList names;
+    names.reserve(m_entries.size());
+    for (const FileEntry &entry : m_entries)
+        names.append(entry.name);
+    std::vector<int> order = NaturalOrder(names);
     if (std::is_sorted(order.begin(), order.end()))
         return {};
     return order;
