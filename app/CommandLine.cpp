@@ -35,6 +35,8 @@ const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
+// What only a merge takes: without --merge, each is an error on the terminal.
+const QStringList MergeOnlyNames = {OutputName, Utf8Name, NewlineName, HeadingsName, NaturalSortName};
 
 // Set by Ctrl+C or a termination request; the merge then stops, writes
 // nothing and leaves no temporary file behind.
@@ -122,8 +124,11 @@ CommandLineMode commandLineMode(int argc, char *argv[])
         }
         // The merge's own options too, so that using them without --merge is
         // answered on the terminal rather than by a window.
-        for (const char *option : {"--merge", "--output", "-o", "--utf8", "--newline", "--headings", "--natural-sort"}) {
-            if (std::strncmp(arg, option, std::strlen(option)) == 0)
+        const QString given = QString::fromLocal8Bit(arg);
+        if (given.startsWith(u"-o") || given.startsWith(u"--" + MergeName))
+            merge = true;
+        for (const QString &name : MergeOnlyNames) {
+            if (given.startsWith(u"--" + name))
                 merge = true;
         }
     }
@@ -154,7 +159,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     if (!parser.parse(arguments))
         return wrongArguments(parser.errorText());
     if (!parser.isSet(MergeName)) {
-        for (const QString &name : {OutputName, Utf8Name, NewlineName, HeadingsName, NaturalSortName}) {
+        for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
                 return wrongArguments(u"选项 --%1 只能与 --merge 一起使用。"_s.arg(name));
         }
