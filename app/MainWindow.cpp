@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +38,15 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, u"提示"_s, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+// Named as PNG, so that Qt does not load each of its image plugins to ask
+// whether it knows the data: that costs more at start-up than the pictures.
+QPixmap readPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace
@@ -151,7 +161,10 @@ void MainWindow::fitTextToWidth(QLabel *label)
 
 void MainWindow::loadPictures()
 {
-    m_files->setImages({QIcon(u":/resources/file-16.png"_s), QIcon(u":/resources/file-16-alt.png"_s)});
+    setWindowIcon(QIcon(readPng(u":/resources/app-icon-48.png"_s)));
+    m_ui->chatIcon->setPixmap(readPng(u":/resources/chat-32.png"_s));
+    m_ui->homePageIcon->setPixmap(readPng(u":/resources/home-32.png"_s));
+    m_files->setImages({QIcon(readPng(u":/resources/file-16.png"_s)), QIcon(readPng(u":/resources/file-16-alt.png"_s))});
 
     // The banner goes through libjpeg; a damaged picture leaves the header plain.
     QFile banner(u":/resources/banner.jpg"_s);

@@ -85,7 +85,8 @@ private slots:
     void hiddenLabels_stayHidden();
     void focusOrder();
     void list_columnsAndSettings();
-    void banner_decoded();
+    void pictures_shown_data();
+    void pictures_shown();
     void addDialog_appendsChosenFilesInOrder();
     void addDialog_cancelAddsNothing();
     void drop_appendsOnlyTxt();
@@ -391,10 +392,27 @@ void TestMainWindow::list_columnsAndSettings()
     QTRY_COMPARE(list->model()->index(0, 2).data(Qt::ToolTipRole).toString(), u"编码：ASCII\n换行符：无\n结尾没有换行"_s);
 }
 
-void TestMainWindow::banner_decoded()
+void TestMainWindow::pictures_shown_data()
 {
-    auto *banner = child<QLabel>("bannerLabel");
-    QCOMPARE(banner->pixmap().size(), QSize(150, 70));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("window icon") << QString() << QSize(48, 48);
+    QTest::newRow("chatIcon") << u"chatIcon"_s << QSize(32, 32);
+    QTest::newRow("homePageIcon") << u"homePageIcon"_s << QSize(32, 32);
+    QTest::newRow("bannerLabel") << u"bannerLabel"_s << QSize(150, 70);
+}
+
+void TestMainWindow::pictures_shown()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    if (name.isEmpty()) {
+        QCOMPARE(m_window->windowIcon().availableSizes(), QList<QSize>{size});
+        return;
+    }
+    auto *label = m_window->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->pixmap().size(), size);
 }
 
 void TestMainWindow::addDialog_appendsChosenFilesInOrder()
