@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString designFace = u"MS Sans Serif"_s;
+const QString chineseFace = u"Noto Sans CJK SC"_s;
 
 QStringList systemSansFaces()
 {
@@ -24,7 +26,25 @@ void installFontFallbacks()
 {
     if (QFontDatabase::hasFamily(designFace))
         return;
-    QFont::insertSubstitutions(designFace, systemSansFaces());
+    // The CJK face first: its Latin letters are as narrow as the design face's,
+    // and a text drawn from one face needs no fallback looked up and opened.
+    QStringList faces = systemSansFaces();
+    if (QFontDatabase::hasFamily(chineseFace))
+        faces.prepend(chineseFace);
+    QFont::insertSubstitutions(designFace, faces);
+}
+
+void drawBoldFromRegularFace(QWidget *window)
+{
+    if (QFontInfo(window->font()).family() != chineseFace)
+        return;
+    // The CJK bold face is a file of its own that takes FreeType as long to open
+    // as the rest of the window takes to build. Its children inherit the style,
+    // so the bold welcome text, and the list header that Qt measures in bold,
+    // are drawn from the regular face made bold.
+    QFont font = window->font();
+    font.setStyleName(u"Regular"_s);
+    window->setFont(font);
 }
 
 void addChineseFallbacks(QWidget *window)

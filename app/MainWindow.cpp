@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "app/AccessibleNames.h"
+#include "app/AppFonts.h"
 #include "app/BuildSettings.h"
 #include "app/ExternalLinks.h"
 #include "app/FolderAdder.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(600, 397);
     move(380, 197);
     loadPictures();
+    drawBoldFromRegularFace(this);
     fitTextToWidth(m_ui->welcomeLabel);
 
     m_ui->homePageLink->setText(BuildSettings::HomePageAddress.toString());

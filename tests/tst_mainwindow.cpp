@@ -1,3 +1,4 @@
+#include "app/AppFonts.h"
 #include "app/FileListView.h"
 #include "app/ListActions.h"
 #include "app/MainWindow.h"
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +78,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void window_fixedAndPlaced();
@@ -82,6 +86,7 @@ private slots:
     void layout();
     void texts_largestSizeThatFits_data();
     void texts_largestSizeThatFits();
+    void fonts_oneChineseFaceForEveryText();
     void hiddenLabels_stayHidden();
     void focusOrder();
     void list_columnsAndSettings();
@@ -158,6 +163,12 @@ private:
     QList<Message> m_messages;
     QStringList m_unexpected;
 };
+
+void TestMainWindow::initTestCase()
+{
+    // The fonts as main() sets them up, before any window.
+    installFontFallbacks();
+}
 
 void TestMainWindow::init()
 {
@@ -332,6 +343,31 @@ void TestMainWindow::texts_largestSizeThatFits()
     QVERIFY2(advanceAt(size) <= label->width() || size == 8, qPrintable(u"%1 px is too wide"_s.arg(size)));
     if (size < designSize)
         QVERIFY2(advanceAt(size + 1) > label->width(), qPrintable(u"%1 px would fit too"_s.arg(size + 1)));
+}
+
+// Where the design face is missing and Noto Sans CJK SC stands in, every text of
+// the window comes from its regular face; bold is drawn from it, still bold.
+void TestMainWindow::fonts_oneChineseFaceForEveryText()
+{
+    if (QFontDatabase::hasFamily(u"MS Sans Serif"_s) || !QFontDatabase::hasFamily(u"Noto Sans CJK SC"_s))
+        QSKIP("Only where Noto Sans CJK SC stands in for the design face");
+    QHeaderView *header = child<QTreeView>("fileListView")->header();
+    QFont headerMeasure = header->font(); // Qt sizes header sections in bold
+    headerMeasure.setBold(true);
+    const QList<std::pair<const char *, QFont>> fonts = {
+        {"window", m_window->font()},
+        {"welcomeLabel", child<QLabel>("welcomeLabel")->font()},
+        {"homePageLink", child<QLabel>("homePageLink")->font()},
+        {"addButton", child<QPushButton>("addButton")->font()},
+        {"header, as measured", headerMeasure},
+    };
+    for (const auto &[name, font] : fonts) {
+        const QFontInfo info(font);
+        QVERIFY2(info.family() == u"Noto Sans CJK SC"_s, name);
+        QVERIFY2(info.styleName() == u"Regular"_s, qPrintable(u"%1: %2"_s.arg(QLatin1StringView(name), info.styleName())));
+    }
+    QVERIFY(QFontInfo(child<QLabel>("welcomeLabel")->font()).bold());
+    QVERIFY(!QFontInfo(child<QPushButton>("addButton")->font()).bold());
 }
 
 void TestMainWindow::hiddenLabels_stayHidden()
