@@ -3,8 +3,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,37 @@ void drawBoldFromRegularFace(QWidget *window)
     QFont font = window->font();
     font.setStyleName(u"Regular"_s);
     window->setFont(font);
+}
+
+// The design face is narrow; a substitute can be wider, and the welcome text
+// must not run under the banner or be cut.
+void fitTextToWidth(QLabel *label)
+{
+    QFont font = label->font();
+    const int designSize = QFontInfo(font).pixelSize(); // not known (-1) without a font database
+    if (designSize <= 8)
+        return;
+    const int width = label->width();
+    const auto advanceAt = [&](int pixelSize) {
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(label->text());
+    };
+    // Each size shaped reads the face's layout tables anew, a CJK face's at
+    // some cost. The letters' own widths need no shaping: they give the size
+    // in proportion, and only the sizes next to it are shaped.
+    const QFontMetricsF design(font);
+    qreal letters = 0;
+    for (const QChar c : label->text())
+        letters += design.horizontalAdvance(c);
+    int pixelSize = letters <= width ? designSize : std::clamp(int(designSize * width / letters), 8, designSize);
+    while (pixelSize > 8 && advanceAt(pixelSize) > width)
+        --pixelSize;
+    while (pixelSize < designSize && advanceAt(pixelSize + 1) <= width)
+        ++pixelSize;
+    if (pixelSize == designSize)
+        return;
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
 }
 
 void addChineseFallbacks(QWidget *window)

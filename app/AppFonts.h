@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QWidget;
 
 // The window's fonts name "MS Sans Serif"; where that face is missing, map it
@@ -11,6 +12,10 @@ void installFontFallbacks();
 // from the regular face made bold, so that start-up opens one face, not two.
 // Before any text is measured.
 void drawBoldFromRegularFace(QWidget *window);
+
+// The label's text drawn at the largest pixel size up to its design size at
+// which it fits the label's width (a standing-in face can be wider).
+void fitTextToWidth(QLabel *label);
 
 // Where "MS Sans Serif" is there but has no Chinese characters (Windows, or
 // Wine), the window's fonts get Chinese faces after it: Microsoft YaHei, then

@@ -135,32 +135,6 @@ MainWindow::~MainWindow()
         QApplication::restoreOverrideCursor();
 }
 
-// The design face is narrow; a substitute can be wider, and the welcome text
-// must not run under the banner or be cut.
-void MainWindow::fitTextToWidth(QLabel *label)
-{
-    QFont font = label->font();
-    const auto advanceAt = [&](int pixelSize) {
-        font.setPixelSize(pixelSize);
-        return QFontMetrics(font).horizontalAdvance(label->text());
-    };
-    const int designSize = QFontInfo(font).pixelSize(); // not known (-1) without a font database
-    if (designSize <= 8)
-        return;
-    const int designAdvance = advanceAt(designSize);
-    if (designAdvance <= label->width())
-        return;
-    // Each size measured loads its faces anew, a CJK face at some cost: start
-    // at the size in proportion and step from there, not down from the top.
-    int pixelSize = std::clamp(qRound(double(designSize) * label->width() / designAdvance), 8, designSize - 1);
-    while (pixelSize > 8 && advanceAt(pixelSize) > label->width())
-        --pixelSize;
-    while (pixelSize + 1 < designSize && advanceAt(pixelSize + 1) <= label->width())
-        ++pixelSize;
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-}
-
 void MainWindow::loadPictures()
 {
     setWindowIcon(QIcon(readPng(u":/resources/app-icon-48.png"_s)));

@@ -57,7 +57,6 @@ private slots:
 private:
     void setupFileList();
     void loadPictures();
-    static void fitTextToWidth(QLabel *label);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;

@@ -86,6 +86,8 @@ private slots:
     void layout();
     void texts_largestSizeThatFits_data();
     void texts_largestSizeThatFits();
+    void fitTextToWidth_largestSizeThatFits_data();
+    void fitTextToWidth_largestSizeThatFits();
     void fonts_oneChineseFaceForEveryText();
     void hiddenLabels_stayHidden();
     void focusOrder();
@@ -343,6 +345,59 @@ void TestMainWindow::texts_largestSizeThatFits()
     QVERIFY2(advanceAt(size) <= label->width() || size == 8, qPrintable(u"%1 px is too wide"_s.arg(size)));
     if (size < designSize)
         QVERIFY2(advanceAt(size + 1) > label->width(), qPrintable(u"%1 px would fit too"_s.arg(size + 1)));
+}
+
+void TestMainWindow::fitTextToWidth_largestSizeThatFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<double>("widthAtDesign"); // the label's width over the text's at its design size
+    const QString welcome = u"欢迎使用QoravinTXT合并器"_s;
+    const QString latin = u"http://example.com"_s;
+    for (const auto &[text, bold] : {std::pair{welcome, true}, std::pair{latin, false}}) {
+        const char *name = bold ? "welcome" : "latin";
+        QTest::addRow("%s, wide enough", name) << text << bold << 1.2;
+        QTest::addRow("%s, just wide enough", name) << text << bold << 1.0;
+        QTest::addRow("%s, a pixel short", name) << text << bold << -1.0;
+        QTest::addRow("%s, 90 %%", name) << text << bold << 0.9;
+        QTest::addRow("%s, half", name) << text << bold << 0.5;
+        QTest::addRow("%s, far too narrow", name) << text << bold << 0.05;
+    }
+}
+
+// Whatever the width: the largest size up to the design one at which the text
+// fits, the design font left as it is where it fits, and never below 8 px.
+void TestMainWindow::fitTextToWidth_largestSizeThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(double, widthAtDesign);
+    QLabel label(text, m_window);
+    QFont design = m_window->font();
+    design.setPointSize(28);
+    design.setBold(bold);
+    label.setFont(design);
+    const int designSize = QFontInfo(design).pixelSize();
+    if (designSize <= 0)
+        QSKIP("This platform plugin has no fonts to measure with (offscreen on Windows)");
+    const auto advanceAt = [&](int pixelSize) {
+        QFont font = design;
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    const int designAdvance = advanceAt(designSize);
+    const int width = widthAtDesign < 0 ? designAdvance - 1 : int(designAdvance * widthAtDesign);
+    label.resize(width, 60);
+
+    fitTextToWidth(&label);
+    const int size = QFontInfo(label.font()).pixelSize();
+    if (width >= designAdvance) {
+        QCOMPARE(label.font(), design);
+        return;
+    }
+    QVERIFY2(size < designSize, qPrintable(u"%1 px"_s.arg(size)));
+    QVERIFY2(advanceAt(size) <= width || size == 8, qPrintable(u"%1 px is too wide for %2"_s.arg(size).arg(width)));
+    QVERIFY2(advanceAt(size + 1) > width, qPrintable(u"%1 px would fit %2 too"_s.arg(size + 1).arg(width)));
 }
 
 // Where the design face is missing and Noto Sans CJK SC stands in, every text of
