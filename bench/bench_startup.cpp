@@ -1,7 +1,7 @@
 // Start-up: from exec() of a process to the end of its window's first paint,
 // for the program's window against a bare Qt Widgets window of the same size,
-// runs alternating, in one run of this program; plus what the steps on the way
-// cost inside the program's process. For comparison, the program's window
+// runs alternating, each from an idle display, in one run of this program;
+// plus what the steps on the way cost inside the program's process. For comparison, the program's window
 // with an open dialog built beside it, as the window did before it made the
 // dialog on first use, and the bare window showing one line of Chinese text:
 // the part of the gap that any window with Chinese text pays for its fonts.
@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -122,6 +123,11 @@ int runChild(Kind kind, int argc, char *argv[])
 // steps (program only) into *steps.
 double runOnce(const QString &self, const QString &kind, QList<double> *steps)
 {
+    // A display client started within about 100 ms of another one's exit
+    // spends 20 to 40 ms more waiting inside QApplication (measured under
+    // Xvfb). Back to back, every run would pay that, the short bare one as
+    // much as the others, and the ratio would look better than a real start.
+    QThread::msleep(250);
     QProcess child;
     const double start = monotonicMs();
     child.start(self, {u"--child"_s, kind});
