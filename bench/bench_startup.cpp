@@ -1,10 +1,11 @@
 // Start-up: from exec() of a process to the end of its window's first paint,
 // for the program's window against a bare Qt Widgets window of the same size,
 // runs alternating, each from an idle display, in one run of this program;
-// plus what the steps on the way cost inside the program's process. For comparison, the program's window
-// with an open dialog built beside it, as the window did before it made the
-// dialog on first use, and the bare window showing one line of Chinese text:
-// the part of the gap that any window with Chinese text pays for its fonts.
+// plus what the steps on the way cost inside the program's process. For
+// comparison, the program's window with an open dialog built beside it, as the
+// window did before it made the dialog on first use, and the bare window
+// showing one line of Chinese text: the part of the gap that any window with
+// Chinese text pays for its fonts.
 //
 //   bench_startup [--rounds N]        (default 15)
 //
