@@ -42,10 +42,10 @@ void drawBoldFromRegularFace(QWidget *window)
 {
     if (QFontInfo(window->font()).family() != chineseFace)
         return;
-    // The CJK bold face is a file of its own that takes FreeType as long to open
-    // as the rest of the window takes to build. Its children inherit the style,
-    // so the bold welcome text, and the list header that Qt measures in bold,
-    // are drawn from the regular face made bold.
+    // The CJK bold face is a file of its own, which FreeType takes about 5 ms
+    // to open. The children inherit the style, so the bold welcome text, and
+    // the list header that Qt measures in bold, are drawn from the regular
+    // face made bold.
     QFont font = window->font();
     font.setStyleName(u"Regular"_s);
     window->setFont(font);

@@ -42,7 +42,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 }
 
 // Named as PNG, so that Qt does not load each of its image plugins to ask
-// whether it knows the data: that costs more at start-up than the pictures.
+// whether it knows the data (about 2 ms at start-up).
 QPixmap readPng(const QString &path)
 {
     QImageReader reader(path, "png");
