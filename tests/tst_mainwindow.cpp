@@ -142,6 +142,7 @@ private:
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
     void pressMerge();
+    void verifyLargestSizeThatFits(const QLabel &label, int designSize);
     // Merges into typedName in the test folder and expects the success message.
     void mergeSucceeds(const QString &typedName);
 
@@ -330,21 +331,28 @@ void TestMainWindow::texts_largestSizeThatFits()
     auto *label = m_window->findChild<QLabel *>(name);
     QVERIFY(label);
     QVERIFY(!label->text().isEmpty());
-    const auto advanceAt = [&](int pixelSize) {
-        QFont font = label->font();
-        font.setPixelSize(pixelSize);
-        return QFontMetrics(font).horizontalAdvance(label->text());
-    };
     QFont design = label->font();
     design.setPointSize(designPointSize);
-    const int designSize = QFontInfo(design).pixelSize();
-    const int size = QFontInfo(label->font()).pixelSize();
-    if (size <= 0)
+    if (QFontInfo(label->font()).pixelSize() <= 0)
         QSKIP("This platform plugin has no fonts to measure with (offscreen on Windows)");
+    verifyLargestSizeThatFits(*label, QFontInfo(design).pixelSize());
+}
+
+// The label's text is not wider than the label (unless at 8 px), and one pixel
+// larger would be, unless it is at its design size already.
+void TestMainWindow::verifyLargestSizeThatFits(const QLabel &label, int designSize)
+{
+    const auto advanceAt = [&](int pixelSize) {
+        QFont font = label.font();
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(label.text());
+    };
+    const int size = QFontInfo(label.font()).pixelSize();
+    const int width = label.width();
     QVERIFY2(size <= designSize, qPrintable(u"%1 px, design %2 px"_s.arg(size).arg(designSize)));
-    QVERIFY2(advanceAt(size) <= label->width() || size == 8, qPrintable(u"%1 px is too wide"_s.arg(size)));
+    QVERIFY2(advanceAt(size) <= width || size == 8, qPrintable(u"%1 px is too wide for %2"_s.arg(size).arg(width)));
     if (size < designSize)
-        QVERIFY2(advanceAt(size + 1) > label->width(), qPrintable(u"%1 px would fit too"_s.arg(size + 1)));
+        QVERIFY2(advanceAt(size + 1) > width, qPrintable(u"%1 px would fit %2 too"_s.arg(size + 1).arg(width)));
 }
 
 void TestMainWindow::fitTextToWidth_largestSizeThatFits_data()
@@ -390,14 +398,13 @@ void TestMainWindow::fitTextToWidth_largestSizeThatFits()
     label.resize(width, 60);
 
     fitTextToWidth(&label);
-    const int size = QFontInfo(label.font()).pixelSize();
     if (width >= designAdvance) {
         QCOMPARE(label.font(), design);
         return;
     }
+    const int size = QFontInfo(label.font()).pixelSize();
     QVERIFY2(size < designSize, qPrintable(u"%1 px"_s.arg(size)));
-    QVERIFY2(advanceAt(size) <= width || size == 8, qPrintable(u"%1 px is too wide for %2"_s.arg(size).arg(width)));
-    QVERIFY2(advanceAt(size + 1) > width, qPrintable(u"%1 px would fit %2 too"_s.arg(size + 1).arg(width)));
+    verifyLargestSizeThatFits(label, designSize);
 }
 
 // Where the design face is missing and Noto Sans CJK SC stands in, every text of
