@@ -6,7 +6,7 @@
 function(add_txtmerge_test name)
   cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test txtmerge_options ${ARG_LIBS})
   set(platform offscreen)
   set(locale en_US.UTF-8)
   if(WIN32 AND CMAKE_CROSSCOMPILING)

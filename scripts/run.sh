@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)" --target qoravin-txt-merger
+cmake --preset default
+cmake --build --preset default --parallel "$(nproc)" --target qoravin-txt-merger
 app=build/app/qoravin-txt-merger
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -55,20 +55,16 @@ fi
 export WIN64_PREFIX=$prefix
 
 step "configure"
-cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DWIN64_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DTXTMERGE_WINEPREFIX="$build/wineprefix" >/dev/null
+cmake --preset win64 >/dev/null
 
 step "build"
-cmake --build "$build/release" --parallel "$(nproc)"
+cmake --build --preset win64 --parallel "$(nproc)"
 
 if [ "${SKIP_TESTS:-0}" != 1 ]; then
   step "wine prefix"
   bash scripts/wine-env.sh "$build/wineprefix" wineboot
   step "tests under wine"
-  ctest --test-dir "$build/release" --output-on-failure --parallel "$(nproc)"
+  ctest --preset win64 --parallel "$(nproc)"
 fi
 
 step "package"
