@@ -58,11 +58,11 @@ FolderScan ScanTextFiles(const QString &folder, bool recursive, const std::atomi
     }
 
     // Level by level, so that a folder's files stay together.
-    const QCollator collator = NaturalCollator();
-    std::sort(found.begin(), found.end(), [&collator](const Found &a, const Found &b) {
+    const NaturalComparator comparator;
+    std::sort(found.begin(), found.end(), [&comparator](const Found &a, const Found &b) {
         const qsizetype n = std::min(a.parts.size(), b.parts.size());
         for (qsizetype i = 0; i < n; ++i) {
-            if (const int c = collator.compare(a.parts.at(i), b.parts.at(i)))
+            if (const int c = comparator.compare(a.parts.at(i), b.parts.at(i)))
                 return c < 0;
         }
         if (a.parts.size() != b.parts.size())

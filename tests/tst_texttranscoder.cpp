@@ -134,7 +134,14 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
     for (const auto &[codec, encoding, text] : legacy) {
         const QString lines = text + u"\r\n"_s + text;
         QTest::addRow("%s", codec) << encoding << encoded(codec, lines) << lines << L::CrLf << false;
+        // Control bytes, the DOS end-of-file mark among them, come out as themselves
+        // (some converters swap 0x1A, 0x1C and 0x7F), whole or split.
+        const QByteArray controls("\t\x1C\x7F\x01\x1A");
+        QTest::addRow("%s, control bytes", codec)
+                << encoding << QByteArray(encoded(codec, lines) + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
+                << L::CrLf << false;
     }
+    QTest::newRow("shift_jis 7f 1a alone") << E::ShiftJis << QByteArray("\x7F\x1A") << u"\x7F\x1A"_s << L::None << false;
 }
 
 void TestTextTranscoder::convert_anySplit_sameBytes()

@@ -47,6 +47,7 @@ unsigned usableCodePage(TextEncoding encoding)
 
 LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(usableCodePage(encoding))
 {
+    findPassThrough();
 }
 
 LegacyDecoder::~LegacyDecoder() = default;
@@ -56,7 +57,7 @@ bool LegacyDecoder::isValid() const
     return m_codePage != 0;
 }
 
-bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
+bool LegacyDecoder::decodeRun(QByteArrayView bytes, QString &out)
 {
     if (bytes.isEmpty())
         return true;
@@ -88,6 +89,7 @@ LegacyDecoder::LegacyDecoder(TextEncoding encoding)
         if (!m_decoder->isValid())
             m_decoder.reset();
     }
+    findPassThrough();
 }
 
 LegacyDecoder::~LegacyDecoder() = default;
@@ -97,7 +99,7 @@ bool LegacyDecoder::isValid() const
     return m_decoder != nullptr;
 }
 
-bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
+bool LegacyDecoder::decodeRun(QByteArrayView bytes, QString &out)
 {
     if (bytes.isEmpty())
         return true;
@@ -116,6 +118,47 @@ bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
 }
 
 #endif
+
+// Every encoding of the table has its control bytes stand alone (no lead or
+// trail byte is below 0x20 or 0x7F), and Windows' code pages map them to
+// themselves. ICU's windows-31j does not: it swaps 0x1A, 0x1C and 0x7F as IBM's
+// tables do. Such bytes are taken out of what the backend sees and kept as
+// themselves, so that a file means the same on every platform, whatever the
+// reads' boundaries.
+void LegacyDecoder::findPassThrough()
+{
+    if (!isValid())
+        return;
+    for (int byte = 0; byte < 0x80; ++byte) {
+        if (byte >= 0x20 && byte != 0x7F)
+            continue;
+        const char c = char(byte);
+        QString text;
+        if (!decodeRun(QByteArrayView(&c, 1), text) || text != QString(QChar(byte)))
+            m_passThrough.set(size_t(byte));
+    }
+}
+
+bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
+{
+    if (m_passThrough.none())
+        return decodeRun(bytes, out);
+    const qsizetype at = out.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size();
+        if (!end && !m_passThrough.test(size_t(uchar(bytes[i]))))
+            continue;
+        if (!decodeRun(bytes.sliced(start, i - start), out)) {
+            out.truncate(at);
+            return false;
+        }
+        if (!end)
+            out.append(QChar(char16_t(uchar(bytes[i]))));
+        start = i + 1;
+    }
+    return true;
+}
 
 QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
 {

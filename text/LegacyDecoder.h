@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <bitset>
 #include <memory>
 
 class QStringDecoder;
@@ -33,6 +34,12 @@ public:
     bool decode(QByteArrayView bytes, QString &out);
 
 private:
+    // The backend's own conversion of bytes holding no pass-through byte.
+    bool decodeRun(QByteArrayView bytes, QString &out);
+
+    void findPassThrough();
+    // Control bytes the backend would turn into other characters.
+    std::bitset<256> m_passThrough;
 #ifdef Q_OS_WIN
     unsigned m_codePage = 0;
 #else
