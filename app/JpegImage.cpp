@@ -1,11 +1,14 @@
 #include "app/JpegImage.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 namespace {
+
+constexpr std::uint64_t MaxPixels = 4096 * 4096;
 
 struct ErrorManager
 {
@@ -43,6 +46,12 @@ bool decodeInto(const unsigned char *bytes, unsigned long size, QImage *out)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes, size);
     jpeg_read_header(&cinfo, TRUE);
+    // A header may claim any size up to 65,500 squared; refuse what no banner
+    // needs before libjpeg or QImage allocate for it.
+    if (std::uint64_t(cinfo.image_width) * cinfo.image_height > MaxPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
 

@@ -2,6 +2,7 @@
 # Installs the Debian packages needed to build, run and test the program.
 # Idempotent: when everything is present it only checks and returns.
 #   setup-deps.sh            the Linux program and its tests
+#   setup-deps.sh --fuzz     also clang and its libFuzzer runtime, for fuzz/
 #   setup-deps.sh --windows  also what the Windows x64 build needs on Linux: the
 #                            MinGW-w64 compiler, Wine for its tests, NSIS and zip
 set -euo pipefail
@@ -15,6 +16,9 @@ packages=(
   desktop-file-utils appstream
   man-db groff-base
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${1:-}" = --windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -44,6 +44,12 @@ void TestJpegImage::decode_damaged_data()
     QByteArray badMarker = good;
     badMarker[2] = '\x00';
     QTest::newRow("broken marker") << badMarker;
+    // The frame header claims 65,000 × 65,000 pixels: refused before anything is allocated for it.
+    QByteArray huge = good;
+    const qsizetype frame = huge.indexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    huge.replace(frame + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+    QTest::newRow("huge dimensions") << huge;
 }
 
 void TestJpegImage::decode_damaged()
