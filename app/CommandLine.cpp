@@ -57,7 +57,8 @@ void printError(const QString &text)
 
 int wrongArguments(const QString &text)
 {
-    printError(u"%1: %2\n用 --help 查看用法。"_s.arg(QCoreApplication::applicationName(), text));
+    printError(QCoreApplication::translate("CommandLine", "%1: %2\n用 --help 查看用法。")
+                   .arg(QCoreApplication::applicationName(), text));
     return WrongArguments;
 }
 
@@ -85,9 +86,11 @@ public:
     {
         if (m_clock.elapsed() < ProgressDelayMs || (m_shown && m_sinceShown.elapsed() < ProgressRefreshMs))
             return;
-        QString text = u"\r正在合并文件：%1"_s.arg(megabytes(done));
+        QString text = u'\r' + QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(megabytes(done));
         if (total > 0)
-            text += u" / %1（%2%）"_s.arg(megabytes(total)).arg(std::min<qint64>(done, total) * 100 / total);
+            text += QCoreApplication::translate("CommandLine", " / %1（%2%）")
+                        .arg(megabytes(total))
+                        .arg(std::min<qint64>(done, total) * 100 / total);
         // Spaces cover what a longer line before left.
         const QByteArray bytes = (text + u"    "_s).toLocal8Bit();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -137,21 +140,28 @@ CommandLineMode commandLineMode(int argc, char *argv[])
 
 void describeCommandLine(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(u"把多个文本文件按顺序合并为一个文件。\n"
-                                     "不带 --merge 时打开窗口，给出的文件按顺序加入列表；\n"
-                                     "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-                                     "（成功时退出码为 0，失败为 1，参数错误为 2）。"_s);
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine",
+        "把多个文本文件按顺序合并为一个文件。\n"
+        "不带 --merge 时打开窗口，给出的文件按顺序加入列表；\n"
+        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
+        "（成功时退出码为 0，失败为 1，参数错误为 2）。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {MergeName, u"不打开窗口，直接合并给出的文件。"_s},
-        {{u"o"_s, OutputName}, u"合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"_s, u"OUT"_s},
-        {Utf8Name, u"统一转换为UTF-8。"_s},
-        {NewlineName, u"文件之间补充换行。"_s},
-        {HeadingsName, u"在每个文件前插入文件名。"_s},
-        {NaturalSortName, u"合并前按文件名的自然顺序排列（第2章在第10章之前）。"_s},
+        { MergeName, QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { { u"o"_s, OutputName },
+            QCoreApplication::translate(
+                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
+            u"OUT"_s },
+        { Utf8Name, QCoreApplication::translate("CommandLine", "统一转换为UTF-8。") },
+        { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
+        { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
+        { NaturalSortName,
+            QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
     });
-    parser.addPositionalArgument(u"files"_s, u"要加入列表或合并的文件，按给出的顺序。"_s, u"[文件...]"_s);
+    parser.addPositionalArgument(u"files"_s,
+        QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序。"),
+        QCoreApplication::translate("CommandLine", "[文件...]"));
 }
 
 int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
@@ -161,18 +171,21 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     if (!parser.isSet(MergeName)) {
         for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
-                return wrongArguments(u"选项 --%1 只能与 --merge 一起使用。"_s.arg(name));
+                return wrongArguments(
+                    QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name));
         }
     }
     QStringList inputs = parser.positionalArguments();
     const QString output = parser.value(OutputName);
     if (output.isEmpty())
-        return wrongArguments(u"缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"_s);
+        return wrongArguments(
+            QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"));
     if (output == u"-"_s || inputs.contains(u"-"_s))
-        return wrongArguments(u"不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
-                              "名为“-”的文件请写作 ./-"_s);
+        return wrongArguments(QCoreApplication::translate("CommandLine",
+            "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
+            "名为“-”的文件请写作 ./-"));
     if (inputs.isEmpty())
-        return wrongArguments(u"没有需要合并的文件，请在选项后给出文件。"_s);
+        return wrongArguments(QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。"));
 
     if (parser.isSet(NaturalSortName)) {
         // The order the window's "按名称排序" gives, by the names it shows.
@@ -206,7 +219,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     case MergeResult::Succeeded:
         return Merged;
     case MergeResult::Cancelled:
-        printError(u"合并已中断，没有写入任何内容。"_s);
+        printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));
         return Interrupted;
     case MergeResult::Failed:
         break;

@@ -113,9 +113,9 @@ void MergeWithProgress::showDialog()
 {
     if (!m_thread || m_cancel)
         return;
-    m_dialog = std::make_unique<QProgressDialog>(u"正在合并文件，请稍候……"_s, u"取消"_s, 0, 0, m_window);
+    m_dialog = std::make_unique<QProgressDialog>(tr("正在合并文件，请稍候……"), tr("取消"), 0, 0, m_window);
     m_dialog->setObjectName(u"mergeProgress"_s);
-    m_dialog->setWindowTitle(u"文件合并"_s);
+    m_dialog->setWindowTitle(tr("文件合并"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
@@ -134,7 +134,7 @@ void MergeWithProgress::refresh()
     const qint64 total = m_total.load(std::memory_order_relaxed);
     const qint64 synced = m_synced.load(std::memory_order_relaxed);
     if (synced >= 0) {
-        m_dialog->setLabelText(u"正在写入磁盘…"_s);
+        m_dialog->setLabelText(tr("正在写入磁盘…"));
         m_dialog->setMaximum(ProgressSteps);
         m_dialog->setValue(Steps(synced, done));
     } else if (total >= 0) {
@@ -157,9 +157,9 @@ void MergeWithProgress::workerDone()
 
 QString mergeFailureText(const MergeResult &result)
 {
-    const QString what = result.failedOnOutput       ? u"无法写入文件"_s
-                         : result.failedOnConversion ? u"无法转换为UTF-8的文件"_s
-                                                     : u"无法读取文件"_s;
-    return u"文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3"_s.arg(
-        what, QDir::toNativeSeparators(result.failedPath), result.reason);
+    const QString what = result.failedOnOutput ? MergeWithProgress::tr("无法写入文件")
+        : result.failedOnConversion            ? MergeWithProgress::tr("无法转换为UTF-8的文件")
+                                               : MergeWithProgress::tr("无法读取文件");
+    return MergeWithProgress::tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
+        .arg(what, QDir::toNativeSeparators(result.failedPath), result.reason);
 }

@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"qoravin-txt-merger"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TXTMERGE_VERSION));
-    // Before parsing: --help and the parser's errors in Chinese, like the option texts.
-    installQtTranslations(app.get());
+    // Before any text is made: --help, the parser's errors and the window
+    // speak the same Chinese (Traditional where the system's is).
+    installTranslations(app.get());
 
     QCommandLineParser parser;
     describeCommandLine(parser);

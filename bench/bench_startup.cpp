@@ -96,7 +96,7 @@ int runChild(Kind kind, int argc, char *argv[])
     installFontFallbacks();
     const double fontsMs = step.nsecsElapsed() / 1e6;
     step.restart();
-    installQtTranslations(&app);
+    installTranslations(&app);
     const double translationsMs = step.nsecsElapsed() / 1e6;
     step.restart();
     MainWindow window;

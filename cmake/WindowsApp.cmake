@@ -11,18 +11,24 @@ target_sources(qoravin-txt-merger PRIVATE "${CMAKE_BINARY_DIR}/generated/windows
 set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/windows/app.rc" APPEND PROPERTY
              OBJECT_DEPENDS "${TXTMERGE_MANIFEST};${TXTMERGE_WINDOWS_DIR}/app-icon.ico")
 
-# The Windows look (the native style), and Qt's own dialog texts in Chinese:
-# a static Qt has no folder of translations to load them from at run time.
+# The Windows look (the native style), and Qt's own dialog texts in Chinese,
+# Simplified and Traditional: a static Qt has no folder of translations to load
+# them from at run time. The Windows Qt brings the Simplified file; the host's
+# Qt (Debian's, the same version) has both.
 qt_import_plugins(qoravin-txt-merger INCLUDE Qt6::QWindowsVistaStylePlugin)
-find_file(TXTMERGE_QT_ZH_CN_QM qtbase_zh_CN.qm
-          PATHS "${WIN64_PREFIX}/translations" "${QT6_INSTALL_PREFIX}/translations" NO_DEFAULT_PATH
-          NO_CMAKE_FIND_ROOT_PATH)
-if(TXTMERGE_QT_ZH_CN_QM)
-  get_filename_component(qm_dir "${TXTMERGE_QT_ZH_CN_QM}" DIRECTORY)
-  qt_add_resources(txtmerge_ui qt_translations PREFIX /translations BASE "${qm_dir}" FILES "${TXTMERGE_QT_ZH_CN_QM}")
-else()
-  message(WARNING "qtbase_zh_CN.qm not found: Qt's own dialogs will speak English")
-endif()
+foreach(lang zh_CN zh_TW)
+  find_file(TXTMERGE_QT_${lang}_QM qtbase_${lang}.qm
+            PATHS "${WIN64_PREFIX}/translations" "${QT6_INSTALL_PREFIX}/translations"
+                  "${QT_HOST_PATH}/share/qt6/translations"
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(TXTMERGE_QT_${lang}_QM)
+    get_filename_component(qm_dir "${TXTMERGE_QT_${lang}_QM}" DIRECTORY)
+    qt_add_resources(txtmerge_ui qt_translations_${lang} PREFIX /translations BASE "${qm_dir}"
+                     FILES "${TXTMERGE_QT_${lang}_QM}")
+  else()
+    message(WARNING "qtbase_${lang}.qm not found: Qt's own dialogs will speak English there")
+  endif()
+endforeach()
 
 # Every program: the JPEG banner is decoded with libjpeg-turbo directly, and
 # Qt's image plugins would bring a second, clashing libjpeg.

@@ -48,12 +48,15 @@ private slots:
     void refused_data();
     void refused();
     void help_listsTheMergeOptions();
+    void help_speaksTheSystemsChinese_data();
+    void help_speaksTheSystemsChinese();
     void slowMergeOnATerminal_showsProgressAndStopsOnCtrlC();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    void start(QProcess &process, const QStringList &arguments) const;
-    Run run(const QStringList &arguments) const;
+    // locale: the program's LC_ALL and LANG, without LANGUAGE; else the test's own.
+    void start(QProcess &process, const QStringList &arguments, const QString &locale = {}) const;
+    Run run(const QStringList &arguments, const QString &locale = {}) const;
 
     QTemporaryDir *m_dir = nullptr;
 };
@@ -70,20 +73,25 @@ void TestCommandLine::cleanup()
     m_dir = nullptr;
 }
 
-void TestCommandLine::start(QProcess &process, const QStringList &arguments) const
+void TestCommandLine::start(QProcess &process, const QStringList &arguments, const QString &locale) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         env.remove(name);
+    if (!locale.isEmpty()) {
+        env.insert(u"LC_ALL"_s, locale);
+        env.insert(u"LANG"_s, locale);
+        env.remove(u"LANGUAGE"_s); // a first language in it that differs would win
+    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_dir->path());
     process.start(QStringLiteral(TXTMERGE_PROGRAM), arguments);
 }
 
-Run TestCommandLine::run(const QStringList &arguments) const
+Run TestCommandLine::run(const QStringList &arguments, const QString &locale) const
 {
     QProcess process;
-    start(process, arguments);
+    start(process, arguments, locale);
     Run result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -197,6 +205,30 @@ void TestCommandLine::help_listsTheMergeOptions()
     for (const QString &option : {u"--merge"_s, u"-o, --output"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
                                   u"--natural-sort"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
+}
+
+void TestCommandLine::help_speaksTheSystemsChinese_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("expected"); // the program's description, Qt's text for --help
+    const QStringList traditional = {u"把多個文字檔依序合併為一個檔案。"_s, u"顯示指令列選項的說明。"_s};
+    const QStringList simplified = {u"把多个文本文件按顺序合并为一个文件。"_s, u"在命令行选项上显示帮助。"_s};
+    QTest::newRow("zh_TW") << u"zh_TW.UTF-8"_s << traditional;
+    QTest::newRow("zh_MO") << u"zh_MO.UTF-8"_s << traditional;
+    QTest::newRow("zh_CN") << u"zh_CN.UTF-8"_s << simplified;
+    QTest::newRow("en_US") << u"en_US.UTF-8"_s << simplified;
+}
+
+// The language comes from the environment, as a terminal gives it.
+void TestCommandLine::help_speaksTheSystemsChinese()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, expected);
+    const Run r = run({u"--help"_s}, locale);
+    QCOMPARE(r.exitCode, 0);
+    const QString help = QString::fromUtf8(r.output);
+    for (const QString &text : expected)
+        QVERIFY2(help.contains(text), qPrintable(help));
 }
 
 // A long merge with stderr on a terminal (a pseudo-terminal here): after a
