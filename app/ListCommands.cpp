@@ -57,7 +57,8 @@ void ListCommand::undo()
     m_context->showResult(m_selectedBefore, m_focusList);
 }
 
-template <typename F> int ListCommand::change(F f)
+template <typename F>
+int ListCommand::change(F f)
 {
     m_context->m_applying = true;
     const int row = f();

@@ -65,7 +65,8 @@ protected:
     FileListModel *files() const { return m_context->files(); }
 
 private:
-    template <typename F> int change(F f);
+    template <typename F>
+    int change(F f);
 
     ListCommandContext *const m_context;
     const bool m_focusList;

@@ -1,6 +1,5 @@
 #include "filelist/AddQueue.h"
 #include "filelist/FileListModel.h"
-#include "tests/TestSupport.h"
 
 #include <QTest>
 
