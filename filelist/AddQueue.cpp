@@ -115,7 +115,9 @@ void AddQueue::feed(qint64 budgetMs)
     QElapsedTimer turn;
     turn.start();
     const bool inserting = std::exchange(m_inserting, true);
-    while (!m_line.empty() && (budgetMs < 0 || turn.elapsed() < budgetMs)) {
+    // One slice at least, whatever the clock says: a thread held up by a busy
+    // machine must not leave a short list out when start() returns.
+    for (bool first = true; !m_line.empty() && (first || budgetMs < 0 || turn.elapsed() < budgetMs); first = false) {
         const std::shared_ptr<Add> add = m_line.front();
         QList<FileEntry> slice;
         add->next(slice);
