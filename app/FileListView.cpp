@@ -79,6 +79,12 @@ QModelIndex FileListView::selectedEntry() const
     return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
+int FileListView::selectedRow() const
+{
+    const QModelIndex selected = selectedEntry();
+    return selected.isValid() ? selected.row() : -1;
+}
+
 void FileListView::selectRow(int row)
 {
     if (row < 0 || row >= model()->rowCount())

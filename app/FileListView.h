@@ -19,6 +19,8 @@ public:
 
     // The selected row (single selection), or an invalid index when none is.
     QModelIndex selectedEntry() const;
+    // Its row, or -1.
+    int selectedRow() const;
     // Selects the row and makes it current, so the keyboard carries on from
     // it; a row outside the list clears the selection.
     void selectRow(int row);

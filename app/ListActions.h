@@ -1,28 +1,28 @@
 #pragma once
 
+#include "app/ListCommands.h"
 #include "filelist/FileEntry.h"
 
 #include <QList>
 #include <QObject>
 
-#include <deque>
 #include <functional>
-#include <memory>
 
+class AddQueue;
+class EncodingMenu;
 class FileListModel;
 class FileListView;
 class QAction;
-class QActionGroup;
 class QMenu;
 class QUndoStack;
 
-// Every command that changes the list, in one place: the buttons, the
-// context menu and the keys all end in the slots below, and each change is
-// one step on the undo stack (adding a thousand files, a drag, a clear).
-// Which row is selected after a command, its undo and its redo is decided
-// in one place (the commands' base class). Shortcuts work while the list has the focus (not while a
-// name is being edited); undo and redo anywhere in the window. Each action
-// is enabled only when it can apply.
+// The list's actions, their shortcuts and its context menu: the buttons, the
+// menu and the keys all end in the slots below, and each change is one step
+// on the undo stack (adding a thousand files, a drag, a clear). The menu also
+// carries the merge options, which the window reads when it merges.
+// Shortcuts work while the list has the focus (not while a name is being
+// edited); undo and redo anywhere in the window. Each action is enabled only
+// when it can apply.
 class ListActions : public QObject
 {
     Q_OBJECT
@@ -33,23 +33,20 @@ public:
     // Picking the folder is the window's; the files come back to appendEntries().
     QAction *addFolderAction() const { return m_addFolder; }
     QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
+    // Merge options; off at start, kept for the run only.
+    QAction *convertToUtf8Action() const { return m_convertToUtf8; }
+    QAction *addLineBreaksAction() const { return m_addLineBreaks; }
+    QAction *insertHeadingsAction() const { return m_insertHeadings; }
 
-    // The list's context menu; further entries go after a separator at its end.
-    QMenu *menu() const { return m_menu; }
-
-    // Adding, one undo step however many files: the rows go in a slice at a
-    // time during a few milliseconds of each turn of the event loop, so that
-    // 100,000 files never stall the window, and a short list is in before
-    // these return. Adds take their turns in order. Meanwhile every other
-    // command applies to the rows in so far; clearing ends the adds, and
-    // undoing one stops it where it stands (a redo goes on from there).
-    static constexpr int SliceSize = 512;
-    // Each path is made by pathAt(0 … count - 1) when its slice goes in
-    // (an empty one is skipped), so that even preparing the paths is sliced.
+    // Adding is one undo step however many files; the rows go in through the
+    // add queue, a slice at a time, and a short list is in before these
+    // return. Meanwhile every other command applies to the rows in so far;
+    // clearing ends the adds, and undoing one stops it where it stands (a
+    // redo goes on from there).
     void appendPaths(qsizetype count, std::function<QString(qsizetype index)> pathAt);
-    bool isAdding() const { return !m_adds.empty(); }
+    bool isAdding() const;
     // Puts in at once what the adds have still to give (before a merge reads the list).
-    void finishAdding();
+    void completePendingAdds();
 
 public slots:
     void appendPaths(const QStringList &paths);
@@ -65,43 +62,15 @@ public slots:
     void rename(int row, const QString &name);
 
 private:
-    static constexpr int KeepSelection = -2;
-
-    // What an add has still to put in, and which rows it has put in.
-    struct Adding;
-    using EntrySource = std::function<bool(QList<FileEntry> &entries)>;
-    void append(EntrySource source, qsizetype count);
-    // The adds in turn, each given a slice until the time for this turn is up
-    // (budgetMs < 0: until they are done).
-    void feedAdds(qint64 budgetMs);
-    void startAdding(const std::shared_ptr<Adding> &adding);
-    void stopAdding(const std::shared_ptr<Adding> &adding);
-    // Clearing: the adds in progress end with what they have put in.
-    void endAdds();
-
-    class Command;
-    class AddCommand;
-    class RemoveCommand;
-    class ClearCommand;
-    class MoveCommand;
-    class SortCommand;
-    class RenameCommand;
-
     QAction *makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts);
+    QAction *makeOption(const QString &name, const QString &text);
     void buildMenu();
     void updateEnabled();
-    void push(Command *command);
-    int selectedRow() const;
-    // Where every command, undo and redo ends: selects row (none when outside
-    // the list, keeps the selection for KeepSelection) and shows it.
-    void showResult(int row, bool focusList);
+    void push(ListCommand *command);
     // The list changed without a command (a row dragged to another place is
     // recorded; anything else makes the history unusable).
     void changedOutsideCommand();
     void rowsMoved(int from, int to);
-    void buildEncodingMenu();
-    void showSelectedEncoding();
-    void chooseEncoding(QAction *choice);
 
     QAction *const m_undo;
     QAction *const m_redo;
@@ -114,14 +83,14 @@ private:
     QAction *const m_moveToBottom;
     QAction *const m_sortByName;
     QAction *const m_clear;
+    QAction *const m_convertToUtf8;
+    QAction *const m_addLineBreaks;
+    QAction *const m_insertHeadings;
     FileListView *const m_list;
     FileListModel *const m_files;
     QMenu *const m_menu;
+    EncodingMenu *const m_encodingMenu;
     QUndoStack *const m_stack;
-    bool m_applying = false;
-    std::deque<std::shared_ptr<Adding>> m_adds;
-    bool m_feedScheduled = false;
-    // "编码": the selected file's encoding, detected or chosen by hand.
-    QMenu *const m_encodingMenu;
-    QActionGroup *const m_encodings;
+    AddQueue *const m_adds;
+    ListCommandContext m_context;
 };

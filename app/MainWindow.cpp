@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -37,7 +36,7 @@ namespace {
 // Every message of the program: caption "提示" and one OK button.
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, u"提示"_s, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, MainWindow::tr("提示"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -101,30 +100,19 @@ MainWindow::MainWindow(QWidget *parent)
         m_listActions->addFolderAction()->setEnabled(true);
         const QString folder = QDir::toNativeSeparators(result.folder);
         if (!result.readable) {
-            showMessage(this, QMessageBox::Warning, u"无法读取文件夹：\n%1"_s.arg(folder));
+            showMessage(this, QMessageBox::Warning, tr("无法读取文件夹：\n%1").arg(folder));
             return;
         }
         if (result.entries.isEmpty() && result.unreadableFolders == 0) {
-            showMessage(this, QMessageBox::Information, u"文件夹中没有.txt文件：\n%1"_s.arg(folder));
+            showMessage(this, QMessageBox::Information, tr("文件夹中没有.txt文件：\n%1").arg(folder));
             return;
         }
         m_listActions->appendEntries(result.entries);
         if (result.unreadableFolders > 0)
             showMessage(this, QMessageBox::Warning,
-                        u"有%1个子文件夹无法读取，其中的文件没有加入列表。"_s.arg(result.unreadableFolders));
+                        tr("有%1个子文件夹无法读取，其中的文件没有加入列表。").arg(result.unreadableFolders));
     });
 
-    m_convertToUtf8 = new QAction(u"统一转换为UTF-8"_s, this);
-    m_convertToUtf8->setObjectName(u"convertToUtf8Action"_s);
-    m_addLineBreaks = new QAction(u"文件之间补充换行"_s, this);
-    m_addLineBreaks->setObjectName(u"addLineBreaksAction"_s);
-    m_insertHeadings = new QAction(u"在每个文件前插入文件名"_s, this);
-    m_insertHeadings->setObjectName(u"insertHeadingsAction"_s);
-    listActions->menu()->addSeparator();
-    for (QAction *option : {m_convertToUtf8, m_addLineBreaks, m_insertHeadings}) {
-        option->setCheckable(true);
-        listActions->menu()->addAction(option);
-    }
     setAccessibleNames(this);
 }
 
@@ -195,11 +183,11 @@ void MainWindow::addFiles()
         m_openDialog = new QFileDialog(this);
         m_openDialog->setObjectName(u"openDialog"_s);
     }
-    m_openDialog->setWindowTitle(u"请选择需要合并的文本文件"_s);
+    m_openDialog->setWindowTitle(tr("请选择需要合并的文本文件"));
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setFileMode(QFileDialog::ExistingFiles);
     m_openDialog->setDefaultSuffix(u"txt"_s);
-    m_openDialog->setNameFilter(u"文本文档(*.txt)"_s);
+    m_openDialog->setNameFilter(tr("文本文档(*.txt)"));
     m_openDialog->setOption(QFileDialog::ReadOnly, false);
     m_openDialog->setSizeGripEnabled(true);
     // Take the files as the dialog lists them at acceptance: asked afterwards,
@@ -218,7 +206,7 @@ void MainWindow::addFolder()
 {
     QFileDialog folderDialog(this);
     folderDialog.setObjectName(u"folderDialog"_s);
-    folderDialog.setWindowTitle(u"请选择文件夹"_s);
+    folderDialog.setWindowTitle(tr("请选择文件夹"));
     folderDialog.setFileMode(QFileDialog::Directory);
     folderDialog.setOption(QFileDialog::ShowDirsOnly);
     if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
@@ -294,11 +282,11 @@ void MainWindow::mergeFiles()
     if (m_merge)
         return; // one at a time; the window takes no clicks meanwhile anyway
     // Every file the user has added, not only those in so far.
-    m_listActions->finishAdding();
+    m_listActions->completePendingAdds();
     const QStringList inputs = m_files->locations();
     if (inputs.size() < 2) {
-        const QString text = inputs.isEmpty() ? u"没有需要合并的文件，请先选择！"_s
-                                              : u"需要合并的文件数量应大于1，请继续选择文件！"_s;
+        const QString text = inputs.isEmpty() ? tr("没有需要合并的文件，请先选择！")
+                                              : tr("需要合并的文件数量应大于1，请继续选择文件！");
         showMessage(this, QMessageBox::Warning, text);
         m_ui->addButton->setFocus();
         return;
@@ -306,21 +294,21 @@ void MainWindow::mergeFiles()
 
     QFileDialog saveDialog(this);
     saveDialog.setObjectName(u"saveDialog"_s);
-    saveDialog.setWindowTitle(u"文件合并另存为"_s);
+    saveDialog.setWindowTitle(tr("文件合并另存为"));
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
     saveDialog.setDefaultSuffix(u"txt"_s);
-    saveDialog.setNameFilter(u"文本文档(*.txt)"_s);
+    saveDialog.setNameFilter(tr("文本文档(*.txt)"));
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
 
     MergeOptions options;
-    options.convertToUtf8 = m_convertToUtf8->isChecked();
-    options.addLineBreaks = m_addLineBreaks->isChecked();
+    options.convertToUtf8 = m_listActions->convertToUtf8Action()->isChecked();
+    options.addLineBreaks = m_listActions->addLineBreaksAction()->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_insertHeadings->isChecked()) {
+    if (m_listActions->insertHeadingsAction()->isChecked()) {
         // The names as shown: the user may have edited them for this purpose.
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(MergeHeading(entry.name));
@@ -330,7 +318,7 @@ void MainWindow::mergeFiles()
         m_merge->deleteLater();
         m_merge = nullptr;
         if (result.ok())
-            showMessage(this, QMessageBox::Information, u"恭喜，文件合并成功！"_s);
+            showMessage(this, QMessageBox::Information, tr("恭喜，文件合并成功！"));
         else if (result.status == MergeResult::Failed)
             showMessage(this, QMessageBox::Warning, mergeFailureText(result));
     });

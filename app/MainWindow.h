@@ -10,7 +10,6 @@ class FileListModel;
 class FolderAdder;
 class ListActions;
 class MergeWithProgress;
-class QAction;
 class QFileDialog;
 class QLabel;
 
@@ -63,9 +62,5 @@ private:
     ListActions *m_listActions = nullptr;
     FolderAdder *m_folderAdder = nullptr;
     QFileDialog *m_openDialog = nullptr;
-    // Merge options from the list's context menu; off at start, kept for the run only.
-    QAction *m_convertToUtf8;
-    QAction *m_addLineBreaks;
-    QAction *m_insertHeadings;
     MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

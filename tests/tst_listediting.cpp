@@ -1,5 +1,6 @@
 #include "app/FileListView.h"
 #include "app/ListActions.h"
+#include "filelist/AddQueue.h"
 #include "app/MainWindow.h"
 #include "filelist/FileListModel.h"
 #include "tests/TestSupport.h"
@@ -936,7 +937,7 @@ void TestListEditing::longAdd_editsMeanwhile()
     QFETCH(int, steps);
     QFETCH(QStringList, done);
     QFETCH(QStringList, redone);
-    constexpr int slice = ListActions::SliceSize;
+    constexpr int slice = AddQueue::SliceSize;
     constexpr int count = 3 * slice;
     const auto name = [](qsizetype i) -> QString { return QString::number(i).rightJustified(4, u'0') + u".txt"_s; };
     const auto expand = [&](const QStringList &pattern) {

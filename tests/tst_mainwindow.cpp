@@ -1,6 +1,7 @@
 #include "app/AppFonts.h"
 #include "app/FileListView.h"
 #include "app/ListActions.h"
+#include "filelist/AddQueue.h"
 #include "app/MainWindow.h"
 #include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
@@ -714,15 +715,15 @@ void TestMainWindow::merge_whileAdding_takesEveryFile()
     QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "bc"));
     auto *actions = m_window->findChild<ListActions *>();
     QVERIFY(actions);
-    constexpr int count = 3 * ListActions::SliceSize + 1;
+    constexpr int count = 3 * AddQueue::SliceSize + 1;
     // Slower than a turn's budget: one slice a turn.
     actions->appendPaths(count, [this](qsizetype i) -> QString {
-        if (i % ListActions::SliceSize == 0)
+        if (i % AddQueue::SliceSize == 0)
             QTest::qSleep(12);
         return m_dir->filePath(i % 3 == 1 ? u"b.txt"_s : u"a.txt"_s);
     });
     QVERIFY(actions->isAdding());
-    QCOMPARE(m_window->fileList()->rowCount(), ListActions::SliceSize);
+    QCOMPARE(m_window->fileList()->rowCount(), AddQueue::SliceSize);
 
     mergeSucceeds(u"merged"_s);
     if (QTest::currentTestFailed())
