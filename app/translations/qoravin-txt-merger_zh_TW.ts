@@ -45,6 +45,20 @@
     </message>
 </context>
 <context>
+    <name>AddCommand</name>
+    <message>
+        <source>添加文件</source>
+        <translation>新增檔案</translation>
+    </message>
+</context>
+<context>
+    <name>ClearCommand</name>
+    <message>
+        <source>清空</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>%1: %2
@@ -122,6 +136,76 @@
     </message>
 </context>
 <context>
+    <name>EncodingMenu</name>
+    <message>
+        <source>编码</source>
+        <translation>編碼</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>自動偵測</translation>
+    </message>
+</context>
+<context>
+    <name>ListActions</name>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>新增資料夾…</translation>
+    </message>
+    <message>
+        <source>包含子文件夹</source>
+        <translation>包含子資料夾</translation>
+    </message>
+    <message>
+        <source>删除文件</source>
+        <translation>移除檔案</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>移到顶部</source>
+        <translation>移至頂端</translation>
+    </message>
+    <message>
+        <source>移到底部</source>
+        <translation>移至底端</translation>
+    </message>
+    <message>
+        <source>按名称排序</source>
+        <translation>依名稱排序</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>统一转换为UTF-8</source>
+        <translation>統一轉換為UTF-8</translation>
+    </message>
+    <message>
+        <source>文件之间补充换行</source>
+        <translation>檔案之間補上換行</translation>
+    </message>
+    <message>
+        <source>在每个文件前插入文件名</source>
+        <translation>在每個檔案前插入檔名</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>QoravinTxt合并器</source>
@@ -158,6 +242,54 @@
     <message>
         <source>如果感觉好用，请推荐给您身边的朋友们！</source>
         <translation>如果覺得好用，請推薦給您身邊的朋友們！</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法读取文件夹：
+%1</source>
+        <translation>無法讀取資料夾：
+%1</translation>
+    </message>
+    <message>
+        <source>文件夹中没有.txt文件：
+%1</source>
+        <translation>資料夾中沒有.txt檔案：
+%1</translation>
+    </message>
+    <message>
+        <source>有%1个子文件夹无法读取，其中的文件没有加入列表。</source>
+        <translation>有%1個子資料夾無法讀取，其中的檔案沒有加入清單。</translation>
+    </message>
+    <message>
+        <source>请选择需要合并的文本文件</source>
+        <translation>請選擇要合併的文字檔</translation>
+    </message>
+    <message>
+        <source>文本文档(*.txt)</source>
+        <translation>文字文件(*.txt)</translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation>請選擇資料夾</translation>
+    </message>
+    <message>
+        <source>没有需要合并的文件，请先选择！</source>
+        <translation>沒有要合併的檔案，請先選擇！</translation>
+    </message>
+    <message>
+        <source>需要合并的文件数量应大于1，请继续选择文件！</source>
+        <translation>要合併的檔案數量應大於1，請繼續選擇檔案！</translation>
+    </message>
+    <message>
+        <source>文件合并另存为</source>
+        <translation>合併檔案另存新檔</translation>
+    </message>
+    <message>
+        <source>恭喜，文件合并成功！</source>
+        <translation>恭喜，檔案合併成功！</translation>
     </message>
 </context>
 <context>
@@ -203,6 +335,34 @@
 %2
 
 原因：%3</translation>
+    </message>
+</context>
+<context>
+    <name>MoveCommand</name>
+    <message>
+        <source>移动</source>
+        <translation>移動</translation>
+    </message>
+</context>
+<context>
+    <name>RemoveCommand</name>
+    <message>
+        <source>删除文件</source>
+        <translation>移除檔案</translation>
+    </message>
+</context>
+<context>
+    <name>RenameCommand</name>
+    <message>
+        <source>重命名</source>
+        <translation>重新命名</translation>
+    </message>
+</context>
+<context>
+    <name>SortCommand</name>
+    <message>
+        <source>按名称排序</source>
+        <translation>依名稱排序</translation>
     </message>
 </context>
 </TS>
