@@ -4,8 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/MergeWithProgress.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "merge/FileIo.h"
+#include "filelist/FileFacts.h"
+#include "fileio/FileIo.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
@@ -615,7 +615,7 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
-    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), unmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()
@@ -813,10 +813,10 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     hooks.beforeSync = &WaitAtGate;
 #endif
     s_gateOpen = false;
-    FileIo::SetTestHooks(hooks);
+    FileIo::setTestHooks(hooks);
     const auto openGate = qScopeGuard([] {
         s_gateOpen = true;
-        FileIo::SetTestHooks({});
+        FileIo::setTestHooks({});
     });
 
     QElapsedTimer clock;
