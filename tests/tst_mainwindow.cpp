@@ -803,6 +803,8 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
 
     FileIo::TestHooks hooks;
 #ifdef Q_OS_LINUX
+    if (!whileFlushing && !FileIo::kernelCopyPossible(0))
+        QSKIP("the gate holds up the kernel's copy between files, which this build's file calls do not use");
     if (whileFlushing)
         hooks.beforeSync = &WaitAtGate;
     else

@@ -181,8 +181,9 @@ bool OutputFile::create(FileError *error)
         d->file = std::make_unique<QFile>(d->tempPath);
         if (d->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             break;
+        // Taken before the look below, which leaves a code of its own.
+        System::setError(error, *d->file, Operation::Create);
         if (!QFile::exists(d->tempPath)) {
-            System::setError(error, *d->file, Operation::Create);
             d->file.reset();
             d->tempPath.clear();
             return false;
