@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileFacts.h"
+#include "filelist/SizeFormat.h"
 #include "text/TextEncoding.h"
 #include "tests/TestSupport.h"
 

@@ -3,9 +3,10 @@
 #include "app/ListActions.h"
 #include "app/MainWindow.h"
 #include "app/MergeWithProgress.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileFacts.h"
 #include "fileio/FileIo.h"
+#include "filelist/FileFacts.h"
+#include "filelist/FileListModel.h"
+#include "filelist/SizeFormat.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
