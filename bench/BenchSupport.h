@@ -1,8 +1,9 @@
 #pragma once
 
+#include "fileio/FileIo.h"
 #include "filelist/FileEntry.h"
+#include "filelist/FileFacts.h"
 #include "filelist/FileFactsReader.h"
-#include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
 
 #include <QFile>
@@ -32,8 +33,11 @@ inline QList<FileEntry> sizesOnly(const QStringList &paths)
 {
     QList<FileEntry> entries;
     entries.reserve(paths.size());
-    for (const QString &p : paths)
-        entries.append({FileNamePart(p), p, QueryFileSize(p)});
+    for (const QString &p : paths) {
+        FileIo::InputFile file;
+        FileIo::FileError error;
+        entries.append({FileNamePart(p), p, file.open(p, &error) ? file.size() : FileEntry::Unmeasurable});
+    }
     return entries;
 }
 

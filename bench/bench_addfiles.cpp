@@ -6,7 +6,7 @@
 
 #include "bench/BenchSupport.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
+#include "filelist/FileFacts.h"
 #include "filelist/PathRules.h"
 
 #include <QApplication>

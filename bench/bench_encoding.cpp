@@ -8,7 +8,7 @@
 
 #include "bench/BenchSupport.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
+#include "filelist/FileFacts.h"
 #include "filelist/PathRules.h"
 #include "merge/MergeEngine.h"
 #include "text/TextEncoding.h"

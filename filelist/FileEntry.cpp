@@ -1,7 +1,7 @@
 #include "filelist/FileEntry.h"
 
-#include "filelist/FileSize.h"
 #include "filelist/PathRules.h"
+#include "filelist/SizeFormat.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,7 +9,7 @@ QString FileEntry::sizeText(const QLocale &locale) const
 {
     if (!factsKnown())
         return pendingText();
-    return size < 0 ? sizeProblemText(sizeProblem) : FormatByteCount(size, locale);
+    return ::sizeText(size, sizeProblem, locale);
 }
 
 void FileEntry::setFacts(const FileFacts &facts)

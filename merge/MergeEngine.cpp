@@ -1,6 +1,6 @@
 #include "merge/MergeEngine.h"
 
-#include "merge/FileIo.h"
+#include "fileio/FileIo.h"
 #include "text/LegacyDecoder.h"
 #include "text/TextEncoding.h"
 #include "text/TextTranscoder.h"
@@ -58,7 +58,7 @@ QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEnco
     return legacy.isEmpty() ? text.toUtf8() : legacy;
 }
 
-QString ReasonText(const FileIo::Error &error)
+QString ReasonText(const FileIo::FileError &error)
 {
     if (error.unusableName)
         return u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
@@ -78,7 +78,7 @@ QString ReasonText(const FileIo::Error &error)
     case FileIo::FileKind::Regular:
         break;
     }
-    switch (error.code) {
+    switch (error.errnoCode()) {
     case ENOENT:
         return u"找不到该文件或其所在的文件夹"_s;
     case ENOTDIR:
@@ -113,12 +113,12 @@ QString ReasonText(const FileIo::Error &error)
     case ETXTBSY:
         return u"文件正被其他程序使用"_s;
     }
-    if (!error.text.isEmpty())
-        return u"系统提示：%1"_s.arg(error.text);
+    if (!error.systemText.isEmpty())
+        return u"系统提示：%1"_s.arg(error.systemText);
     return u"未知错误（%1）"_s.arg(error.code);
 }
 
-MergeResult Failure(const QString &path, bool onOutput, const FileIo::Error &error)
+MergeResult Failure(const QString &path, bool onOutput, const FileIo::FileError &error)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
@@ -153,8 +153,8 @@ QString SizeText(qint64 bytes)
 class MergeRun
 {
 public:
-    MergeRun(const QStringList &inputs, FileIo::Output *output, QIODevice *device, const MergeControl &control,
-             const MergeOptions &options)
+    MergeRun(const QStringList &inputs, FileIo::OutputFile *output, QIODevice *device,
+             const MergeControl &control, const MergeOptions &options)
         : m_inputs(inputs)
         , m_output(output)
         , m_device(device)
@@ -175,25 +175,25 @@ public:
 private:
     bool detectInputs();
     bool copyInput(const QString &path);
-    bool copyPlain(FileIo::Input &in, const QString &path);
-    bool copyRestInKernel(FileIo::Input &in);
-    bool copyConverted(FileIo::Input &in, const QString &path);
-    qint64 readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize);
+    bool copyPlain(FileIo::InputFile &in, const QString &path);
+    bool copyRestInKernel(FileIo::InputFile &in);
+    bool copyConverted(FileIo::InputFile &in, const QString &path);
+    qint64 readInput(FileIo::InputFile &in, const QString &path, char *data, qint64 maxSize);
     TextEncoding chosenEncoding() const;
     LineBreakStyle breakOrDefault(LineBreakStyle style) const;
     void oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncoding encoding);
     bool putOwedLineBreak();
-    bool putHeading(FileIo::Input &in, const QString &path);
+    bool putHeading(FileIo::InputFile &in, const QString &path);
     bool breaksBetween() const { return m_options.addLineBreaks || !m_options.headings.isEmpty(); }
     bool put(QByteArrayView bytes);
     bool flush();
     bool writeOut(const char *data, qint64 size);
     bool cancelled();
     void report();
-    bool fail(const QString &path, bool onOutput, const FileIo::Error &error);
+    bool fail(const QString &path, bool onOutput, const FileIo::FileError &error);
 
     const QStringList &m_inputs;
-    FileIo::Output *m_output;
+    FileIo::OutputFile *m_output;
     QIODevice *m_device;
     int m_fd = -1; // the output's descriptor, once it is created
     const MergeControl &m_control;
@@ -228,8 +228,8 @@ bool MergeRun::checkInputs()
         if (i % DetectBetweenChecks == 0 && cancelled())
             return false;
         qint64 size = 0;
-        FileIo::Error error;
-        if (FileIo::KindOf(m_inputs.at(i), &size, &error) != FileIo::FileKind::Regular)
+        FileIo::FileError error;
+        if (FileIo::kindOf(m_inputs.at(i), &size, &error) != FileIo::FileKind::Regular)
             return fail(m_inputs.at(i), false, error);
         total += size;
     }
@@ -261,7 +261,7 @@ bool MergeRun::run()
 
 bool MergeRun::flushToDisk()
 {
-    FileIo::Error error;
+    FileIo::FileError error;
     for (qint64 synced = 0; synced < m_written;) {
         if (m_control.flushing)
             m_control.flushing(synced, m_written);
@@ -337,8 +337,8 @@ bool MergeRun::detectInputs()
 
 bool MergeRun::copyInput(const QString &path)
 {
-    FileIo::Input in;
-    FileIo::Error error;
+    FileIo::InputFile in;
+    FileIo::FileError error;
     if (!in.open(path, &error))
         return fail(path, false, error);
     if (!m_options.headings.isEmpty() && !putHeading(in, path))
@@ -365,9 +365,9 @@ bool MergeRun::copyInput(const QString &path)
     return putOwedLineBreak();
 }
 
-bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
+bool MergeRun::copyPlain(FileIo::InputFile &in, const QString &path)
 {
-    FileIo::Error error;
+    FileIo::FileError error;
     qint64 fromInput = 0;
     bool kernelTried = false;
     for (;;) {
@@ -391,18 +391,18 @@ bool MergeRun::copyPlain(FileIo::Input &in, const QString &path)
             kernelTried = true;
             // Whatever the kernel leaves, reads take on from where it stopped,
             // and only a read tells the end.
-            if (FileIo::KernelCopyPossible(in.handle()) && (!flush() || !copyRestInKernel(in)))
+            if (FileIo::kernelCopyPossible(in.handle()) && (!flush() || !copyRestInKernel(in)))
                 return false;
         }
     }
 }
 
 // False only when stopped (cancelled); any other end goes back to reading.
-bool MergeRun::copyRestInKernel(FileIo::Input &in)
+bool MergeRun::copyRestInKernel(FileIo::InputFile &in)
 {
     for (;;) {
         qint64 copied = 0;
-        if (FileIo::CopyInKernel(in.handle(), m_fd, KernelChunk, &copied) != FileIo::KernelCopy::Copied)
+        if (FileIo::copyInKernel(in.handle(), m_fd, KernelChunk, &copied) != FileIo::KernelCopy::Copied)
             return true;
         m_done += copied;
         m_written += copied;
@@ -418,9 +418,9 @@ TextEncoding MergeRun::chosenEncoding() const
 }
 
 // Bytes from the input, waiting while a pipe has none; -1 on failure or cancel.
-qint64 MergeRun::readInput(FileIo::Input &in, const QString &path, char *data, qint64 maxSize)
+qint64 MergeRun::readInput(FileIo::InputFile &in, const QString &path, char *data, qint64 maxSize)
 {
-    FileIo::Error error;
+    FileIo::FileError error;
     const qint64 n = in.read(data, maxSize, &error);
     if (n < 0) {
         fail(path, false, error);
@@ -430,7 +430,7 @@ qint64 MergeRun::readInput(FileIo::Input &in, const QString &path, char *data, q
     return n;
 }
 
-bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
+bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
 {
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(MergeConvertReadSize);
@@ -524,7 +524,7 @@ bool MergeRun::putOwedLineBreak()
     return put(lineBreak);
 }
 
-bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
+bool MergeRun::putHeading(FileIo::InputFile &in, const QString &path)
 {
     if (!putOwedLineBreak())
         return false;
@@ -581,7 +581,7 @@ bool MergeRun::flush()
 bool MergeRun::writeOut(const char *data, qint64 size)
 {
     if (m_output) {
-        FileIo::Error error;
+        FileIo::FileError error;
         if (!m_output->write(data, size, &error))
             return fail(QString(), true, error);
         m_written += size;
@@ -589,8 +589,12 @@ bool MergeRun::writeOut(const char *data, qint64 size)
     }
     while (size > 0) {
         const qint64 n = m_device->write(data, size);
-        if (n <= 0)
-            return fail(QString(), true, { 0, m_device->errorString() });
+        if (n <= 0) {
+            FileIo::FileError error;
+            error.operation = FileIo::FileError::Operation::Write;
+            error.systemText = m_device->errorString();
+            return fail(QString(), true, error);
+        }
         data += n;
         size -= n;
         m_written += n;
@@ -612,7 +616,7 @@ void MergeRun::report()
         m_control.progress(m_done, m_total);
 }
 
-bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::Error &error)
+bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::FileError &error)
 {
     m_result = Failure(path, onOutput, error);
     return false;
@@ -625,8 +629,8 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
 {
     // A temporary file beside the target, renamed over it only when complete
     // and on the disk; it goes with `out` on every other way out.
-    FileIo::Output out;
-    FileIo::Error error;
+    FileIo::OutputFile out;
+    FileIo::FileError error;
     if (!out.resolve(outputPath, &error))
         return Failure(outputPath, true, error);
     MergeRun merge(inputs, &out, nullptr, control, options);

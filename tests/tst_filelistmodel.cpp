@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
+#include "filelist/FileFacts.h"
+#include "filelist/SizeFormat.h"
 #include "text/TextEncoding.h"
 #include "tests/TestSupport.h"
 
@@ -149,16 +150,16 @@ void TestFileListModel::appendPaths_rowsAtOnce_factsFollowOnce()
 
     QTRY_COMPARE(model.pendingFacts(), 0);
     QCOMPARE(pendingChanges.last().at(0).toInt(), 0);
-    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
-    QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), UnmeasurableSizeText());
-    QCOMPARE(model.index(3, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), formatByteCount(1537));
+    QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), unmeasurableSizeText());
+    QCOMPARE(model.index(3, FileListModel::SizeColumn).data().toString(), formatByteCount(1537));
 
     // The size text is not refreshed when the file changes later.
     QVERIFY(f.open(QIODevice::Append));
     f.write(QByteArray(4096, 'y'));
     f.close();
     QTest::qWait(50);
-    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), FormatByteCount(1537));
+    QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), formatByteCount(1537));
 }
 
 void TestFileListModel::editsWhilePending_factsLandOnTheirOwnRows_data()
@@ -212,7 +213,7 @@ void TestFileListModel::editsWhilePending_factsLandOnTheirOwnRows()
     for (int row = 0; row < model.rowCount(); ++row) {
         const FileEntry &e = model.entry(row);
         QCOMPARE(e.size, sizeOf.value(e.location));
-        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), FormatByteCount(e.size));
+        QCOMPARE(model.index(row, FileListModel::SizeColumn).data().toString(), formatByteCount(e.size));
     }
 }
 

@@ -4,9 +4,10 @@
 #include "filelist/AddQueue.h"
 #include "app/MainWindow.h"
 #include "app/MergeWithProgress.h"
+#include "fileio/FileIo.h"
+#include "filelist/FileFacts.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "merge/FileIo.h"
+#include "filelist/SizeFormat.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
 
@@ -616,7 +617,7 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
-    QCOMPARE(m_window->fileList()->entry(1).sizeText(), UnmeasurableSizeText());
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), unmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()
@@ -804,6 +805,8 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
 
     FileIo::TestHooks hooks;
 #ifdef Q_OS_LINUX
+    if (!whileFlushing && !FileIo::kernelCopyPossible(0))
+        QSKIP("the gate holds up the kernel's copy between files, which this build's file calls do not use");
     if (whileFlushing)
         hooks.beforeSync = &WaitAtGate;
     else
@@ -814,10 +817,10 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     hooks.beforeSync = &WaitAtGate;
 #endif
     s_gateOpen = false;
-    FileIo::SetTestHooks(hooks);
+    FileIo::setTestHooks(hooks);
     const auto openGate = qScopeGuard([] {
         s_gateOpen = true;
-        FileIo::SetTestHooks({});
+        FileIo::setTestHooks({});
     });
 
     QElapsedTimer clock;

@@ -1,4 +1,4 @@
-#include "merge/FileIo.h"
+#include "fileio/FileIo.h"
 #include "merge/MergeEngine.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
@@ -684,9 +684,9 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
     s_kernelBudget = 3 << 20;
     FileIo::TestHooks hooks;
     hooks.copy = &StopsShort;
-    FileIo::SetTestHooks(hooks);
+    FileIo::setTestHooks(hooks);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
-    FileIo::SetTestHooks({});
+    FileIo::setTestHooks({});
     QVERIFY2(r.ok(), qPrintable(r.reason));
     if (s_kernelBudget == 3 << 20)
         QSKIP("this build copies without the kernel");

@@ -1,4 +1,4 @@
-#include "merge/FileIo.h"
+#include "fileio/BackendSupport.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,34 +7,47 @@ using namespace Qt::StringLiterals;
 
 namespace FileIo {
 
-void SetSystemError(Error *error, int code)
+namespace {
+
+TestHooks s_hooks;
+
+} // namespace
+
+void setErrnoError(FileError *error, int code, FileError::Operation operation, const QString &path)
 {
     *error = {};
+    error->path = path;
+    error->operation = operation;
     error->code = code;
-    error->text = qt_error_string(code);
+    error->codeKind = FileError::CodeKind::Errno;
+    error->systemText = qt_error_string(code);
 }
 
-void SetKindError(Error *error, FileKind kind)
+void setKindError(FileError *error, FileKind kind, FileError::Operation operation, const QString &path)
 {
     *error = {};
+    error->path = path;
+    error->operation = operation;
     error->kind = kind;
 }
 
-bool RefuseUnusableName(const QString &path, Error *error)
+bool refuseUnusableName(const QString &path, FileError *error, FileError::Operation operation)
 {
-    if (NameIsUsable(path))
+    if (nameIsUsable(path))
         return false;
     *error = {};
+    error->path = path;
+    error->operation = operation;
     error->unusableName = true;
     return true;
 }
 
-QString FolderOf(const QString &path)
+QString folderOf(const QString &path)
 {
     return QFileInfo(path).path();
 }
 
-QString TemporaryName(const QString &name, qsizetype room, qsizetype (*nativeLength)(const QString &))
+QString temporaryName(const QString &name, qsizetype room, qsizetype (*nativeLength)(const QString &))
 {
     static constexpr char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
     QString random;
@@ -53,6 +66,16 @@ QString TemporaryName(const QString &name, qsizetype room, qsizetype (*nativeLen
         return u'.' + kept + tail;
     // Only where even that is too long: the shortest name that is still ours.
     return nativeLength(u'.' + tail) <= room ? u'.' + tail : u'.' + random;
+}
+
+const TestHooks &testHooks()
+{
+    return s_hooks;
+}
+
+void setTestHooks(const TestHooks &hooks)
+{
+    s_hooks = hooks;
 }
 
 } // namespace FileIo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "fileio/FileIo.h"
+
+class QFileDevice;
+
+// The calls each system makes its own way, one file per system: posix/
+// and windows/. The POSIX back end uses the first group; the generic
+// back end all of them.
+namespace FileIo::System {
+
+// Opens path for reading without waiting (a pipe put in a file's place
+// cannot hang it): a descriptor, or -1 with the error set, which then also
+// names what the path is where that is no plain file.
+int openForReading(const QString &path, FileError *error);
+// Whether the file open at fd, opened as path, is a regular file: then its
+// size, else the error saying what it is.
+bool checkOpenFile(int fd, const QString &path, qint64 *size, FileError *error);
+// What path names, without opening it for reading; Missing when that cannot be told.
+FileKind kindOfPath(const QString &path);
+// Renames from over to, replacing it; from is unhidden first.
+bool replaceFile(const QString &from, const QString &to, FileError *error);
+
+// For the generic back end: the error a failed QFile call left.
+void setError(FileError *error, const QFileDevice &file, FileError::Operation operation);
+// A name's length as the file system counts it.
+qsizetype nativeNameLength(const QString &name);
+// Hides a file where a leading dot does not.
+void hideFile(const QString &path);
+// Makes what was written to the file open at fd durable.
+bool flushToDisk(int fd, FileError *error);
+// Closes what openForReading() opened, where nothing took it over.
+void closeFile(int fd);
+
+} // namespace FileIo::System

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "fileio/FileError.h"
+
+#include <sys/types.h>
+
+namespace FileIo {
+
+// A stat() mode as a kind.
+FileKind kindOfMode(mode_t mode);
+
+} // namespace FileIo

@@ -1,0 +1,352 @@
+// The POSIX back end: straight to the kernel, which on Linux can also copy
+// between files and start writeback early.
+#include "fileio/BackendSupport.h"
+#include "fileio/SystemCalls.h"
+#include "fileio/posix/PosixCalls.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace FileIo {
+
+using Operation = FileError::Operation;
+
+namespace {
+
+KernelCopy realCopyInKernel(int in, int out, qint64 maxSize, qint64 *copied)
+{
+#ifdef Q_OS_LINUX
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(maxSize), 0);
+        if (n > 0) {
+            *copied = n;
+            return KernelCopy::Copied;
+        }
+        if (n == 0)
+            return KernelCopy::AtEnd;
+        if (errno != EINTR)
+            return KernelCopy::Unavailable;
+    }
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(out);
+    Q_UNUSED(maxSize);
+    Q_UNUSED(copied);
+    return KernelCopy::Unavailable;
+#endif
+}
+
+} // namespace
+
+FileKind kindOf(const QString &path, qint64 *size, FileError *error)
+{
+    if (refuseUnusableName(path, error, Operation::Examine))
+        return FileKind::Missing;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        setErrnoError(error, errno, Operation::Examine, path);
+        return FileKind::Missing;
+    }
+    const FileKind kind = kindOfMode(st.st_mode);
+    if (kind == FileKind::Regular)
+        *size = st.st_size;
+    else
+        setKindError(error, kind, Operation::Examine, path);
+    return kind;
+}
+
+class InputFile::Private
+{
+public:
+    ~Private()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QString path;
+    int fd = -1;
+    qint64 size = 0;
+};
+
+InputFile::InputFile()
+    : d(std::make_unique<Private>())
+{ }
+
+InputFile::~InputFile() = default;
+
+bool InputFile::open(const QString &path, FileError *error)
+{
+    d->path = path;
+    d->fd = System::openForReading(path, error);
+    return d->fd >= 0 && System::checkOpenFile(d->fd, path, &d->size, error);
+}
+
+qint64 InputFile::read(char *data, qint64 maxSize, FileError *error)
+{
+    for (;;) {
+        const ssize_t n = ::read(d->fd, data, size_t(maxSize));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            setErrnoError(error, errno, Operation::Read, d->path);
+            return -1;
+        }
+    }
+}
+
+qint64 InputFile::readAt(qint64 offset, char *data, qint64 maxSize)
+{
+    ssize_t n;
+    do
+        n = ::pread(d->fd, data, size_t(maxSize), off_t(offset));
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int InputFile::handle() const
+{
+    return d->fd;
+}
+
+qint64 InputFile::size() const
+{
+    return d->size;
+}
+
+class OutputFile::Private
+{
+public:
+    ~Private() { discard(); }
+    void discard();
+
+    QString target;
+    QString tempPath;
+    int fd = -1;
+    bool targetExists = false;
+    bool committed = false;
+    // The replaced file's permissions and owner, for the new one.
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+void OutputFile::Private::discard()
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!committed && !tempPath.isEmpty()) {
+        ::unlink(QFile::encodeName(tempPath).constData());
+        tempPath.clear();
+    }
+}
+
+OutputFile::OutputFile()
+    : d(std::make_unique<Private>())
+{ }
+
+OutputFile::~OutputFile() = default;
+
+bool OutputFile::resolve(const QString &path, FileError *error)
+{
+    if (refuseUnusableName(path, error, Operation::Resolve))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            setErrnoError(error, errno, Operation::Resolve, path);
+            return false;
+        }
+        d->target = path; // a new file; a missing folder shows when it is created
+        return true;
+    }
+    d->target = path;
+    if (S_ISLNK(st.st_mode)) {
+        // The link stays; its target is what gets replaced. A loop or a
+        // dangling link fails here, before anything is written.
+        char *real = ::realpath(name.constData(), nullptr);
+        if (!real) {
+            setErrnoError(error, errno, Operation::Resolve, path);
+            return false;
+        }
+        d->target = QFile::decodeName(real);
+        std::free(real);
+        if (::stat(QFile::encodeName(d->target).constData(), &st) != 0) {
+            setErrnoError(error, errno, Operation::Resolve, d->target);
+            return false;
+        }
+    }
+    const FileKind kind = kindOfMode(st.st_mode);
+    if (kind != FileKind::Regular) {
+        setKindError(error, kind, Operation::Resolve, d->target);
+        return false;
+    }
+    d->targetExists = true;
+    d->mode = st.st_mode & 07777;
+    d->owner = st.st_uid;
+    d->group = st.st_gid;
+    return true;
+}
+
+qint64 OutputFile::freeSpace() const
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folderOf(d->target)).constData(), &fs) != 0 || (fs.f_flag & ST_RDONLY))
+        return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+bool OutputFile::create(FileError *error)
+{
+    const QString folder = folderOf(d->target);
+    const QString name = QFileInfo(d->target).fileName();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    long nameMax = ::pathconf(nativeFolder.constData(), _PC_NAME_MAX);
+    long pathMax = ::pathconf(nativeFolder.constData(), _PC_PATH_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    if (pathMax <= 0)
+        pathMax = PATH_MAX;
+    const qsizetype prefixBytes = d->target.contains(u'/') ? nativeFolder.size() + 1 : 0;
+    const qsizetype room = std::min<qsizetype>(nameMax, pathMax - 1 - prefixBytes);
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString tempName = temporaryName(name, room, &System::nativeNameLength);
+        d->tempPath = prefixBytes > 0 ? (folder == u'/' ? folder : folder + u'/') + tempName : tempName;
+        const mode_t mode = d->targetExists ? mode_t(d->mode & 0777) : 0666;
+        do
+            d->fd = ::open(
+                QFile::encodeName(d->tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        while (d->fd < 0 && errno == EINTR);
+        if (d->fd >= 0)
+            break;
+        if (errno != EEXIST) {
+            setErrnoError(error, errno, Operation::Create, d->tempPath);
+            d->tempPath.clear();
+            return false;
+        }
+    }
+    if (d->fd < 0) {
+        setErrnoError(error, EEXIST, Operation::Create, d->tempPath);
+        d->tempPath.clear();
+        return false;
+    }
+    if (d->targetExists) {
+        // The replaced file's owner and permissions carry over where we may
+        // set them (the owner only for root); the umask does not apply.
+        const bool owned = ::fchown(d->fd, d->owner, d->group) == 0 || ::fchown(d->fd, uid_t(-1), d->group) == 0;
+        Q_UNUSED(owned);
+        ::fchmod(d->fd, d->mode);
+    }
+    return true;
+}
+
+int OutputFile::handle() const
+{
+    return d->fd;
+}
+
+bool OutputFile::write(const char *data, qint64 size, FileError *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(d->fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setErrnoError(error, errno, Operation::Write, d->tempPath);
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void OutputFile::writeBehind(qint64 offset, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(d->fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+#endif
+}
+
+void OutputFile::syncRange(qint64 offset, qint64 size)
+{
+    if (testHooks().beforeSync)
+        testHooks().beforeSync();
+#ifdef Q_OS_LINUX
+    // Errors show in finishSync(): fdatasync reports what writeback met.
+    ::sync_file_range(
+        d->fd, offset, size, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+#endif
+}
+
+bool OutputFile::finishSync(FileError *error)
+{
+    int r;
+    do
+#ifdef Q_OS_LINUX
+        r = ::fdatasync(d->fd);
+#else
+        r = ::fsync(d->fd);
+#endif
+    while (r < 0 && errno == EINTR);
+    // Some file systems cannot sync; that is no reason to fail the merge.
+    if (r < 0 && errno != EINVAL && errno != ENOTSUP) {
+        setErrnoError(error, errno, Operation::Sync, d->tempPath);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::commit(FileError *error)
+{
+    if (::close(d->fd) != 0 && errno != EINTR) {
+        d->fd = -1;
+        setErrnoError(error, errno, Operation::Close, d->tempPath);
+        return false;
+    }
+    d->fd = -1;
+    if (!System::replaceFile(d->tempPath, d->target, error))
+        return false;
+    // The folder is not synced: the data was on the disk before it took the
+    // name, so a crash leaves the old file or the new one, never part of one;
+    // the new name itself comes with the file system's next commit (seconds),
+    // and syncing the folder would cost a second journal commit per merge.
+    d->committed = true;
+    return true;
+}
+
+bool kernelCopyPossible(int in)
+{
+#ifdef Q_OS_LINUX
+    return in >= 0;
+#else
+    Q_UNUSED(in);
+    return false;
+#endif
+}
+
+KernelCopy copyInKernel(int in, int out, qint64 maxSize, qint64 *copied)
+{
+    return (testHooks().copy ? testHooks().copy : &realCopyInKernel)(in, out, maxSize, copied);
+}
+
+} // namespace FileIo
