@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 
-#include "app/MergeWithProgress.h"
+#include "app/UserTexts.h"
 #include "filelist/NaturalSort.h"
 #include "filelist/PathRules.h"
+#include "filelist/SizeFormat.h"
 #include "merge/MergeEngine.h"
 
 #include <QCommandLineParser>
@@ -71,11 +72,6 @@ bool stderrIsTerminal()
 #endif
 }
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + u" MB"_s;
-}
-
 // One line on the terminal, rewritten in place, once a merge has lasted.
 class ProgressLine
 {
@@ -86,10 +82,10 @@ public:
     {
         if (m_clock.elapsed() < ProgressDelayMs || (m_shown && m_sinceShown.elapsed() < ProgressRefreshMs))
             return;
-        QString text = u'\r' + QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(megabytes(done));
+        QString text = u'\r' + QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(formatByteCount(done, SizeStyle::Brief));
         if (total > 0)
             text += QCoreApplication::translate("CommandLine", " / %1（%2%）")
-                        .arg(megabytes(total))
+                        .arg(formatByteCount(total, SizeStyle::Brief))
                         .arg(std::min<qint64>(done, total) * 100 / total);
         // Spaces cover what a longer line before left.
         const QByteArray bytes = (text + u"    "_s).toLocal8Bit();
@@ -224,6 +220,6 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     case MergeResult::Failed:
         break;
     }
-    printError(mergeFailureText(result));
+    printError(UserTexts::mergeFailure(result, UserTexts::Interface::CommandLine));
     return MergeFailed;
 }

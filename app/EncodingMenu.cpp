@@ -2,6 +2,7 @@
 
 #include "app/FileListView.h"
 #include "filelist/FileListModel.h"
+#include "filelist/FileListTexts.h"
 #include "text/Encodings.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ EncodingMenu::EncodingMenu(FileListView *list, FileListModel *files, QWidget *pa
     add(tr("自动检测"), TextEncoding::Unknown);
     addSeparator();
     for (const TextEncoding encoding : encodingsOfferedByHand())
-        add(encodingName(encoding), encoding);
+        add(FileListTexts::encodingName(encoding), encoding);
     connect(this, &QMenu::aboutToShow, this, &EncodingMenu::showSelectedEncoding);
     connect(m_encodings, &QActionGroup::triggered, this, &EncodingMenu::chooseEncoding);
 }

@@ -10,6 +10,7 @@
 #include "app/JpegImage.h"
 #include "app/ListActions.h"
 #include "app/MergeWithProgress.h"
+#include "app/UserTexts.h"
 #include "filelist/FileListModel.h"
 #include "filelist/PathRules.h"
 
@@ -320,7 +321,7 @@ void MainWindow::mergeFiles()
         if (result.ok())
             showMessage(this, QMessageBox::Information, tr("恭喜，文件合并成功！"));
         else if (result.status == MergeResult::Failed)
-            showMessage(this, QMessageBox::Warning, mergeFailureText(result));
+            showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });
     m_merge->start();
 }

@@ -154,12 +154,3 @@ void MergeWithProgress::workerDone()
     QApplication::restoreOverrideCursor();
     emit finished(m_result);
 }
-
-QString mergeFailureText(const MergeResult &result)
-{
-    const QString what = result.failedOnOutput ? MergeWithProgress::tr("无法写入文件")
-        : result.failedOnConversion            ? MergeWithProgress::tr("无法转换为UTF-8的文件")
-                                               : MergeWithProgress::tr("无法读取文件");
-    return MergeWithProgress::tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
-        .arg(what, QDir::toNativeSeparators(result.failedPath), result.reason);
-}

@@ -57,5 +57,3 @@ private:
     std::atomic<qint64> m_done {0}, m_total {-1}, m_synced {-1};
 };
 
-// The warning for a merge that failed: which file, and why.
-QString mergeFailureText(const MergeResult &result);

@@ -10,6 +10,7 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileFacts.h"
 #include "filelist/PathRules.h"
+#include "app/UserTexts.h"
 #include "merge/MergeEngine.h"
 #include "text/TextEncoding.h"
 #include "text/TextTranscoder.h"
@@ -123,7 +124,7 @@ int mergeChild(int argc, char *argv[])
     t.start();
     const MergeResult r = MergeFiles(inputs, QFile::decodeName(argv[4]), {}, options);
     if (!r.ok()) {
-        std::fprintf(stderr, "merge failed: %s\n", qPrintable(r.reason));
+        std::fprintf(stderr, "merge failed: %s\n", qPrintable(UserTexts::failureReason(r, UserTexts::Interface::CommandLine)));
         return 1;
     }
     long peakKb = -1;

@@ -19,6 +19,7 @@
 // other order than the last. Each run is a child process started by a small
 // launcher, so its peak memory (ru_maxrss) is its own and not this program's.
 
+#include "app/UserTexts.h"
 #include "merge/MergeEngine.h"
 
 #include <QCoreApplication>
@@ -263,7 +264,7 @@ int EngineMode(int argc, char *argv[])
     };
     const MergeResult r = MergeFiles(inputs, QFile::decodeName(argv[2]), control);
     if (!r.ok())
-        std::fprintf(stderr, "merge failed: %s: %s\n", qPrintable(r.failedPath), qPrintable(r.reason));
+        std::fprintf(stderr, "merge failed: %s: %s\n", qPrintable(r.failedPath), qPrintable(UserTexts::failureReason(r, UserTexts::Interface::CommandLine)));
     return r.ok() ? 0 : 1;
 }
 

@@ -1,15 +1,15 @@
 #include "filelist/FileEntry.h"
 
 #include "filelist/PathRules.h"
-#include "filelist/SizeFormat.h"
+#include "filelist/FileListTexts.h"
 
 using namespace Qt::StringLiterals;
 
 QString FileEntry::sizeText(const QLocale &locale) const
 {
     if (!factsKnown())
-        return pendingText();
-    return ::sizeText(size, sizeProblem, locale);
+        return FileListTexts::pendingSizeText();
+    return FileListTexts::sizeText(size, sizeProblem, locale);
 }
 
 void FileEntry::setFacts(const FileFacts &facts)
@@ -25,14 +25,4 @@ FileEntry FileEntry::fromPath(const QString &path)
     entry.name = FileNamePart(path);
     entry.location = path;
     return entry;
-}
-
-QString FileEntry::pendingText()
-{
-    return u"读取中"_s;
-}
-
-QString FileEntry::pendingToolTip()
-{
-    return u"正在读取文件的大小和编码…"_s;
 }

@@ -26,13 +26,9 @@ struct FileEntry
     quint32 id = 0; // given by the list; never reused within it
 
     bool factsKnown() const { return size != Pending; }
-    // "1,024 KB", "无法读取", or pendingText() while the facts are not known.
+    // "1,024 KB", "无法读取", or "读取中" while the facts are not known.
     QString sizeText(const QLocale &locale = QLocale()) const;
     void setFacts(const FileFacts &facts);
     // Name and location only; the facts are pending.
     static FileEntry fromPath(const QString &path);
-    // Shown until the facts are known: in the size column (short enough for
-    // its 75 pixels), and as the row's tooltip.
-    static QString pendingText();
-    static QString pendingToolTip();
 };

@@ -1,6 +1,8 @@
 #include "filelist/FileFacts.h"
 
 #include "fileio/FileIo.h"
+#include "filelist/FileListTexts.h"
+#include "filelist/SizeFormat.h"
 
 FileFacts readFileFacts(const QString &path)
 {
@@ -42,5 +44,6 @@ QString fileSizeText(const QString &path, const QLocale &locale)
 {
     FileIo::InputFile file;
     FileIo::FileError error;
-    return file.open(path, &error) ? formatByteCount(file.size(), locale) : sizeProblemText(sizeProblemOf(error));
+    return file.open(path, &error) ? formatByteCount(file.size(), locale)
+                                   : FileListTexts::sizeProblemText(sizeProblemOf(error));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "filelist/SizeFormat.h"
 #include "text/TextEncoding.h"
 
 #include <QLocale>
@@ -9,6 +8,10 @@
 namespace FileIo {
 struct FileError;
 }
+
+// Why a file has no size to show, kept with its row in a byte; the text is
+// made when the row is shown.
+enum class SizeProblem : quint8 { Unreadable, Folder, Device, Pipe, Socket, GarbledName };
 
 // What adding a file finds out about it, from one open.
 struct FileFacts

@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
 
+#include "filelist/FileListTexts.h"
 #include "filelist/NaturalSort.h"
 
 #include <QBrush>
@@ -86,9 +87,9 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
             return m_images.at(e.imageIndex);
         break;
     case Qt::ToolTipRole: {
-        QString tip = e.factsKnown() ? TextPropertiesToolTip(e.text, e.chosenEncoding) : FileEntry::pendingToolTip();
+        QString tip = e.factsKnown() ? FileListTexts::toolTip(e.text, e.chosenEncoding) : FileListTexts::pendingToolTip();
         if (const int times = timesListed(index.row()); times > 1)
-            tip += u"\n此文件在列表中出现了 %1 次，合并时会重复写入"_s.arg(times);
+            tip += u'\n' + FileListTexts::timesListedNote(times);
         return tip;
     }
     case Qt::ForegroundRole:
@@ -123,11 +124,11 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole) {
         switch (section) {
         case NameColumn:
-            return u"名称"_s;
+            return tr("名称");
         case SizeColumn:
-            return u"大小"_s;
+            return tr("大小");
         case LocationColumn:
-            return u"位置"_s;
+            return tr("位置");
         }
     } else if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue((section == SizeColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

@@ -2,8 +2,16 @@
 
 using namespace Qt::StringLiterals;
 
-QString formatByteCount(qint64 bytes, const QLocale &locale)
+QString formatByteCount(qint64 bytes, SizeStyle style, const QLocale &locale)
 {
+    if (style == SizeStyle::Brief) {
+        constexpr double MiB = 1024.0 * 1024.0, GiB = 1024.0 * MiB;
+        if (bytes >= qint64(GiB))
+            return QString::number(double(bytes) / GiB, 'f', 2) + u" GB"_s;
+        if (bytes >= qint64(MiB))
+            return QString::number(double(bytes) / MiB, 'f', 1) + u" MB"_s;
+        return QString::number((bytes + 1023) / 1024) + u" KB"_s;
+    }
     const quint64 v = quint64(bytes);
     const double megabytes = double(v) / 1024.0 / 1024.0;
     if (megabytes > 1.0) {
@@ -19,33 +27,4 @@ QString formatByteCount(qint64 bytes, const QLocale &locale)
     QLocale groups = locale;
     groups.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return groups.toString((v + 512) / 1024) + u" KB"_s;
-}
-
-QString unmeasurableSizeText()
-{
-    return u"无法读取"_s;
-}
-
-QString sizeProblemText(SizeProblem problem)
-{
-    switch (problem) {
-    case SizeProblem::Folder:
-        return u"文件夹，不能合并"_s;
-    case SizeProblem::Device:
-        return u"设备，不能合并"_s;
-    case SizeProblem::Pipe:
-        return u"管道，不能合并"_s;
-    case SizeProblem::Socket:
-        return u"套接字，不能合并"_s;
-    case SizeProblem::GarbledName:
-        return u"文件名乱码，不能合并"_s;
-    case SizeProblem::Unreadable:
-        break;
-    }
-    return unmeasurableSizeText();
-}
-
-QString sizeText(qint64 size, SizeProblem problem, const QLocale &locale)
-{
-    return size < 0 ? sizeProblemText(problem) : formatByteCount(size, locale);
 }

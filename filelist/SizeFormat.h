@@ -3,17 +3,18 @@
 #include <QLocale>
 #include <QString>
 
-// Size text as the list shows it: "0 KB", "1 KB", "1,024 KB", "1.50 MB".
-// Units are powers of two; the separators come from the locale.
-QString formatByteCount(qint64 bytes, const QLocale &locale = QLocale());
+// How exact a size is given; units are powers of two either way.
+enum class SizeStyle {
+    // As the list shows sizes, to the kilobyte: "0 KB", "1 KB", "1,024 KB",
+    // "1.50 MB", with the locale's separators.
+    List,
+    // Where a size only gives an idea (progress, free space): "12 KB",
+    // "531.0 MB", "4.00 GB", plain digits.
+    Brief,
+};
 
-QString unmeasurableSizeText();
-
-// Why a file has no size to show, kept with its row in a byte; the text is
-// made when the row is shown.
-enum class SizeProblem : quint8 { Unreadable, Folder, Device, Pipe, Socket, GarbledName };
-// Why it cannot be merged where that is what it is ("设备，不能合并"), else unmeasurableSizeText().
-QString sizeProblemText(SizeProblem problem);
-
-// The size column's text: the byte count, or why there is none (size < 0).
-QString sizeText(qint64 size, SizeProblem problem, const QLocale &locale = QLocale());
+QString formatByteCount(qint64 bytes, SizeStyle style, const QLocale &locale = QLocale());
+inline QString formatByteCount(qint64 bytes, const QLocale &locale = QLocale())
+{
+    return formatByteCount(bytes, SizeStyle::List, locale);
+}

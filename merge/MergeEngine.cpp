@@ -58,94 +58,28 @@ QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEnco
     return legacy.isEmpty() ? text.toUtf8() : legacy;
 }
 
-QString ReasonText(const FileIo::FileError &error)
-{
-    if (error.unusableName)
-        return u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
-               u"无法确定它指的是哪个文件；请先把文件改名"_s;
-    switch (error.kind) {
-    case FileIo::FileKind::Folder:
-        return u"这是一个文件夹，不是文件"_s;
-    case FileIo::FileKind::Device:
-        return u"这是一个设备，不是普通文件"_s;
-    case FileIo::FileKind::Fifo:
-        return u"这是一个管道（FIFO），不是普通文件"_s;
-    case FileIo::FileKind::Socket:
-        return u"这是一个套接字，不是普通文件"_s;
-    case FileIo::FileKind::Other:
-        return u"这不是普通文件"_s;
-    case FileIo::FileKind::Missing:
-    case FileIo::FileKind::Regular:
-        break;
-    }
-    switch (error.errnoCode()) {
-    case ENOENT:
-        return u"找不到该文件或其所在的文件夹"_s;
-    case ENOTDIR:
-        return u"路径中有一部分不是文件夹"_s;
-    case EISDIR:
-        return u"这是一个文件夹，不是文件"_s;
-    case EACCES:
-    case EPERM:
-        return u"没有访问权限"_s;
-    case ENOSPC:
-        return u"磁盘空间不足"_s;
-#ifdef EDQUOT
-    case EDQUOT:
-        return u"超出了磁盘配额"_s;
-#endif
-    case EFBIG:
-        return u"文件太大，超出了允许的大小"_s;
-    case EROFS:
-        return u"磁盘是只读的"_s;
-    case EIO:
-        return u"读写磁盘时出错"_s;
-    case ENAMETOOLONG:
-        return u"文件名太长"_s;
-    case ELOOP:
-        return u"符号链接的层次太多"_s;
-    case EMFILE:
-    case ENFILE:
-        return u"打开的文件太多"_s;
-    case ENOMEM:
-        return u"内存不足"_s;
-    case EBUSY:
-    case ETXTBSY:
-        return u"文件正被其他程序使用"_s;
-    }
-    if (!error.systemText.isEmpty())
-        return u"系统提示：%1"_s.arg(error.systemText);
-    return u"未知错误（%1）"_s.arg(error.code);
-}
-
 MergeResult Failure(const QString &path, bool onOutput, const FileIo::FileError &error)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
     r.failedPath = path;
     r.failedOnOutput = onOutput;
-    r.reason = ReasonText(error);
+    r.problem = MergeResult::Problem::File;
+    r.fileError = error;
     return r;
 }
 
-MergeResult ConversionFailure(const QString &path, const QString &why)
+MergeResult ConversionFailure(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
+                              TextTranscoder::Error error = TextTranscoder::Error::None, qint64 offset = -1)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
     r.failedPath = path;
-    r.failedOnConversion = true;
-    r.reason = why;
+    r.problem = problem;
+    r.encoding = encoding;
+    r.conversionError = error;
+    r.errorOffset = offset;
     return r;
-}
-
-QString SizeText(qint64 bytes)
-{
-    constexpr double MiB = 1024.0 * 1024.0, GiB = 1024.0 * MiB;
-    if (bytes >= qint64(GiB))
-        return u"%1 GB"_s.arg(double(bytes) / GiB, 0, 'f', 2);
-    if (bytes >= qint64(MiB))
-        return u"%1 MB"_s.arg(double(bytes) / MiB, 0, 'f', 1);
-    return u"%1 KB"_s.arg((bytes + 1023) / 1024);
 }
 
 // One merge from start to end, into the temporary output file where there is
@@ -454,16 +388,15 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
     if (encoding == TextEncoding::Unknown) {
         const EncodingVerdict verdict = detectEncoding(head, atEnd);
         if (verdict.uncertain) {
-            m_result = ConversionFailure(
-                path, u"文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s
-                              .arg(encodingName(verdict.encoding)));
+            m_result = ConversionFailure(path, MergeResult::Problem::UncertainEncoding, verdict.encoding);
             return false;
         }
         encoding = verdict.encoding; // Unknown: refused rather than guessed at, below
     }
     TextTranscoder transcoder(encoding);
     if (transcoder.hasError()) {
-        m_result = ConversionFailure(path, transcoder.errorString());
+        m_result = ConversionFailure(path, MergeResult::Problem::Conversion, transcoder.encoding(),
+                                     transcoder.error(), transcoder.errorOffset());
         return false;
     }
     qint64 produced = 0;
@@ -472,7 +405,8 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
         m_converted.resize(0); // keeps its capacity
         const bool ok = chunk.isEmpty() && atEnd ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted);
         if (!ok) {
-            m_result = ConversionFailure(path, transcoder.errorString());
+            m_result = ConversionFailure(path, MergeResult::Problem::Conversion, transcoder.encoding(),
+                                     transcoder.error(), transcoder.errorOffset());
             return false;
         }
         if (!m_converted.isEmpty()) {
@@ -645,7 +579,9 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         r.status = MergeResult::Failed;
         r.failedPath = outputPath;
         r.failedOnOutput = true;
-        r.reason = u"磁盘空间不足：需要 %1，只有 %2 可用"_s.arg(SizeText(merge.total()), SizeText(room));
+        r.problem = MergeResult::Problem::NoRoom;
+        r.bytesNeeded = merge.total();
+        r.bytesAvailable = room;
         return r;
     }
     if (!out.create(&error))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fileio/FileError.h"
 #include "text/Encodings.h"
+#include "text/TextTranscoder.h"
 
 #include <QList>
 #include <QString>
@@ -14,17 +16,32 @@ class QIODevice;
 struct MergeResult
 {
     enum Status { Succeeded, Cancelled, Failed };
+    // What stopped a failed merge; the fields below it say the rest.
+    enum class Problem {
+        None,
+        File,              // a file call failed: fileError
+        UncertainEncoding, // too little text to be sure of an input's encoding: encoding is the guess
+        Conversion,        // an input could not be converted: conversionError at errorOffset, in encoding
+        NoRoom,            // the output's volume has bytesAvailable, the result needs bytesNeeded
+    };
 
     Status status = Succeeded;
     // On failure: the file that failed as it was given (empty for an output
-    // device), which side it was, and why, in words for the user.
+    // device), which side it was, and why.
     QString failedPath;
     bool failedOnOutput = false;
-    bool failedOnConversion = false; // an input that could not be converted to UTF-8
-    QString reason;
+    Problem problem = Problem::None;
+    FileIo::FileError fileError;
+    TextEncoding encoding = TextEncoding::Unknown;
+    TextTranscoder::Error conversionError = TextTranscoder::Error::None;
+    qint64 errorOffset = -1;
+    qint64 bytesNeeded = 0;
+    qint64 bytesAvailable = 0;
     qint64 bytesWritten = 0;
 
     bool ok() const { return status == Succeeded; }
+    // An input that could not be converted to UTF-8.
+    bool failedOnConversion() const { return problem == Problem::UncertainEncoding || problem == Problem::Conversion; }
 };
 
 struct MergeControl

@@ -1,7 +1,9 @@
 #include "filelist/FileEntry.h"
 #include "filelist/FileFacts.h"
+#include "filelist/FileListTexts.h"
 #include "filelist/SizeFormat.h"
 #include "tests/FileFixtures.h"
+#include "tests/TestSupport.h"
 #include "text/TextEncoding.h"
 
 #include <QTemporaryDir>
@@ -20,6 +22,10 @@ private slots:
     void readFileFacts();
     void fileSizeText_unmeasurableSaysWhy_data();
     void fileSizeText_unmeasurableSaysWhy();
+    void formatByteCount_brief_data();
+    void formatByteCount_brief();
+    void toolTip_namesEverything_data();
+    void toolTip_namesEverything();
 };
 
 void TestFileFacts::formatByteCount_data()
@@ -109,7 +115,7 @@ void TestFileFacts::readFileFacts()
     QCOMPARE(int(text.commonLineBreak), int(byPath.commonLineBreak));
     QCOMPARE(text.endsWithLineBreak, byPath.endsWithLineBreak);
     if (kind == u"gbk") {
-        QCOMPARE(TextPropertiesToolTip(text), u"编码：GB18030/GBK\n换行符：CRLF（Windows）\n结尾有换行"_s);
+        QCOMPARE(FileListTexts::toolTip(text), u"编码：GB18030/GBK\n换行符：CRLF（Windows）\n结尾有换行"_s);
     }
 }
 
@@ -117,7 +123,7 @@ void TestFileFacts::fileSizeText_unmeasurableSaysWhy_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing") << u"missing"_s << unmeasurableSizeText();
+    QTest::newRow("missing") << u"missing"_s << FileListTexts::unmeasurableSizeText();
     QTest::newRow("folder") << u"folder"_s << u"文件夹，不能合并"_s;
     QTest::newRow("device") << u"device"_s << u"设备，不能合并"_s;
     QTest::newRow("FIFO") << u"fifo"_s << u"管道，不能合并"_s;
@@ -144,6 +150,62 @@ void TestFileFacts::fileSizeText_unmeasurableSaysWhy()
     entry.setFacts(::readFileFacts(path));
     QCOMPARE(entry.sizeText(), text);
     QVERIFY(!text.contains(u"KB"_s));
+}
+
+void TestFileFacts::formatByteCount_brief_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0") << qint64(0) << u"0 KB"_s;
+    QTest::newRow("1 rounds up") << qint64(1) << u"1 KB"_s;
+    QTest::newRow("1 MiB - 1") << qint64(1048575) << u"1024 KB"_s;
+    QTest::newRow("1 MiB") << qint64(1048576) << u"1.0 MB"_s;
+    QTest::newRow("531 MiB") << qint64(531) * 1048576 << u"531.0 MB"_s;
+    QTest::newRow("1 GiB") << (qint64(1) << 30) << u"1.00 GB"_s;
+    QTest::newRow("4.5 GiB") << (qint64(9) << 29) << u"4.50 GB"_s;
+}
+
+void TestFileFacts::formatByteCount_brief()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, expected);
+    // Plain digits whatever the locale: messages and the terminal's progress line.
+    QCOMPARE(::formatByteCount(bytes, SizeStyle::Brief, QLocale(u"de_DE"_s)), expected);
+}
+
+void TestFileFacts::toolTip_namesEverything_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TextEncoding>("chosen");
+    QTest::addColumn<QString>("expected");
+
+    using E = TextEncoding;
+    const QByteArray mixed = encodeText("GB18030", u"中文测试：这是第一行，用来检测编码。\na\r\nb\n第二行也是简体中文的句子。"_s);
+    QTest::newRow("unreadable") << QByteArray() << E::Unknown << u"无法读取此文件，编码未知"_s;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << E::Unknown
+                                    << u"编码：UTF-8（带BOM）\n换行符：CRLF（Windows）\n结尾有换行"_s;
+    QTest::newRow("GBK, mixed breaks") << mixed << E::Unknown
+                                       << u"编码：GB18030/GBK\n换行符：混合（以LF为主）\n结尾没有换行"_s;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << E::Unknown
+                            << u"编码：无法识别（可能不是文本文件）"_s;
+    QTest::newRow("too short to be sure") << encodeText("GB18030", u"根据国家统计局发布\n"_s) << E::Unknown
+                                          << u"编码：可能是GB18030/GBK（文字太少，无法确定）\n换行符：LF（Unix）\n结尾有换行"_s;
+    QTest::newRow("chosen by hand") << mixed << E::Big5
+                                    << u"编码：Big5（手动指定）\n换行符：混合（以LF为主）\n结尾没有换行"_s;
+    // Breaks found in single bytes say nothing about UTF-16 text.
+    QTest::newRow("chosen UTF-16 for single-byte text") << mixed << E::Utf16LE << u"编码：UTF-16 LE（手动指定）"_s;
+    QTest::newRow("chosen for what looks binary") << QByteArray("\x89PNG\0", 5) << E::ShiftJis
+                                                  << u"编码：Shift_JIS（手动指定）"_s;
+}
+
+void TestFileFacts::toolTip_namesEverything()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(TextEncoding, chosen);
+    QFETCH(QString, expected);
+    // No content stands for a file that could not be read.
+    const TextProperties p = content.isNull() ? TextProperties() : DetectTextProperties(content, {}, content.size());
+    QCOMPARE(FileListTexts::toolTip(p, chosen), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFileFacts)

@@ -1,4 +1,5 @@
 #include "filelist/FileListModel.h"
+#include "filelist/FileListTexts.h"
 #include "filelist/FileFacts.h"
 #include "filelist/SizeFormat.h"
 #include "text/TextEncoding.h"
@@ -151,7 +152,7 @@ void TestFileListModel::appendPaths_rowsAtOnce_factsFollowOnce()
     QTRY_COMPARE(model.pendingFacts(), 0);
     QCOMPARE(pendingChanges.last().at(0).toInt(), 0);
     QCOMPARE(model.index(1, FileListModel::SizeColumn).data().toString(), formatByteCount(1537));
-    QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), unmeasurableSizeText());
+    QCOMPARE(model.index(2, FileListModel::SizeColumn).data().toString(), FileListTexts::unmeasurableSizeText());
     QCOMPARE(model.index(3, FileListModel::SizeColumn).data().toString(), formatByteCount(1537));
 
     // The size text is not refreshed when the file changes later.

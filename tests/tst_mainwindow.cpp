@@ -7,6 +7,7 @@
 #include "fileio/FileIo.h"
 #include "filelist/FileFacts.h"
 #include "filelist/FileListModel.h"
+#include "filelist/FileListTexts.h"
 #include "filelist/SizeFormat.h"
 #include "text/TextTranscoder.h"
 #include "tests/TestSupport.h"
@@ -617,7 +618,7 @@ void TestMainWindow::appendFiles_likeDialogPaths()
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(locations(), (QStringList{m_dir->filePath(u"notes.md"_s), m_dir->filePath(u"missing.txt"_s)}));
     QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
-    QCOMPARE(m_window->fileList()->entry(1).sizeText(), unmeasurableSizeText());
+    QCOMPARE(m_window->fileList()->entry(1).sizeText(), FileListTexts::unmeasurableSizeText());
 }
 
 void TestMainWindow::merge_tooFewEntries_warns_data()

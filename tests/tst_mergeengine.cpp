@@ -1,3 +1,4 @@
+#include "app/UserTexts.h"
 #include "fileio/FileIo.h"
 #include "merge/MergeEngine.h"
 #include "text/TextTranscoder.h"
@@ -32,6 +33,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The reason as the window words it.
+QString reasonOf(const MergeResult &result)
+{
+    return UserTexts::failureReason(result, UserTexts::Interface::Window);
+}
 
 // Bytes of every value, CR and LF included, different for each seed.
 QByteArray Pattern(qint64 size, int seed)
@@ -253,7 +260,7 @@ void TestMergeEngine::merge()
     QVERIFY(QDir().mkpath(path(u"out"_s)));
     QVERIFY(writeFile(out, "an older file of that name"));
     const MergeResult toFile = MergeFiles(inputs, out);
-    QVERIFY2(toFile.ok(), qPrintable(toFile.reason));
+    QVERIFY2(toFile.ok(), qPrintable(reasonOf(toFile)));
     QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
     QVERIFY(readFile(out) == expected);
     QCOMPARE(listing(path(u"out"_s)), QStringList{out});
@@ -261,7 +268,7 @@ void TestMergeEngine::merge()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const MergeResult toDevice = MergeFiles(inputs, &buffer);
-    QVERIFY2(toDevice.ok(), qPrintable(toDevice.reason));
+    QVERIFY2(toDevice.ok(), qPrintable(reasonOf(toDevice)));
     QVERIFY(buffer.data() == expected);
 }
 
@@ -273,7 +280,7 @@ void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
     const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
 
     const MergeResult r = MergeFiles(inputs, path(u"a.txt"_s));
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QVERIFY(readFile(path(u"a.txt"_s)) == a + "bee" + a);
     QCOMPARE(listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
 }
@@ -341,7 +348,7 @@ void TestMergeEngine::failure()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(failed));
     QCOMPARE(r.failedOnOutput, onOutput);
-    QCOMPARE(r.reason, reason);
+    QCOMPARE(reasonOf(r), reason);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -364,7 +371,7 @@ void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(u"用.txt"_s));
     QVERIFY(!r.failedOnOutput);
-    QCOMPARE(r.reason, u"文件正被其他程序使用"_s);
+    QCOMPARE(reasonOf(r), u"文件正被其他程序使用"_s);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 #endif
@@ -389,7 +396,7 @@ void TestMergeEngine::failingDevice()
     QCOMPARE(r.status, MergeResult::Failed);
     QVERIFY(r.failedOnOutput);
     QVERIFY(r.failedPath.isEmpty());
-    QCOMPARE(r.reason, u"系统提示：test device is full"_s);
+    QCOMPARE(reasonOf(r), u"系统提示：test device is full"_s);
     QVERIFY(device.received == QByteArray(a + b).left(capacity));
 }
 
@@ -443,7 +450,7 @@ void TestMergeEngine::progress_totalOfInputsFromTheStart()
     MergeControl control;
     control.progress = [&](qint64 done, qint64 total) { reports.append({done, total}); };
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QVERIFY(reports.size() >= 2);
     for (const auto &[done, total] : reports) {
         QCOMPARE(total, qint64(1000 + (3 << 20)));
@@ -599,7 +606,7 @@ void TestMergeEngine::oddFiles()
         r = MergeFiles(fullInputs, full(output));
     }
     if (failed.isEmpty()) {
-        QVERIFY2(r.ok(), qPrintable(r.reason));
+        QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
         QCOMPARE(readFile(full(output)), expected);
         QStringList after = before;
         if (!before.contains(full(output))) {
@@ -616,7 +623,7 @@ void TestMergeEngine::oddFiles()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, full(failed));
     QCOMPARE(r.failedOnOutput, failed == output);
-    QVERIFY2(r.reason.startsWith(reason), qPrintable(r.reason));
+    QVERIFY2(reasonOf(r).startsWith(reason), qPrintable(reasonOf(r)));
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(contents(full(output)), outputBefore);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
@@ -668,7 +675,7 @@ void TestMergeEngine::readOnlyFullVolume_saysReadOnly()
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, old, MergeControl());
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, old);
-    QCOMPARE(r.reason, u"磁盘是只读的"_s);
+    QCOMPARE(reasonOf(r), u"磁盘是只读的"_s);
     QCOMPARE(readFile(old), QByteArray("kept as it was"));
 #endif
 }
@@ -687,7 +694,7 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
     FileIo::setTestHooks(hooks);
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
     FileIo::setTestHooks({});
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     if (s_kernelBudget == 3 << 20)
         QSKIP("this build copies without the kernel");
     QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
@@ -715,7 +722,7 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
 
     const QString out = path(u"out.txt"_s);
     const MergeResult r = MergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QCOMPARE(r.bytesWritten, 5 + bigSize + 4);
 
     QFile f(out);
@@ -810,7 +817,7 @@ void TestMergeEngine::options()
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 
@@ -873,7 +880,7 @@ void TestMergeEngine::convert_characterAcrossReads()
     MergeOptions options;
     options.convertToUtf8 = true;
     const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
 }
 
@@ -919,9 +926,9 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
         MergeFiles({path(u"c.txt"_s), path(u"坏.txt"_s), path(u"c.txt"_s)}, path(u"out.txt"_s), {}, options);
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(u"坏.txt"_s));
-    QVERIFY(r.failedOnConversion);
+    QVERIFY(r.failedOnConversion());
     QVERIFY(!r.failedOnOutput);
-    QCOMPARE(r.reason, reason);
+    QCOMPARE(reasonOf(r), reason);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -956,7 +963,7 @@ void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
     options.convertToUtf8 = true;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = MergeFiles({first, changing}, path(u"out.txt"_s), control, options);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QVERIFY(changed);
     QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), SampleTexts::simplifiedChinese().at(0) + u'\n' + later);
 }
@@ -1003,11 +1010,11 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     if (expected.isEmpty()) {
         QCOMPARE(r.status, MergeResult::Failed);
         QCOMPARE(r.failedPath, path(u"a.txt"_s));
-        QCOMPARE(r.reason, reason);
+        QCOMPARE(reasonOf(r), reason);
         QVERIFY(!QFile::exists(path(u"out.txt"_s)));
         return;
     }
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
 }
 
@@ -1070,7 +1077,7 @@ void TestMergeEngine::headings()
         options.headings.append(names.at(i));
     }
     const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(r.reason));
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 }

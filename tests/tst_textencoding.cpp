@@ -52,8 +52,6 @@ private slots:
     void detect_data();
     void detect();
     void unreadable_isUnknownNotFatal();
-    void toolTip_namesEverything_data();
-    void toolTip_namesEverything();
     void encodedLineBreak_followsEncoding();
 };
 
@@ -184,7 +182,7 @@ void TestTextEncoding::detect()
 
     const TextProperties p = DetectTextProperties(path);
     QVERIFY(p.readable);
-    QCOMPARE(encodingName(p.encoding), encodingName(encoding));
+    QVERIFY2(p.encoding == encoding, qPrintable(encodingName(p.encoding)));
     QCOMPARE(p.uncertain, uncertain);
     QCOMPARE(int(p.lineBreaks), int(lineBreaks));
     QCOMPARE(p.endsWithLineBreak, endsWithBreak);
@@ -203,41 +201,7 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
         const TextProperties p = DetectTextProperties(path);
         QVERIFY2(!p.readable, qPrintable(path));
         QCOMPARE(p.encoding, TextEncoding::Unknown);
-        QCOMPARE(TextPropertiesToolTip(p), u"无法读取此文件，编码未知"_s);
     }
-}
-
-void TestTextEncoding::toolTip_namesEverything_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<TextEncoding>("chosen");
-    QTest::addColumn<QString>("expected");
-
-    using E = TextEncoding;
-    const QByteArray mixed = gbkChineseText() + "\na\r\nb\n" + gbkSecondLine();
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << E::Unknown
-                                    << u"编码：UTF-8（带BOM）\n换行符：CRLF（Windows）\n结尾有换行"_s;
-    QTest::newRow("GBK, mixed breaks") << mixed << E::Unknown
-                                       << u"编码：GB18030/GBK\n换行符：混合（以LF为主）\n结尾没有换行"_s;
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << E::Unknown
-                            << u"编码：无法识别（可能不是文本文件）"_s;
-    QTest::newRow("too short to be sure") << encoded("GB18030", u"根据国家统计局发布\n"_s) << E::Unknown
-                                          << u"编码：可能是GB18030/GBK（文字太少，无法确定）\n换行符：LF（Unix）\n结尾有换行"_s;
-    QTest::newRow("chosen by hand") << mixed << E::Big5
-                                    << u"编码：Big5（手动指定）\n换行符：混合（以LF为主）\n结尾没有换行"_s;
-    // Breaks found in single bytes say nothing about UTF-16 text.
-    QTest::newRow("chosen UTF-16 for single-byte text") << mixed << E::Utf16LE << u"编码：UTF-16 LE（手动指定）"_s;
-    QTest::newRow("chosen for what looks binary") << QByteArray("\x89PNG\0", 5) << E::ShiftJis
-                                                  << u"编码：Shift_JIS（手动指定）"_s;
-}
-
-void TestTextEncoding::toolTip_namesEverything()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(TextEncoding, chosen);
-    QFETCH(QString, expected);
-    const TextProperties p = DetectTextProperties(content, {}, content.size());
-    QCOMPARE(TextPropertiesToolTip(p, chosen), expected);
 }
 
 void TestTextEncoding::encodedLineBreak_followsEncoding()

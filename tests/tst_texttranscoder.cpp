@@ -18,7 +18,7 @@ struct Result
     bool ok = false;
     QByteArray out;
     qint64 errorOffset = -1;
-    QString errorString;
+    TextTranscoder::Error error = TextTranscoder::Error::None;
     LineBreakStyle lineBreaks = LineBreakStyle::None;
     bool endsWithBreak = false;
 };
@@ -38,7 +38,7 @@ Result convert(TextEncoding from, const QList<QByteArrayView> &pieces)
     if (r.ok)
         r.ok = t.finish(r.out);
     r.errorOffset = t.errorOffset();
-    r.errorString = t.errorString();
+    r.error = t.error();
     r.lineBreaks = t.lineBreaks().style();
     r.endsWithBreak = t.lineBreaks().endsWithLineBreak();
     return r;
@@ -138,7 +138,8 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
         // (some converters swap 0x1A, 0x1C and 0x7F), whole or split.
         const QByteArray controls("\t\x1C\x7F\x01\x1A");
         QTest::addRow("%s, control bytes", codec)
-                << encoding << QByteArray(encoded(codec, lines) + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
+                << encoding << (encoded(codec, lines) == "<not encodable>" ? encoded(codec, lines) : encoded(codec, lines) + controls)
+                << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
                 << L::CrLf << false;
     }
     QTest::newRow("shift_jis 7f 1a alone") << E::ShiftJis << QByteArray("\x7F\x1A") << u"\x7F\x1A"_s << L::None << false;
@@ -160,7 +161,7 @@ void TestTextTranscoder::convert_anySplit_sameBytes()
         const Result r = convert(from, pieces);
         const QByteArray context = "pieces: " + QByteArray::number(pieces.size()) + ", first: "
                 + QByteArray::number(pieces.first().size());
-        QVERIFY2(r.ok, qPrintable(r.errorString + u' ' + QString::fromLatin1(context)));
+        QVERIFY2(r.ok, qPrintable(QString::number(int(r.error)) + u' ' + QString::fromLatin1(context)));
         QVERIFY2(r.out == expected.toUtf8(), context.constData());
         QCOMPARE(int(r.lineBreaks), int(lineBreaks));
         QCOMPARE(r.endsWithBreak, endsWithBreak);
@@ -221,8 +222,7 @@ void TestTextTranscoder::invalid_stopsAtOffset()
         const Result r = convert(from, pieces);
         QVERIFY(!r.ok);
         QCOMPARE(r.errorOffset, offset);
-        // The message tells where, counting from one as people do.
-        QVERIFY2(r.errorString.contains(QString::number(offset + 1)), qPrintable(r.errorString));
+        QVERIFY(r.error == TextTranscoder::Error::Invalid || r.error == TextTranscoder::Error::IncompleteAtEnd);
         QVERIFY(!r.out.contains("\xEF\xBF\xBD"));
     }
 }
@@ -231,7 +231,7 @@ void TestTextTranscoder::unknownEncoding_refused()
 {
     TextTranscoder t(TextEncoding::Unknown);
     QVERIFY(t.hasError());
-    QVERIFY(!t.errorString().isEmpty());
+    QCOMPARE(t.error(), TextTranscoder::Error::UnknownEncoding);
     QByteArray out;
     QVERIFY(!t.feed("abc", out));
     QVERIFY(!t.finish(out));

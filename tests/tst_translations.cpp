@@ -1,12 +1,14 @@
 #include "app/AppTranslations.h"
 #include "app/MainWindow.h"
-#include "app/MergeWithProgress.h"
+#include "app/UserTexts.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -79,9 +81,9 @@ void TestTranslations::window()
     };
     const Shown expected = traditional
         ? Shown { u"QoravinTxt合併器"_s, u"開始合併"_s, u"檔案清單"_s,
-              u"檔案合併失敗，沒有寫入任何內容。\n\n無法寫入檔案：\nout.txt\n\n原因：r"_s, u"確定"_s }
+              u"檔案合併失敗，沒有寫入任何內容。\n\n無法寫入檔案：\nout.txt\n\n原因：磁碟空間不足"_s, u"確定"_s }
         : Shown { u"QoravinTxt合并器"_s, u"开始合并"_s, u"文件列表"_s,
-              u"文件合并失败，没有写入任何内容。\n\n无法写入文件：\nout.txt\n\n原因：r"_s, u"确定"_s };
+              u"文件合并失败，没有写入任何内容。\n\n无法写入文件：\nout.txt\n\n原因：磁盘空间不足"_s, u"确定"_s };
 
     installTranslations(qApp, QLocale(locale));
     MainWindow window;
@@ -97,8 +99,10 @@ void TestTranslations::window()
     failed.status = MergeResult::Failed;
     failed.failedOnOutput = true;
     failed.failedPath = u"out.txt"_s;
-    failed.reason = u"r"_s;
-    QCOMPARE(mergeFailureText(failed), expected.failure);
+    failed.problem = MergeResult::Problem::File;
+    failed.fileError.code = ENOSPC;
+    failed.fileError.codeKind = FileIo::FileError::CodeKind::Errno;
+    QCOMPARE(UserTexts::mergeFailure(failed, UserTexts::Interface::Window), expected.failure);
 
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), expected.qtOk);
 }

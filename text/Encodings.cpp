@@ -15,14 +15,14 @@ using S = ByteStructure;
 // garbling it.
 constexpr std::array<EncodingInfo, 15> Table = {{
     // encoding       name                       BOM             unit structure      codec          page   detector names                                  by hand
-    {E::Unknown,     u"无法识别",               "",             1, S::None,       nullptr,       0,     "",                                             false},
+    {E::Unknown,     u"",                       "",             1, S::None,       nullptr,       0,     "",                                             false},
     {E::Ascii,       u"ASCII",                  "",             1, S::Utf8,       nullptr,       20127, "ASCII",                                        false},
     {E::Utf8,        u"UTF-8",                  "",             1, S::Utf8,       nullptr,       65001, "UTF-8",                                        true},
-    {E::Utf8Bom,     u"UTF-8（带BOM）",         "\xEF\xBB\xBF", 1, S::Utf8,       nullptr,       65001, "",                                             false},
+    {E::Utf8Bom,     u"UTF-8",                  "\xEF\xBB\xBF", 1, S::Utf8,       nullptr,       65001, "",                                             false},
     {E::Utf16LE,     u"UTF-16 LE",              "",             2, S::Utf16LE,    nullptr,       1200,  "UTF-16LE",                                     true},
     {E::Utf16BE,     u"UTF-16 BE",              "",             2, S::Utf16BE,    nullptr,       1201,  "UTF-16BE",                                     true},
-    {E::Utf16LEBom,  u"UTF-16 LE（带BOM）",     "\xFF\xFE",     2, S::Utf16LE,    nullptr,       1200,  "",                                             false},
-    {E::Utf16BEBom,  u"UTF-16 BE（带BOM）",     "\xFE\xFF",     2, S::Utf16BE,    nullptr,       1201,  "",                                             false},
+    {E::Utf16LEBom,  u"UTF-16 LE",              "\xFF\xFE",     2, S::Utf16LE,    nullptr,       1200,  "",                                             false},
+    {E::Utf16BEBom,  u"UTF-16 BE",              "\xFE\xFF",     2, S::Utf16BE,    nullptr,       1201,  "",                                             false},
     {E::Gb18030,     u"GB18030/GBK",            "",             1, S::Gb18030,    "GB18030",     54936, "GB18030|GBK|GB2312|EUC-CN",                    true},
     {E::Big5,        u"Big5",                   "",             1, S::Big5,       "Big5",        950,   "BIG5|CP950",                                   true},
     {E::Big5Hkscs,   u"Big5-HKSCS",             "",             1, S::Big5,       "Big5-HKSCS",  950,   "BIG5-HKSCS|BIG5HKSCS",                         true},

@@ -32,7 +32,7 @@ enum class ByteStructure { None, Utf8, Utf16LE, Utf16BE, SingleByte, Gb18030, Bi
 struct EncodingInfo
 {
     TextEncoding encoding;
-    const char16_t *name;      // as the user sees it
+    const char16_t *name;      // its usual name; the list adds that a byte-order mark comes first
     const char *byteOrderMark; // "" when the encoding has none
     int unitWidth;             // bytes per code unit; line breaks take one unit
     ByteStructure structure;

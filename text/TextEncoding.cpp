@@ -30,22 +30,6 @@ bool allAscii(const uchar *p, qsizetype n)
     return true;
 }
 
-QString lineBreakName(LineBreakStyle style, bool withSystem)
-{
-    switch (style) {
-    case LineBreakStyle::Lf:
-        return withSystem ? u"LF（Unix）"_s : u"LF"_s;
-    case LineBreakStyle::CrLf:
-        return withSystem ? u"CRLF（Windows）"_s : u"CRLF"_s;
-    case LineBreakStyle::Cr:
-        return withSystem ? u"CR（旧式Mac）"_s : u"CR"_s;
-    case LineBreakStyle::Mixed:
-    case LineBreakStyle::None:
-        break;
-    }
-    return u"无"_s;
-}
-
 // The detector library sees at most this much: enough for a sure verdict
 // (its cost grows with the bytes fed), while the check by decoding covers the
 // whole prefix.
@@ -291,29 +275,4 @@ TextProperties DetectTextProperties(const QString &path, TextEncoding assumed)
     return DetectTextProperties(file.size(), [&file](qint64 offset, char *data, qint64 maxSize) {
         return file.seek(offset) ? file.read(data, maxSize) : -1;
     }, assumed);
-}
-
-QString TextPropertiesToolTip(const TextProperties &properties, TextEncoding chosen)
-{
-    QString encodingLine;
-    if (chosen != TextEncoding::Unknown)
-        encodingLine = u"编码：%1（手动指定）"_s.arg(encodingName(chosen));
-    else if (!properties.readable)
-        return u"无法读取此文件，编码未知"_s;
-    else if (properties.encoding == TextEncoding::Unknown)
-        return u"编码：无法识别（可能不是文本文件）"_s;
-    else if (properties.uncertain)
-        encodingLine = u"编码：可能是%1（文字太少，无法确定）"_s.arg(encodingName(properties.encoding));
-    else
-        encodingLine = u"编码：%1"_s.arg(encodingName(properties.encoding));
-    // Read with the detected encoding; a hand-chosen one keeps CR and LF
-    // where they are unless it changes the unit width.
-    if (!properties.readable || properties.encoding == TextEncoding::Unknown
-        || (chosen != TextEncoding::Unknown && isUtf16(chosen) != isUtf16(properties.encoding)))
-        return encodingLine;
-    const QString breaks = properties.lineBreaks == LineBreakStyle::Mixed
-            ? u"混合（以%1为主）"_s.arg(lineBreakName(properties.commonLineBreak, false))
-            : lineBreakName(properties.lineBreaks, true);
-    return u"%1\n换行符：%2\n%3"_s.arg(encodingLine, breaks,
-                                      properties.endsWithLineBreak ? u"结尾有换行"_s : u"结尾没有换行"_s);
 }

@@ -64,7 +64,3 @@ TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt,
 // than totalSize, a character cut at its end is not held against it.
 TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize,
                                     TextEncoding assumed = TextEncoding::Unknown);
-
-// Tooltip text for a row: encoding, line breaks, whether the file ends with
-// one. chosen: the encoding a person set for it, or Unknown.
-QString TextPropertiesToolTip(const TextProperties &properties, TextEncoding chosen = TextEncoding::Unknown);

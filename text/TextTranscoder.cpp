@@ -2,7 +2,6 @@
 
 #include "text/LegacyDecoder.h"
 
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -48,11 +47,11 @@ TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from), m_lines(TextEn
 {
     const EncodingInfo &info = encodingInfo(from);
     if (info.structure == ByteStructure::None) {
-        fail(0, u"无法识别文件的编码，不能转换为UTF-8"_s);
+        fail(0, Error::UnknownEncoding);
     } else if (info.codec) {
         m_legacy = std::make_unique<LegacyDecoder>(from);
         if (!m_legacy->isValid())
-            fail(0, u"此系统不能转换%1编码"_s.arg(encodingName(from)));
+            fail(0, Error::Unsupported);
     }
 }
 
@@ -64,15 +63,15 @@ bool TextTranscoder::canConvert(TextEncoding from)
     return info.structure != ByteStructure::None && (!info.codec || LegacyDecoder(from).isValid());
 }
 
-void TextTranscoder::fail(qint64 offset, const QString &why)
+void TextTranscoder::fail(qint64 offset, Error error)
 {
     m_errorOffset = offset;
-    m_errorString = why;
+    m_error = error;
 }
 
 void TextTranscoder::failInvalid(qint64 offset)
 {
-    fail(offset, u"第%1个字节起的内容不是有效的%2文本"_s.arg(offset + 1).arg(encodingName(m_from)));
+    fail(offset, Error::Invalid);
 }
 
 bool TextTranscoder::feed(QByteArrayView chunk, QByteArray &out)
@@ -119,7 +118,7 @@ bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
     m_offset += used;
     if (used < data.size()) {
         if (last) {
-            fail(m_offset, u"文件结尾是不完整的%1字符（第%2个字节起）"_s.arg(encodingName(m_from)).arg(m_offset + 1));
+            fail(m_offset, Error::IncompleteAtEnd);
             return false;
         }
         m_carry = data.sliced(used).toByteArray();

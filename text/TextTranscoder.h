@@ -29,11 +29,19 @@ public:
     // After the last chunk: false when the input ends inside a character.
     bool finish(QByteArray &out);
 
-    bool hasError() const { return m_errorOffset >= 0; }
-    // Byte offset in the input of the first byte that could not be decoded; -1 when none.
+    enum class Error {
+        None,
+        UnknownEncoding, // nothing to convert from
+        Unsupported,     // this system has no converter for the encoding
+        Invalid,         // bytes that are not text in the encoding
+        IncompleteAtEnd, // the input ends inside a character
+    };
+    bool hasError() const { return m_error != Error::None; }
+    Error error() const { return m_error; }
+    // Byte offset in the input of the first byte that could not be decoded
+    // (0 for an encoding that cannot be converted at all); -1 when none.
     qint64 errorOffset() const { return m_errorOffset; }
-    // Why, in a sentence for the user (no file name).
-    QString errorString() const { return m_errorString; }
+    TextEncoding encoding() const { return m_from; }
 
     // Line breaks of the output so far, to add one after an input that lacks it.
     const LineBreakScanner &lineBreaks() const { return m_lines; }
@@ -48,7 +56,7 @@ private:
     qsizetype decode(QByteArrayView data, QByteArray &out);
     qsizetype decodeUtf16(QByteArrayView data, QByteArray &out);
     qsizetype decodeLegacy(QByteArrayView data, QByteArray &out);
-    void fail(qint64 offset, const QString &why);
+    void fail(qint64 offset, Error error);
     void failInvalid(qint64 offset);
 
     TextEncoding m_from;
@@ -58,6 +66,6 @@ private:
     qint64 m_offset = 0;  // input offset of the first byte not yet consumed
     bool m_atStart = true;
     qint64 m_errorOffset = -1;
-    QString m_errorString;
+    Error m_error = Error::None;
     LineBreakScanner m_lines;
 };

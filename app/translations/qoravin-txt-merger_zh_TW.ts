@@ -147,6 +147,124 @@
     </message>
 </context>
 <context>
+    <name>FileListModel</name>
+    <message>
+        <source>名称</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>FileListTexts</name>
+    <message>
+        <source>LF（Unix）</source>
+        <translation>LF（Unix）</translation>
+    </message>
+    <message>
+        <source>CRLF（Windows）</source>
+        <translation>CRLF（Windows）</translation>
+    </message>
+    <message>
+        <source>CR（旧式Mac）</source>
+        <translation>CR（舊式Mac）</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>无法识别</source>
+        <translation>無法識別</translation>
+    </message>
+    <message>
+        <source>%1（带BOM）</source>
+        <translation>%1（含BOM）</translation>
+    </message>
+    <message>
+        <source>编码：%1（手动指定）</source>
+        <translation>編碼：%1（手動指定）</translation>
+    </message>
+    <message>
+        <source>无法读取此文件，编码未知</source>
+        <translation>無法讀取此檔案，編碼未知</translation>
+    </message>
+    <message>
+        <source>编码：无法识别（可能不是文本文件）</source>
+        <translation>編碼：無法識別（可能不是文字檔）</translation>
+    </message>
+    <message>
+        <source>编码：可能是%1（文字太少，无法确定）</source>
+        <translation>編碼：可能是%1（文字太少，無法確定）</translation>
+    </message>
+    <message>
+        <source>编码：%1</source>
+        <translation>編碼：%1</translation>
+    </message>
+    <message>
+        <source>混合（以%1为主）</source>
+        <translation>混合（以%1為主）</translation>
+    </message>
+    <message>
+        <source>%1
+换行符：%2
+%3</source>
+        <translation>%1
+換行字元：%2
+%3</translation>
+    </message>
+    <message>
+        <source>结尾有换行</source>
+        <translation>結尾有換行</translation>
+    </message>
+    <message>
+        <source>结尾没有换行</source>
+        <translation>結尾沒有換行</translation>
+    </message>
+    <message>
+        <source>正在读取文件的大小和编码…</source>
+        <translation>正在讀取檔案的大小和編碼…</translation>
+    </message>
+    <message>
+        <source>此文件在列表中出现了 %1 次，合并时会重复写入</source>
+        <translation>此檔案在清單中出現了 %1 次，合併時會重複寫入</translation>
+    </message>
+    <message>
+        <source>读取中</source>
+        <translation>讀取中</translation>
+    </message>
+    <message>
+        <source>文件夹，不能合并</source>
+        <translation>資料夾，不能合併</translation>
+    </message>
+    <message>
+        <source>设备，不能合并</source>
+        <translation>裝置，不能合併</translation>
+    </message>
+    <message>
+        <source>管道，不能合并</source>
+        <translation>管道，不能合併</translation>
+    </message>
+    <message>
+        <source>套接字，不能合并</source>
+        <translation>通訊端，不能合併</translation>
+    </message>
+    <message>
+        <source>文件名乱码，不能合并</source>
+        <translation>檔名亂碼，不能合併</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>無法讀取</translation>
+    </message>
+</context>
+<context>
     <name>ListActions</name>
     <message>
         <source>撤销</source>
@@ -310,32 +428,6 @@
         <source>正在写入磁盘…</source>
         <translation>正在寫入磁碟…</translation>
     </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>無法寫入檔案</translation>
-    </message>
-    <message>
-        <source>无法转换为UTF-8的文件</source>
-        <translation>無法轉換為UTF-8的檔案</translation>
-    </message>
-    <message>
-        <source>无法读取文件</source>
-        <translation>無法讀取檔案</translation>
-    </message>
-    <message>
-        <source>文件合并失败，没有写入任何内容。
-
-%1：
-%2
-
-原因：%3</source>
-        <translation>檔案合併失敗，沒有寫入任何內容。
-
-%1：
-%2
-
-原因：%3</translation>
-    </message>
 </context>
 <context>
     <name>MoveCommand</name>
@@ -363,6 +455,147 @@
     <message>
         <source>按名称排序</source>
         <translation>依名稱排序</translation>
+    </message>
+</context>
+<context>
+    <name>UserTexts</name>
+    <message>
+        <source>文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），无法确定它指的是哪个文件；请先把文件改名</source>
+        <translation>檔名中有無法識別的字元（可能不是UTF-8編碼，例如從壓縮檔解出的GBK檔名），無法確定它指的是哪個檔案；請先將檔案重新命名</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是文件</source>
+        <translation>這是一個資料夾，不是檔案</translation>
+    </message>
+    <message>
+        <source>这是一个设备，不是普通文件</source>
+        <translation>這是一個裝置，不是一般檔案</translation>
+    </message>
+    <message>
+        <source>这是一个管道（FIFO），不是普通文件</source>
+        <translation>這是一個管道（FIFO），不是一般檔案</translation>
+    </message>
+    <message>
+        <source>这是一个套接字，不是普通文件</source>
+        <translation>這是一個通訊端，不是一般檔案</translation>
+    </message>
+    <message>
+        <source>这不是普通文件</source>
+        <translation>這不是一般檔案</translation>
+    </message>
+    <message>
+        <source>找不到该文件或其所在的文件夹</source>
+        <translation>找不到該檔案或其所在的資料夾</translation>
+    </message>
+    <message>
+        <source>路径中有一部分不是文件夹</source>
+        <translation>路徑中有一部分不是資料夾</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>沒有存取權限</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>磁碟空間不足</translation>
+    </message>
+    <message>
+        <source>超出了磁盘配额</source>
+        <translation>超出了磁碟配額</translation>
+    </message>
+    <message>
+        <source>文件太大，超出了允许的大小</source>
+        <translation>檔案太大，超出了允許的大小</translation>
+    </message>
+    <message>
+        <source>磁盘是只读的</source>
+        <translation>磁碟是唯讀的</translation>
+    </message>
+    <message>
+        <source>读写磁盘时出错</source>
+        <translation>讀寫磁碟時發生錯誤</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔名太長</translation>
+    </message>
+    <message>
+        <source>符号链接的层次太多</source>
+        <translation>符號連結的層數太多</translation>
+    </message>
+    <message>
+        <source>打开的文件太多</source>
+        <translation>開啟的檔案太多</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>記憶體不足</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>檔案正被其他程式使用</translation>
+    </message>
+    <message>
+        <source>系统提示：%1</source>
+        <translation>系統訊息：%1</translation>
+    </message>
+    <message>
+        <source>未知错误（%1）</source>
+        <translation>未知錯誤（%1）</translation>
+    </message>
+    <message>
+        <source>无法识别文件的编码，不能转换为UTF-8</source>
+        <translation>無法識別檔案的編碼，不能轉換為UTF-8</translation>
+    </message>
+    <message>
+        <source>此系统不能转换%1编码</source>
+        <translation>此系統不能轉換%1編碼</translation>
+    </message>
+    <message>
+        <source>第%1个字节起的内容不是有效的%2文本</source>
+        <translation>第%1個位元組起的內容不是有效的%2文字</translation>
+    </message>
+    <message>
+        <source>文件结尾是不完整的%1字符（第%2个字节起）</source>
+        <translation>檔案結尾是不完整的%1字元（第%2個位元組起）</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。請在檔案清單的右鍵選單「編碼」中為它指定編碼</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --utf8 可按原样合并</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。拿掉 --utf8 即可照原樣合併</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足：需要 %1，只有 %2 可用</source>
+        <translation>磁碟空間不足：需要 %1，只有 %2 可用</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>無法寫入檔案</translation>
+    </message>
+    <message>
+        <source>无法转换为UTF-8的文件</source>
+        <translation>無法轉換為UTF-8的檔案</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>無法讀取檔案</translation>
+    </message>
+    <message>
+        <source>文件合并失败，没有写入任何内容。
+
+%1：
+%2
+
+原因：%3</source>
+        <translation>檔案合併失敗，沒有寫入任何內容。
+
+%1：
+%2
+
+原因：%3</translation>
     </message>
 </context>
 </TS>

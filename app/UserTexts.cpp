@@ -1,0 +1,120 @@
+#include "app/UserTexts.h"
+
+#include "filelist/FileListTexts.h"
+#include "filelist/SizeFormat.h"
+
+#include <QDir>
+
+#include <cerrno>
+
+QString UserTexts::fileErrorReason(const FileIo::FileError &error)
+{
+    if (error.unusableName)
+        return tr("文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
+                  "无法确定它指的是哪个文件；请先把文件改名");
+    switch (error.kind) {
+    case FileIo::FileKind::Folder:
+        return tr("这是一个文件夹，不是文件");
+    case FileIo::FileKind::Device:
+        return tr("这是一个设备，不是普通文件");
+    case FileIo::FileKind::Fifo:
+        return tr("这是一个管道（FIFO），不是普通文件");
+    case FileIo::FileKind::Socket:
+        return tr("这是一个套接字，不是普通文件");
+    case FileIo::FileKind::Other:
+        return tr("这不是普通文件");
+    case FileIo::FileKind::Missing:
+    case FileIo::FileKind::Regular:
+        break;
+    }
+    switch (error.errnoCode()) {
+    case ENOENT:
+        return tr("找不到该文件或其所在的文件夹");
+    case ENOTDIR:
+        return tr("路径中有一部分不是文件夹");
+    case EISDIR:
+        return tr("这是一个文件夹，不是文件");
+    case EACCES:
+    case EPERM:
+        return tr("没有访问权限");
+    case ENOSPC:
+        return tr("磁盘空间不足");
+#ifdef EDQUOT
+    case EDQUOT:
+        return tr("超出了磁盘配额");
+#endif
+    case EFBIG:
+        return tr("文件太大，超出了允许的大小");
+    case EROFS:
+        return tr("磁盘是只读的");
+    case EIO:
+        return tr("读写磁盘时出错");
+    case ENAMETOOLONG:
+        return tr("文件名太长");
+    case ELOOP:
+        return tr("符号链接的层次太多");
+    case EMFILE:
+    case ENFILE:
+        return tr("打开的文件太多");
+    case ENOMEM:
+        return tr("内存不足");
+    case EBUSY:
+    case ETXTBSY:
+        return tr("文件正被其他程序使用");
+    }
+    if (!error.systemText.isEmpty())
+        return tr("系统提示：%1").arg(error.systemText);
+    return tr("未知错误（%1）").arg(error.code);
+}
+
+QString UserTexts::conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding)
+{
+    const QString name = FileListTexts::encodingName(encoding);
+    switch (error) {
+    case TextTranscoder::Error::UnknownEncoding:
+        return tr("无法识别文件的编码，不能转换为UTF-8");
+    case TextTranscoder::Error::Unsupported:
+        return tr("此系统不能转换%1编码").arg(name);
+    case TextTranscoder::Error::Invalid:
+        return tr("第%1个字节起的内容不是有效的%2文本").arg(offset + 1).arg(name);
+    case TextTranscoder::Error::IncompleteAtEnd:
+        return tr("文件结尾是不完整的%1字符（第%2个字节起）").arg(name).arg(offset + 1);
+    case TextTranscoder::Error::None:
+        break;
+    }
+    return QString();
+}
+
+QString UserTexts::failureReason(const MergeResult &result, Interface where)
+{
+    switch (result.problem) {
+    case MergeResult::Problem::File:
+        return fileErrorReason(result.fileError);
+    case MergeResult::Problem::UncertainEncoding: {
+        const QString name = FileListTexts::encodingName(result.encoding);
+        // Each interface names the way out it has.
+        if (where == Interface::Window)
+            return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码")
+                .arg(name);
+        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --utf8 可按原样合并").arg(name);
+    }
+    case MergeResult::Problem::Conversion:
+        return conversionReason(result.conversionError, result.errorOffset, result.encoding);
+    case MergeResult::Problem::NoRoom:
+        return tr("磁盘空间不足：需要 %1，只有 %2 可用")
+            .arg(formatByteCount(result.bytesNeeded, SizeStyle::Brief),
+                 formatByteCount(result.bytesAvailable, SizeStyle::Brief));
+    case MergeResult::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
+{
+    const QString what = result.failedOnOutput ? tr("无法写入文件")
+        : result.failedOnConversion()          ? tr("无法转换为UTF-8的文件")
+                                               : tr("无法读取文件");
+    return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
+        .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fileio/FileError.h"
+#include "merge/MergeEngine.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// What the program tells its user about a merge, in one place for the
+// window and the command line. The libraries below report facts (which file,
+// which call, which system error, which byte); the words are made here, and
+// each interface is advised only what it offers.
+class UserTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(UserTexts)
+
+public:
+    enum class Interface { Window, CommandLine };
+
+    // Why a file call failed: "找不到该文件或其所在的文件夹", "没有访问权限", …
+    static QString fileErrorReason(const FileIo::FileError &error);
+    // Why an input could not be converted, counting bytes from one as people do.
+    static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding);
+    // The reason part of a failed merge.
+    static QString failureReason(const MergeResult &result, Interface where);
+    // The whole message for a failed merge: what failed, which file, why.
+    static QString mergeFailure(const MergeResult &result, Interface where);
+};
