@@ -3,7 +3,7 @@
 # Debian changelog, so the version is written in one place (project()) and
 # checked against the one the changelog announces.
 #
-# Included by the root CMakeLists.txt, which calls txtmerge_read_releases().
+# Included by the root CMakeLists.txt, which calls txtmerge_release_files().
 # Also runs on its own, so the tests can feed it other changelogs:
 #   cmake -DCHANGELOG=file.md -DVERSION=x.y.z [-DOUT_DIR=dir] -P cmake/Releases.cmake
 # writes releases.xml and changelog.Debian into OUT_DIR.
@@ -31,9 +31,12 @@ function(_txtmerge_rfc5322_date out date)
   set(year "${CMAKE_MATCH_1}")
   set(month "${CMAKE_MATCH_2}")
   set(day "${CMAKE_MATCH_3}")
-  # Without leading zeros: the day is printed so, and they are not numbers to every reader.
+  # The day is printed without its leading zero, and math(EXPR) wants none.
   string(REGEX REPLACE "^0" "" month "${month}")
   string(REGEX REPLACE "^0" "" day "${day}")
+  if(month LESS 1 OR month GREATER 12 OR day LESS 1 OR day GREATER 31)
+    message(FATAL_ERROR "${date} is not a date")
+  endif()
   _txtmerge_days_from_civil(days ${year} ${month} ${day})
   math(EXPR weekday "(${days} % 7 + 10) % 7") # 1970-01-01 was a Thursday
   list(GET _txtmerge_weekdays ${weekday} weekday_name)

@@ -30,12 +30,12 @@ apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
 dpkg -L "$name" >"$work/files"
 
 echo "== the installed program"
-[ "$(command -v qoravin-txt-merger)" = /usr/bin/qoravin-txt-merger ] || fail "qoravin-txt-merger is not /usr/bin's"
-shown_version=$(qoravin-txt-merger --version)
+app=/usr/bin/qoravin-txt-merger
+shown_version=$("$app" --version)
 [ "$shown_version" = "qoravin-txt-merger $version" ] || fail "--version says '$shown_version', the package $version"
 grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
   fail "the metainfo has no release $version"
-zcat "$(man -w qoravin-txt-merger)" | head -n1 | grep -qF "\"qoravin-txt-merger $version\"" ||
+zcat /usr/share/man/man1/qoravin-txt-merger.1.gz | sed -n 1p | grep -qF "\"qoravin-txt-merger $version\"" ||
   fail "the manual page is not that of $version"
 for f in copyright changelog.gz THIRD-PARTY-NOTICES.gz; do
   [ -f "/usr/share/doc/$name/$f" ] || fail "no /usr/share/doc/$name/$f"
@@ -43,16 +43,17 @@ done
 desktop-file-validate /usr/share/applications/$id.desktop
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml
 
-# Started as the desktop entry starts it, with two files in the list.
+# Started as the desktop entry starts it, with two files in the list (by its
+# full path: a copy installed by hand in /usr/local may come first in PATH).
 printf '第一章\n' >"$work/第1章.txt"
 printf '第二章\n' >"$work/第2章.txt"
 shot=$PWD/build-deb/screenshot.png
 mkdir -p "$(dirname "$shot")"
-xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -s "$shot" "$work/第1章.txt" "$work/第2章.txt" <<'SCRIPT'
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -s "$app" "$shot" "$work/第1章.txt" "$work/第2章.txt" <<'SCRIPT'
 set -euo pipefail
-shot=$1
-shift
-env -u QT_QPA_PLATFORM qoravin-txt-merger "$@" &
+app=$1 shot=$2
+shift 2
+env -u QT_QPA_PLATFORM "$app" "$@" &
 pid=$!
 shown=""
 for _ in $(seq 30); do

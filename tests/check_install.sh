@@ -33,7 +33,7 @@ done
 
 # The manual page must format without a single warning from man or groff.
 page="$stage/usr/share/man/man1/qoravin-txt-merger.1.gz"
-zcat "$page" | head -n1 | grep -qF "\"qoravin-txt-merger $version\"" ||
+zcat "$page" | sed -n 1p | grep -qF "\"qoravin-txt-merger $version\"" ||
   { echo "the manual page does not name version $version"; exit 1; }
 warnings=$( { man --warnings -E UTF-8 -l "$page" > /dev/null; } 2>&1; zcat "$page" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || { echo "manual page warnings:"; echo "$warnings"; exit 1; }
