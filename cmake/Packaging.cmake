@@ -9,6 +9,7 @@ set(TXTMERGE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/qoravin-txt-merger")
 # The copyright file holds LICENSE itself: its copyright line and its text, in
 # the machine-readable format (a "." stands for an empty line).
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
 string(REGEX MATCH "\nCopyright \\(c\\) ([^\n]+)\n" _ "${license}")
 set(TXTMERGE_COPYRIGHT "${CMAKE_MATCH_1}")
 string(FIND "${license}" "Permission is hereby granted" start)
