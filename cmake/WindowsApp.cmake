@@ -50,6 +50,17 @@ function(txtmerge_static_plugins dir)
 endfunction()
 txtmerge_static_plugins("${PROJECT_SOURCE_DIR}")
 
+# The licence and the third-party notices go beside the program, in the zip and
+# the installer, as Windows reads text: UTF-8 with a byte-order mark, CRLF.
+set(windows_docs "${CMAKE_BINARY_DIR}/generated/windows")
+string(ASCII 239 187 191 utf8_bom)
+foreach(doc LICENSE THIRD-PARTY-NOTICES)
+  file(READ "${PROJECT_SOURCE_DIR}/${doc}" text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${windows_docs}/${doc}.txt" "${utf8_bom}${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${doc}")
+endforeach()
+
 find_program(TXTMERGE_MAKENSIS makensis)
 set(TXTMERGE_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH "Where package-win64 puts the zip and the installer")
 set(package_name "qoravin-txt-merger-${PROJECT_VERSION}-win64")
@@ -61,12 +72,14 @@ add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}" "${TXTMERGE_DIST_DIR}"
   COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.exe" "$<TARGET_FILE:qoravin-txt-merger>"
+  COMMAND ${CMAKE_COMMAND} -E copy "${windows_docs}/LICENSE.txt" "${windows_docs}/THIRD-PARTY-NOTICES.txt" "${stage}"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
   COMMAND "${TXTMERGE_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
           "-DEXE=${stage}/qoravin-txt-merger.exe" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
-          "-DOUTFILE=${setup}" "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
+          "-DOUTFILE=${setup}" "-DLICENSE=${stage}/LICENSE.txt" "-DNOTICES=${stage}/THIRD-PARTY-NOTICES.txt"
+          "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
   DEPENDS qoravin-txt-merger
   COMMENT "Packaging ${zip} and ${setup}"
   VERBATIM)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, as a user would meet it: a silent
-# install (/S) into a fresh prefix puts the program, its Start-menu entry and
-# its uninstall entry in place; the installed program starts and shows its
-# window (on a virtual display); the silent uninstaller removes all three.
+# install (/S) into a fresh prefix puts the program with its licence and
+# notices, its Start-menu entry and its uninstall entry in place; the
+# installed program starts and shows its window (on a virtual display); the
+# silent uninstaller removes all of it.
 # The window, with the files given after the installer, is saved as a PNG.
 #   check-windows-installer.sh PREFIX SETUP.exe SCREENSHOT.png [FILE...]
 set -euo pipefail
@@ -31,6 +32,9 @@ link="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QoravinTxt
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QoravinTxtMerger'
 [ -f "$exe" ] || fail "no program at $exe"
 [ -f "$inst/uninstall.exe" ] || fail "no uninstaller in $inst"
+for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  [ -f "$inst/$doc" ] || fail "no $doc beside the program"
+done
 [ -f "$link" ] || fail "no Start-menu entry at $link"
 w wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 echo "installed: $exe"

@@ -5,6 +5,9 @@
 #   setup-deps.sh --fuzz     also clang and its libFuzzer runtime, for fuzz/
 #   setup-deps.sh --windows  also what the Windows x64 build needs on Linux: the
 #                            MinGW-w64 compiler, Wine for its tests, NSIS and zip
+#   setup-deps.sh --deb      also what builds and checks the Debian package:
+#                            dpkg-dev and file (dpkg-shlibdeps), lintian
+# Flags combine: setup-deps.sh --deb --windows.
 set -euo pipefail
 
 packages=(
@@ -17,16 +20,23 @@ packages=(
   desktop-file-utils appstream
   man-db groff-base
 )
-if [ "${1:-}" = --fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
-if [ "${1:-}" = --windows ]; then
-  packages+=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64
-    nsis zip unzip xz-utils
-  )
-fi
+for flag in "$@"; do
+  case $flag in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --windows)
+      packages+=(
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        wine wine64
+        nsis zip unzip xz-utils
+      )
+      ;;
+    --deb) packages+=(dpkg-dev file lintian) ;;
+    *)
+      echo "setup-deps.sh: unknown flag $flag (--fuzz, --windows, --deb)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 ; Per-user installer for the Windows program: no administrator rights, a
 ; Start-menu entry, an entry under installed programs, and an uninstaller.
-; Silent with /S (install and uninstall). makensis -INPUTCHARSET UTF8 with
-; -DVERSION=… -DEXE=<path of the program> -DICON=<.ico> -DOUTFILE=<setup.exe>.
+; The licence page shows LICENSE; the licence and the third-party notices are
+; installed beside the program. Silent with /S (install and uninstall).
+; makensis -INPUTCHARSET UTF8 with -DVERSION=… -DEXE=<path of the program>
+; -DICON=<.ico> -DOUTFILE=<setup.exe> -DLICENSE=<LICENSE.txt> -DNOTICES=<THIRD-PARTY-NOTICES.txt>.
 ; A 64-bit installer: the program is 64-bit, and Wine in CI runs only 64-bit programs.
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -25,6 +27,7 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\qoravin-txt-merger.exe"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -36,6 +39,8 @@ Section
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "/oname=qoravin-txt-merger.exe" "${EXE}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
+  File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APPNAME}.lnk" "$INSTDIR\qoravin-txt-merger.exe"
   WriteRegStr HKCU "${UNINSTKEY}" "DisplayName" "${APPNAME}"
@@ -52,6 +57,8 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${APPNAME}.lnk"
   Delete "$INSTDIR\qoravin-txt-merger.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTKEY}"
