@@ -1,9 +1,9 @@
-#include "app/EncodingMenu.h"
+#include "EncodingMenu.h"
 
-#include "app/FileListView.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileListTexts.h"
-#include "text/Encodings.h"
+#include "Encodings.h"
+#include "FileListModel.h"
+#include "FileListTexts.h"
+#include "FileListView.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
-#include "app/UserTexts.h"
+#include "UserTexts.h"
 
-#include "filelist/FileListTexts.h"
-#include "filelist/SizeFormat.h"
+#include "FileListTexts.h"
+#include "SizeFormat.h"
 
 #include <QDir>
 

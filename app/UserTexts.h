@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fileio/FileError.h"
-#include "merge/MergeEngine.h"
+#include "FileError.h"
+#include "MergeEngine.h"
 
 #include <QCoreApplication>
 #include <QString>

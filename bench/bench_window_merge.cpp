@@ -9,7 +9,7 @@
 // are removed and the disk synced; the inputs are read through once first.
 // Run it on a display (xvfb-run for none); the outputs are removed at the end.
 
-#include "app/MainWindow.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,13 +36,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double CatMs(const QStringList &inputs, const QString &out)
+double timeCat(const QStringList &inputs, const QString &out)
 {
     QElapsedTimer clock;
     clock.start();
@@ -72,7 +72,7 @@ double CatMs(const QStringList &inputs, const QString &out)
 }
 
 // Clicks 开始合并, saves as out, and waits for the message; -1 unless it says success.
-double WindowMs(MainWindow &window, const QString &out)
+double timeWindow(MainWindow &window, const QString &out)
 {
     QElapsedTimer clock;
     QString message;
@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
         for (int side = 0; side < 2; ++side) {
             const bool viaWindow = (side == 0) == (r % 2 == 0);
             const QString out = fresh();
-            const double ms = viaWindow ? WindowMs(window, out) : CatMs(inputs, out);
+            const double ms = viaWindow ? timeWindow(window, out) : timeCat(inputs, out);
             if (ms < 0) {
                 std::fprintf(stderr, "%s run failed\n", viaWindow ? "window" : "cat");
                 return 1;
@@ -162,10 +162,10 @@ int main(int argc, char *argv[])
     }
     for (const QString &o : std::as_const(outputs))
         QFile::remove(o);
-    std::printf("window %.0f ms, cat + fsync %.0f ms (medians of %d); ratio per pair:", Median(windowMs),
-                Median(catMs), rounds);
+    std::printf("window %.0f ms, cat + fsync %.0f ms (medians of %d); ratio per pair:", median(windowMs),
+                median(catMs), rounds);
     for (double x : ratios)
         std::printf(" %.2f", x);
-    std::printf("; median %.2f\n", Median(ratios));
+    std::printf("; median %.2f\n", median(ratios));
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "filelist/FileFacts.h"
+#include "FileFacts.h"
 
-#include "fileio/FileIo.h"
-#include "filelist/FileListTexts.h"
-#include "filelist/SizeFormat.h"
+#include "FileIo.h"
+#include "FileListTexts.h"
+#include "SizeFormat.h"
 
 FileFacts readFileFacts(const QString &path)
 {
@@ -14,7 +14,7 @@ FileFacts readFileFacts(const QString &path)
         return facts;
     }
     facts.size = file.size();
-    facts.text = DetectTextProperties(
+    facts.text = detectTextProperties(
         facts.size, [&file](qint64 offset, char *data, qint64 maxSize) { return file.readAt(offset, data, maxSize); });
     return facts;
 }

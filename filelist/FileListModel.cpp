@@ -1,7 +1,7 @@
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
 
-#include "filelist/FileListTexts.h"
-#include "filelist/NaturalSort.h"
+#include "FileListTexts.h"
+#include "NaturalSort.h"
 
 #include <QBrush>
 #include <QDataStream>
@@ -453,7 +453,7 @@ std::vector<int> FileListModel::orderByName() const
     names.reserve(m_entries.size());
     for (const FileEntry &entry : m_entries)
         names.append(entry.name);
-    std::vector<int> order = NaturalOrder(names);
+    std::vector<int> order = naturalOrder(names);
     if (std::is_sorted(order.begin(), order.end()))
         return {};
     return order;

@@ -1,6 +1,6 @@
-#include "filelist/FileListTexts.h"
+#include "FileListTexts.h"
 
-#include "filelist/SizeFormat.h"
+#include "SizeFormat.h"
 
 using namespace Qt::StringLiterals;
 

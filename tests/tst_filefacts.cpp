@@ -1,10 +1,10 @@
-#include "filelist/FileEntry.h"
-#include "filelist/FileFacts.h"
-#include "filelist/FileListTexts.h"
-#include "filelist/SizeFormat.h"
-#include "tests/FileFixtures.h"
-#include "tests/TestSupport.h"
-#include "text/TextEncoding.h"
+#include "FileEntry.h"
+#include "FileFacts.h"
+#include "FileFixtures.h"
+#include "FileListTexts.h"
+#include "SizeFormat.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,7 +107,7 @@ void TestFileFacts::readFileFacts()
     const FileFacts facts = ::readFileFacts(path);
     const TextProperties &text = facts.text;
     QCOMPARE(facts.size, expected);
-    const TextProperties byPath = DetectTextProperties(path);
+    const TextProperties byPath = detectTextProperties(path);
     QCOMPARE(text.readable, expected >= 0);
     QCOMPARE(text.readable, byPath.readable);
     QCOMPARE(int(text.encoding), int(byPath.encoding));
@@ -204,7 +204,7 @@ void TestFileFacts::toolTip_namesEverything()
     QFETCH(TextEncoding, chosen);
     QFETCH(QString, expected);
     // No content stands for a file that could not be read.
-    const TextProperties p = content.isNull() ? TextProperties() : DetectTextProperties(content, {}, content.size());
+    const TextProperties p = content.isNull() ? TextProperties() : detectTextProperties(content, {}, content.size());
     QCOMPARE(FileListTexts::toolTip(p, chosen), expected);
 }
 

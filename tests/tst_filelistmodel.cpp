@@ -1,9 +1,9 @@
-#include "filelist/FileListModel.h"
-#include "filelist/FileListTexts.h"
-#include "filelist/FileFacts.h"
-#include "filelist/SizeFormat.h"
-#include "text/TextEncoding.h"
-#include "tests/TestSupport.h"
+#include "FileFacts.h"
+#include "FileListModel.h"
+#include "FileListTexts.h"
+#include "SizeFormat.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

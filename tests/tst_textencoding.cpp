@@ -1,7 +1,7 @@
-#include "text/TextEncoding.h"
+#include "TextEncoding.h"
 
-#include "tests/SampleTexts.h"
-#include "tests/TestSupport.h"
+#include "SampleTexts.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +180,7 @@ void TestTextEncoding::detect()
     QCOMPARE(f.write(content), content.size());
     f.close();
 
-    const TextProperties p = DetectTextProperties(path);
+    const TextProperties p = detectTextProperties(path);
     QVERIFY(p.readable);
     QVERIFY2(p.encoding == encoding, qPrintable(encodingName(p.encoding)));
     QCOMPARE(p.uncertain, uncertain);
@@ -198,7 +198,7 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     QVERIFY(!fifo.isEmpty());
     paths.append(fifo);
     for (const QString &path : paths) {
-        const TextProperties p = DetectTextProperties(path);
+        const TextProperties p = detectTextProperties(path);
         QVERIFY2(!p.readable, qPrintable(path));
         QCOMPARE(p.encoding, TextEncoding::Unknown);
     }
@@ -206,10 +206,10 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
 
 void TestTextEncoding::encodedLineBreak_followsEncoding()
 {
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Gb18030), QByteArray("\r\n"));
-    QVERIFY(EncodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());
+    QCOMPARE(encodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
+    QCOMPARE(encodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
+    QCOMPARE(encodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Gb18030), QByteArray("\r\n"));
+    QVERIFY(encodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTextEncoding)

@@ -1,6 +1,6 @@
-#include "app/AppTranslations.h"
-#include "app/MainWindow.h"
-#include "app/UserTexts.h"
+#include "AppTranslations.h"
+#include "MainWindow.h"
+#include "UserTexts.h"
 
 #include <QApplication>
 #include <QPushButton>
