@@ -7,12 +7,12 @@
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
 
 #include "BenchSupport.h"
+#include "EncodingDetection.h"
 #include "FileFacts.h"
 #include "FileListModel.h"
 #include "MergeEngine.h"
 #include "PathRules.h"
 #include "SampleTexts.h"
-#include "TextEncoding.h"
 #include "TextTranscoder.h"
 #include "UserTexts.h"
 

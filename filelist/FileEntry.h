@@ -1,7 +1,7 @@
 #pragma once
 
+#include "EncodingDetection.h"
 #include "FileFacts.h"
-#include "TextEncoding.h"
 
 #include <QLocale>
 #include <QString>

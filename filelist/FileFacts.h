@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextEncoding.h"
+#include "EncodingDetection.h"
 
 #include <QLocale>
 #include <QString>

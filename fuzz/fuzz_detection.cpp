@@ -1,7 +1,7 @@
 // Any legacy verdict, certain or a guess, decodes the bytes it was given
 // through the transcoder the merge uses.
+#include "EncodingDetection.h"
 #include "FuzzSupport.h"
-#include "TextEncoding.h"
 #include "TextTranscoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,8 +1,8 @@
 #include "MergeEngine.h"
 
+#include "EncodingDetection.h"
 #include "FileIo.h"
 #include "LegacyDecoder.h"
-#include "TextEncoding.h"
 #include "TextTranscoder.h"
 
 #include <QByteArray>

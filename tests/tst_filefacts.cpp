@@ -1,10 +1,10 @@
+#include "EncodingDetection.h"
 #include "FileEntry.h"
 #include "FileFacts.h"
 #include "FileFixtures.h"
 #include "FileListTexts.h"
 #include "SizeFormat.h"
 #include "TestSupport.h"
-#include "TextEncoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>

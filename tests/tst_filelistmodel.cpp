@@ -1,9 +1,9 @@
+#include "EncodingDetection.h"
 #include "FileFacts.h"
 #include "FileListModel.h"
 #include "FileListTexts.h"
 #include "SizeFormat.h"
 #include "TestSupport.h"
-#include "TextEncoding.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "EncodingDetection.h"
 
 #include "TextTranscoder.h"
 

@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "EncodingDetection.h"
 
 #include "SampleTexts.h"
 #include "TestSupport.h"
@@ -44,7 +44,7 @@ QByteArray padTo(QByteArray body, qsizetype at, QByteArrayView lineBreak)
 
 } // namespace
 
-class TestTextEncoding : public QObject
+class TestEncodingDetection : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private slots:
     void encodedLineBreak_followsEncoding();
 };
 
-void TestTextEncoding::detect_data()
+void TestEncodingDetection::detect_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<TextEncoding>("encoding");
@@ -161,7 +161,7 @@ void TestTextEncoding::detect_data()
             << QByteArray("\x01\0\x02\0\x03\0", 6) << E::Unknown << L::None << false << false;
 }
 
-void TestTextEncoding::detect()
+void TestEncodingDetection::detect()
 {
     QFETCH(QByteArray, content);
     QFETCH(TextEncoding, encoding);
@@ -188,7 +188,7 @@ void TestTextEncoding::detect()
     QCOMPARE(p.endsWithLineBreak, endsWithBreak);
 }
 
-void TestTextEncoding::unreadable_isUnknownNotFatal()
+void TestEncodingDetection::unreadable_isUnknownNotFatal()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
@@ -204,7 +204,7 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     }
 }
 
-void TestTextEncoding::encodedLineBreak_followsEncoding()
+void TestEncodingDetection::encodedLineBreak_followsEncoding()
 {
     QCOMPARE(encodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
     QCOMPARE(encodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
@@ -212,5 +212,5 @@ void TestTextEncoding::encodedLineBreak_followsEncoding()
     QVERIFY(encodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestTextEncoding)
-#include "tst_textencoding.moc"
+QTEST_GUILESS_MAIN(TestEncodingDetection)
+#include "tst_encodingdetection.moc"
