@@ -63,6 +63,12 @@ QString ReasonText(const FileIo::FileError &error)
     if (error.unusableName)
         return u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
                u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    if (error.readOnly)
+        return u"目标文件是只读的"_s;
+    if (!error.missingRoot.isEmpty()) {
+        return error.missingRoot.startsWith(u"\\\\"_s) ? u"找不到网络位置 %1"_s.arg(error.missingRoot)
+                                                       : u"找不到驱动器 %1"_s.arg(error.missingRoot);
+    }
     switch (error.kind) {
     case FileIo::FileKind::Folder:
         return u"这是一个文件夹，不是文件"_s;
