@@ -48,6 +48,17 @@ Section
   WriteRegDWORD HKCU "${UNINSTKEY}" "NoRepair" 1
 SectionEnd
 
+; The console twin beside the program: typed as qoravin-txt-merger in cmd or
+; PowerShell, it is the one that runs (.com before .exe).
+Section "-Console"
+  SetOutPath "$INSTDIR"
+  File "/oname=qoravin-txt-merger.com" "${COM}"
+SectionEnd
+
+Section "-un.Console"
+  Delete "$INSTDIR\qoravin-txt-merger.com"
+SectionEnd
+
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${APPNAME}.lnk"
