@@ -19,6 +19,11 @@ set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/windows/app.rc" APPEND PROPER
 target_sources(qoravin-txt-merger-console PRIVATE "${CMAKE_BINARY_DIR}/generated/windows/app.rc")
 qt_import_plugins(qoravin-txt-merger-console INCLUDE Qt6::QWindowsVistaStylePlugin)
 
+# The installer's hand on the user's PATH (app/windows/PathEntry.cpp): a
+# desktop program without Qt, so that nothing flashes while it runs.
+add_executable(qoravin-path-entry WIN32 "${PROJECT_SOURCE_DIR}/app/windows/PathEntry.cpp")
+target_link_libraries(qoravin-path-entry PRIVATE txtmerge_options shell32)
+
 # The Windows look (the native style), and Qt's own dialog texts in Chinese,
 # Simplified and Traditional: a static Qt has no folder of translations to load
 # them from at run time. The Windows Qt brings the Simplified file; the host's
@@ -74,8 +79,9 @@ add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
   COMMAND "${TXTMERGE_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
-          "-DEXE=${stage}/qoravin-txt-merger.exe" "-DCOM=${stage}/qoravin-txt-merger.com" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
+          "-DEXE=${stage}/qoravin-txt-merger.exe" "-DCOM=${stage}/qoravin-txt-merger.com"
+          "-DPATHENTRY=$<TARGET_FILE:qoravin-path-entry>" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
           "-DOUTFILE=${setup}" "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
-  DEPENDS qoravin-txt-merger qoravin-txt-merger-console
+  DEPENDS qoravin-txt-merger qoravin-txt-merger-console qoravin-path-entry
   COMMENT "Packaging ${zip} and ${setup}"
   VERBATIM)
