@@ -1,4 +1,4 @@
-#include "app/ConsoleOutput.h"
+#include "ConsoleOutput.h"
 
 #include <io.h>
 

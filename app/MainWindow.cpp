@@ -1,17 +1,17 @@
-#include "app/MainWindow.h"
+#include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "app/AccessibleNames.h"
-#include "app/AppFonts.h"
-#include "app/BuildSettings.h"
-#include "app/ExternalLinks.h"
-#include "app/FolderAdder.h"
-#include "app/FileListView.h"
-#include "app/JpegImage.h"
-#include "app/ListActions.h"
-#include "app/MergeWithProgress.h"
-#include "filelist/FileListModel.h"
-#include "filelist/PathRules.h"
+#include "AccessibleNames.h"
+#include "AppFonts.h"
+#include "BuildSettings.h"
+#include "ExternalLinks.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "FolderAdder.h"
+#include "JpegImage.h"
+#include "ListActions.h"
+#include "MergeWithProgress.h"
+#include "PathRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,7 +311,7 @@ void MainWindow::mergeFiles()
     if (m_listActions->insertHeadingsAction()->isChecked()) {
         // The names as shown: the user may have edited them for this purpose.
         for (const FileEntry &entry : m_files->entries())
-            options.headings.append(MergeHeading(entry.name));
+            options.headings.append(mergeHeading(entry.name));
     }
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
@@ -327,7 +327,7 @@ void MainWindow::mergeFiles()
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_listActions->appendPaths(urls.size(), [urls](qsizetype i) { return DroppedTextFile(urls.at(i)); });
+    m_listActions->appendPaths(urls.size(), [urls](qsizetype i) { return droppedTextFile(urls.at(i)); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fileio/FileIo.h"
-#include "filelist/FileEntry.h"
-#include "filelist/FileFacts.h"
-#include "filelist/FileFactsReader.h"
-#include "filelist/PathRules.h"
+#include "FileEntry.h"
+#include "FileFacts.h"
+#include "FileFactsReader.h"
+#include "FileIo.h"
+#include "PathRules.h"
 
 #include <QFile>
 #include <QList>
@@ -36,7 +36,7 @@ inline QList<FileEntry> sizesOnly(const QStringList &paths)
     for (const QString &p : paths) {
         FileIo::InputFile file;
         FileIo::FileError error;
-        entries.append({FileNamePart(p), p, file.open(p, &error) ? file.size() : FileEntry::Unmeasurable});
+        entries.append({fileNamePart(p), p, file.open(p, &error) ? file.size() : FileEntry::Unmeasurable});
     }
     return entries;
 }

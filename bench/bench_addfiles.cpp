@@ -4,10 +4,10 @@
 //
 //   bench_addfiles [count]     (default 100000)
 
-#include "bench/BenchSupport.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileFacts.h"
-#include "filelist/PathRules.h"
+#include "BenchSupport.h"
+#include "FileFacts.h"
+#include "FileListModel.h"
+#include "PathRules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "fileio/BackendSupport.h"
+#include "BackendSupport.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

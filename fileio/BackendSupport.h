@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileIo.h"
+#include "FileIo.h"
 
 // What the back ends share; not for callers of FileIo.
 namespace FileIo {

@@ -1,4 +1,4 @@
-#include "fileio/FileError.h"
+#include "FileError.h"
 
 #include <cerrno>
 

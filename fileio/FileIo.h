@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileError.h"
+#include "FileError.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileIo.h"
+#include "FileIo.h"
 
 class QFileDevice;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/FileFacts.h"
-#include "text/TextEncoding.h"
+#include "FileFacts.h"
+#include "TextEncoding.h"
 
 #include <QLocale>
 #include <QString>

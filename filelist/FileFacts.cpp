@@ -1,6 +1,6 @@
-#include "filelist/FileFacts.h"
+#include "FileFacts.h"
 
-#include "fileio/FileIo.h"
+#include "FileIo.h"
 
 FileFacts readFileFacts(const QString &path)
 {
@@ -12,7 +12,7 @@ FileFacts readFileFacts(const QString &path)
         return facts;
     }
     facts.size = file.size();
-    facts.text = DetectTextProperties(
+    facts.text = detectTextProperties(
         facts.size, [&file](qint64 offset, char *data, qint64 maxSize) { return file.readAt(offset, data, maxSize); });
     return facts;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/SizeFormat.h"
-#include "text/TextEncoding.h"
+#include "SizeFormat.h"
+#include "TextEncoding.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/FileFacts.h"
+#include "FileFacts.h"
 
 #include <QList>
 #include <QMutex>

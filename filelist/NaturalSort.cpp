@@ -1,4 +1,4 @@
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
 #include <algorithm>
 #include <numeric>
@@ -44,13 +44,13 @@ int NaturalComparator::compare(const QString &a, const QString &b) const
     return compareKeys(sortKey(a), sortKey(b));
 }
 
-int NaturalCompare(const QString &a, const QString &b)
+int naturalCompare(const QString &a, const QString &b)
 {
     static const NaturalComparator comparator;
     return comparator.compare(a, b);
 }
 
-std::vector<int> NaturalOrder(const QStringList &names)
+std::vector<int> naturalOrder(const QStringList &names)
 {
     QStringList keys;
     keys.reserve(names.size());

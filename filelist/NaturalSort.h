@@ -26,7 +26,7 @@ private:
     QCollator m_collator;
 };
 
-int NaturalCompare(const QString &a, const QString &b);
+int naturalCompare(const QString &a, const QString &b);
 
 // The indices of names in that order; equal names keep theirs.
-std::vector<int> NaturalOrder(const QStringList &names);
+std::vector<int> naturalOrder(const QStringList &names);

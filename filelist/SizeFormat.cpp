@@ -1,4 +1,4 @@
-#include "filelist/SizeFormat.h"
+#include "SizeFormat.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

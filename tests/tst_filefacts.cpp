@@ -1,8 +1,8 @@
-#include "filelist/FileEntry.h"
-#include "filelist/FileFacts.h"
-#include "filelist/SizeFormat.h"
-#include "tests/FileFixtures.h"
-#include "text/TextEncoding.h"
+#include "FileEntry.h"
+#include "FileFacts.h"
+#include "FileFixtures.h"
+#include "SizeFormat.h"
+#include "TextEncoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,7 +101,7 @@ void TestFileFacts::readFileFacts()
     const FileFacts facts = ::readFileFacts(path);
     const TextProperties &text = facts.text;
     QCOMPARE(facts.size, expected);
-    const TextProperties byPath = DetectTextProperties(path);
+    const TextProperties byPath = detectTextProperties(path);
     QCOMPARE(text.readable, expected >= 0);
     QCOMPARE(text.readable, byPath.readable);
     QCOMPARE(int(text.encoding), int(byPath.encoding));

@@ -1,8 +1,8 @@
-#include "filelist/FileListModel.h"
-#include "filelist/FileFacts.h"
-#include "filelist/SizeFormat.h"
-#include "text/TextEncoding.h"
-#include "tests/TestSupport.h"
+#include "FileFacts.h"
+#include "FileListModel.h"
+#include "SizeFormat.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "fileio/FileIo.h"
-#include "tests/FileFixtures.h"
+#include "FileFixtures.h"
+#include "FileIo.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ int sign(int value)
 QStringList ordered(const QStringList &names)
 {
     QStringList out;
-    for (const int i : NaturalOrder(names))
+    for (const int i : naturalOrder(names))
         out.append(names.at(i));
     return out;
 }
@@ -64,13 +64,13 @@ void TestNaturalSort::compare_isStrictWeakOrder()
         u"chapter 10"_s, u""_s,  u"a.txt"_s, u"a１b"_s, u"a2b"_s,
     };
     for (const QString &a : names) {
-        QCOMPARE(NaturalCompare(a, a), 0);
+        QCOMPARE(naturalCompare(a, a), 0);
         for (const QString &b : names) {
-            const int ab = sign(NaturalCompare(a, b));
-            QVERIFY2(ab == -sign(NaturalCompare(b, a)), qPrintable(a + u" / "_s + b));
+            const int ab = sign(naturalCompare(a, b));
+            QVERIFY2(ab == -sign(naturalCompare(b, a)), qPrintable(a + u" / "_s + b));
             for (const QString &c : names) {
-                const int bc = sign(NaturalCompare(b, c));
-                const int ac = sign(NaturalCompare(a, c));
+                const int bc = sign(naturalCompare(b, c));
+                const int ac = sign(naturalCompare(a, c));
                 // Less is transitive, and so is being equal.
                 if (ab < 0 && bc < 0)
                     QVERIFY2(ac < 0, qPrintable(a + u" < "_s + b + u" < "_s + c));

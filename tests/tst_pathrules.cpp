@@ -1,4 +1,4 @@
-#include "filelist/PathRules.h"
+#include "PathRules.h"
 
 #include <QDir>
 #include <QTest>
@@ -57,9 +57,9 @@ void TestPathRules::fileNamePart()
     QFETCH(QString, name);
     QFETCH(QString, extension);
     QFETCH(bool, droppable);
-    QCOMPARE(FileNamePart(path), name);
-    QCOMPARE(FileExtension(path), extension);
-    QCOMPARE(IsDroppableTextFile(path), droppable);
+    QCOMPARE(fileNamePart(path), name);
+    QCOMPARE(fileExtension(path), extension);
+    QCOMPARE(isDroppableTextFile(path), droppable);
 }
 
 // A drop's paths in drop order, as the window takes them.
@@ -67,7 +67,7 @@ static QStringList droppedTextFiles(const QList<QUrl> &urls)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
-        const QString path = DroppedTextFile(url);
+        const QString path = droppedTextFile(url);
         if (!path.isEmpty())
             paths.append(path);
     }

@@ -2,8 +2,8 @@
 // copy. What Qt has no word for (the kind of an opened file, a rename that
 // replaces, a flush to the disk, the error's code) comes from SystemCalls:
 // windows/, or posix/ where this is built on Linux to try it.
-#include "fileio/BackendSupport.h"
-#include "fileio/SystemCalls.h"
+#include "BackendSupport.h"
+#include "SystemCalls.h"
 
 #include <QFile>
 #include <QFileInfo>

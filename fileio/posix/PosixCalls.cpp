@@ -1,9 +1,9 @@
 // The POSIX side of the system calls: for the POSIX back end, and for the
 // generic one where it is built on Linux to try the code Windows runs.
-#include "fileio/posix/PosixCalls.h"
+#include "posix/PosixCalls.h"
 
-#include "fileio/BackendSupport.h"
-#include "fileio/SystemCalls.h"
+#include "BackendSupport.h"
+#include "SystemCalls.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // The POSIX back end: straight to the kernel, which on Linux can also copy
 // between files and start writeback early.
-#include "fileio/BackendSupport.h"
-#include "fileio/SystemCalls.h"
-#include "fileio/posix/PosixCalls.h"
+#include "BackendSupport.h"
+#include "SystemCalls.h"
+#include "posix/PosixCalls.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Windows' side of the system calls, for the generic back end: what Qt has
 // no word for, and the error codes, made as precise as POSIX's where the
 // disk can tell more than Windows says.
-#include "fileio/BackendSupport.h"
-#include "fileio/SystemCalls.h"
+#include "BackendSupport.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 #include <QFileDevice>
