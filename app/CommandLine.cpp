@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ConsoleOutput.h"
 #include "MergeEngine.h"
 #include "NaturalSort.h"
 #include "PathRules.h"
@@ -11,15 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -44,16 +38,9 @@ const QStringList MergeOnlyNames = {OutputName, Utf8Name, NewlineName, HeadingsN
 std::atomic<bool> g_interrupted { false };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onInterrupt(int)
-{
-    g_interrupted.store(true, std::memory_order_relaxed);
-}
-
 void printError(const QString &text)
 {
-    const QByteArray bytes = (text + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    ConsoleOutput::write(stderr, text + u'\n');
 }
 
 int wrongArguments(const QString &text)
@@ -61,15 +48,6 @@ int wrongArguments(const QString &text)
     printError(QCoreApplication::translate("CommandLine", "%1: %2\n用 --help 查看用法。")
                    .arg(QCoreApplication::applicationName(), text));
     return WrongArguments;
-}
-
-bool stderrIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr));
-#else
-    return isatty(STDERR_FILENO);
-#endif
 }
 
 // One line on the terminal, rewritten in place, once a merge has lasted.
@@ -88,9 +66,7 @@ public:
                         .arg(formatByteCount(total, SizeStyle::Brief))
                         .arg(std::min<qint64>(done, total) * 100 / total);
         // Spaces cover what a longer line before left.
-        const QByteArray bytes = (text + u"    "_s).toLocal8Bit();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        std::fflush(stderr);
+        ConsoleOutput::write(stderr, text + u"    "_s);
         m_shown = true;
         m_sinceShown.start();
     }
@@ -99,7 +75,7 @@ public:
     void finish()
     {
         if (m_shown)
-            std::fputs("\n", stderr);
+            ConsoleOutput::write(stderr, u"\n"_s);
     }
 
 private:
@@ -160,6 +136,29 @@ void describeCommandLine(QCommandLineParser &parser)
         QCoreApplication::translate("CommandLine", "[文件...]"));
 }
 
+int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments)
+{
+    // Qt writes these in the system's code page, which on Windows holds
+    // Chinese only where that is the system's language; --help-all is rare
+    // enough to leave to it.
+    if (!ConsoleOutput::isAvailable(stdout) || arguments.contains(u"--help-all"_s))
+        return -1;
+    const QString name = QCoreApplication::applicationName();
+    if (!parser.parse(arguments)) {
+        ConsoleOutput::write(stderr, name + u": "_s + parser.errorText() + u'\n');
+        return 1;
+    }
+    if (parser.isSet(u"version"_s)) {
+        ConsoleOutput::write(stdout, name + u' ' + QCoreApplication::applicationVersion() + u'\n');
+        return 0;
+    }
+    if (parser.isSet(u"help"_s)) {
+        ConsoleOutput::write(stdout, parser.helpText());
+        return 0;
+    }
+    return -1;
+}
+
 int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
 {
     if (!parser.parse(arguments))
@@ -201,12 +200,11 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
             options.headings.append(mergeHeading(fileNamePart(input)));
     }
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
     ProgressLine progress;
     MergeControl control;
     control.cancel = &g_interrupted;
-    if (stderrIsTerminal())
+    if (ConsoleOutput::isTerminal(stderr))
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
     const MergeResult result = mergeFiles(inputs, output, control, options);
     progress.finish();

@@ -7,11 +7,19 @@
 
 #include <cerrno>
 
+using namespace Qt::StringLiterals;
+
 QString UserTexts::fileErrorReason(const FileIo::FileError &error)
 {
     if (error.unusableName)
         return tr("文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
                   "无法确定它指的是哪个文件；请先把文件改名");
+    if (error.readOnly)
+        return tr("目标文件是只读的");
+    if (!error.missingRoot.isEmpty()) {
+        return error.missingRoot.startsWith(u"\\\\"_s) ? tr("找不到网络位置 %1").arg(error.missingRoot)
+                                                       : tr("找不到驱动器 %1").arg(error.missingRoot);
+    }
     switch (error.kind) {
     case FileIo::FileKind::Folder:
         return tr("这是一个文件夹，不是文件");

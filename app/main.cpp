@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     describeCommandLine(parser);
     if (mode == CommandLineMode::Merge)
         return runCommandLineMerge(parser, QCoreApplication::arguments());
+    if (const int status = answerOnTerminal(parser, QCoreApplication::arguments()); status >= 0)
+        return status;
     parser.process(*app);
 
     installFontFallbacks();

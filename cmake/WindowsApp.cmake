@@ -11,6 +11,19 @@ target_sources(qoravin-txt-merger PRIVATE "${CMAKE_BINARY_DIR}/generated/windows
 set_property(SOURCE "${CMAKE_BINARY_DIR}/generated/windows/app.rc" APPEND PROPERTY
              OBJECT_DEPENDS "${TXTMERGE_MANIFEST};${TXTMERGE_WINDOWS_DIR}/app-icon.ico")
 
+# The console twin, qoravin-txt-merger.com beside the .exe: the same program
+# linked for the console subsystem. cmd and PowerShell pick .com before .exe
+# for a name typed without its extension, so a typed command waits, writes to
+# the console, sets %ERRORLEVEL% and stops on Ctrl+C, while the .exe, started
+# from Explorer, never shows a console. A PE file runs whatever its suffix.
+target_sources(qoravin-txt-merger-console PRIVATE "${CMAKE_BINARY_DIR}/generated/windows/app.rc")
+qt_import_plugins(qoravin-txt-merger-console INCLUDE Qt6::QWindowsVistaStylePlugin)
+
+# The installer's hand on the user's PATH (app/windows/PathEntry.cpp): a
+# desktop program without Qt, so that nothing flashes while it runs.
+add_executable(qoravin-path-entry WIN32 "${PROJECT_SOURCE_DIR}/app/windows/PathEntry.cpp")
+target_link_libraries(qoravin-path-entry PRIVATE txtmerge_options shell32)
+
 # The Windows look (the native style), and Qt's own dialog texts in Chinese,
 # Simplified and Traditional: a static Qt has no folder of translations to load
 # them from at run time. The Windows Qt brings the Simplified file; the host's
@@ -72,14 +85,16 @@ add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}" "${TXTMERGE_DIST_DIR}"
   COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.exe" "$<TARGET_FILE:qoravin-txt-merger>"
+  COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.com" "$<TARGET_FILE:qoravin-txt-merger-console>"
   COMMAND ${CMAKE_COMMAND} -E copy "${windows_docs}/LICENSE.txt" "${windows_docs}/THIRD-PARTY-NOTICES.txt" "${stage}"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
   COMMAND "${TXTMERGE_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
-          "-DEXE=${stage}/qoravin-txt-merger.exe" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
+          "-DEXE=${stage}/qoravin-txt-merger.exe" "-DCOM=${stage}/qoravin-txt-merger.com"
+          "-DPATHENTRY=$<TARGET_FILE:qoravin-path-entry>" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
           "-DOUTFILE=${setup}" "-DLICENSE=${stage}/LICENSE.txt" "-DNOTICES=${stage}/THIRD-PARTY-NOTICES.txt"
           "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
-  DEPENDS qoravin-txt-merger
+  DEPENDS qoravin-txt-merger qoravin-txt-merger-console qoravin-path-entry
   COMMENT "Packaging ${zip} and ${setup}"
   VERBATIM)

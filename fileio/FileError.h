@@ -36,6 +36,12 @@ struct FileError
     FileKind kind = FileKind::Regular;
     // The name could not stand for its file (see nameIsUsable()); code is 0.
     bool unusableName = false;
+    // The drive ("Q:") or network share (\\server\share) the path starts
+    // with, where that does not exist; empty otherwise.
+    QString missingRoot;
+    // The output exists and is marked read-only (on Windows its attribute; on
+    // POSIX no write permission for us, or none for anyone); code is 0.
+    bool readOnly = false;
     QString systemText; // the system's own wording, as a fallback
 
     // code in errno terms, whichever system gave it; 0 when it has none.

@@ -20,6 +20,13 @@ bool checkOpenFile(int fd, const QString &path, qint64 *size, FileError *error);
 FileKind kindOfPath(const QString &path);
 // Renames from over to, replacing it; from is unhidden first.
 bool replaceFile(const QString &from, const QString &to, FileError *error);
+// Whether the existing file at path may be replaced, as far as can be told
+// before a byte is written: false, with the error set, for a file marked
+// read-only or (on Windows) held open by a program that does not let it go.
+bool checkReplaceable(const QString &path, FileError *error);
+// The drive or network share path is on, where that does not exist (so that
+// the error can say so, and nothing waits for it); empty otherwise.
+QString missingRoot(const QString &path);
 
 // For the generic back end: the error a failed QFile call left.
 void setError(FileError *error, const QFileDevice &file, FileError::Operation operation);

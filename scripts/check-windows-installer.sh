@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, as a user would meet it: a silent
 # install (/S) into a fresh prefix puts the program with its licence and
-# notices, its Start-menu entry and its uninstall entry in place; the
-# installed program starts and shows its window (on a virtual display); the
-# silent uninstaller removes all of it.
+# notices, its Start-menu entry and its uninstall entry in place, with the
+# console twin, the "发送到" shortcut and the "打开方式" keys for .txt, and (asked
+# for with /PATH) its folder at the end of the user's PATH, a PATH longer than
+# NSIS's strings kept whole and of its type; the installed program starts and
+# shows its window (on a virtual display); the silent uninstaller removes all
+# of it and leaves PATH as it was.
 # The window, with the files given after the installer, is saved as a PNG.
 #   check-windows-installer.sh PREFIX SETUP.exe SCREENSHOT.png [FILE...]
 set -euo pipefail
@@ -22,7 +25,16 @@ w() { bash "$here/wine-env.sh" "$prefix" "$@"; }
 fail() { echo "installer check: $*" >&2; exit 1; }
 
 w wineboot
-w wine "$setup" /S
+# A PATH of over 4,000 characters, unexpanded variables included.
+old_path='%SystemRoot%\system32;%SystemRoot%'
+for i in $(seq -w 1 200); do old_path+=";C:\Program Files\Some Tool $i\bin\x64"; done
+((${#old_path} > 4000)) || fail "the test PATH is too short"
+w wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$old_path" /f >/dev/null 2>&1
+# reg query's line for a value: "    NAME    TYPE    DATA".
+reg_value() { w wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *\(REG_[A-Z_]*\) *//p"; }
+reg_type() { w wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *\(REG_[A-Z_]*\).*/\1/p"; }
+
+w wine "$setup" /S /PATH
 w wineserver -w
 
 user_dir=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
@@ -37,7 +49,23 @@ for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
 done
 [ -f "$link" ] || fail "no Start-menu entry at $link"
 w wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
-echo "installed: $exe"
+[ -f "$inst/qoravin-txt-merger.com" ] || fail "no console program beside $exe"
+sendto="$user_dir/AppData/Roaming/Microsoft/Windows/SendTo/QoravinTxt合并器.lnk"
+[ -f "$sendto" ] || fail "no 发送到 shortcut at $sendto"
+apps='HKCU\Software\Classes\Applications\qoravin-txt-merger.exe'
+openwith='HKCU\Software\Classes\.txt\OpenWithList\qoravin-txt-merger.exe'
+w wine reg query "$apps\shell\open\command" 2>/dev/null | grep -q 'qoravin-txt-merger.exe" "%1"' \
+  || fail "no open command under $apps"
+w wine reg query "$apps\SupportedTypes" /v .txt >/dev/null 2>&1 || fail "no .txt under $apps\SupportedTypes"
+w wine reg query "$openwith" >/dev/null 2>&1 || fail "not in 打开方式 for .txt ($openwith)"
+[ -n "$(reg_value "$key" Publisher)" ] || fail "no Publisher in $key"
+size=$(reg_value "$key" EstimatedSize)
+((size > 1000)) || fail "EstimatedSize in $key is $size (KiB)"
+[[ $(reg_value "$key" DisplayIcon) == *qoravin-txt-merger.exe ]] || fail "no DisplayIcon in $key"
+winst=$(reg_value "$key" InstallLocation)
+[ "$(reg_type 'HKCU\Environment' Path)" = REG_EXPAND_SZ ] || fail "PATH lost its type"
+[ "$(reg_value 'HKCU\Environment' Path)" = "$old_path;$winst" ] || fail "PATH is not the old one and the program's folder"
+echo "installed: $exe (with the console program, 发送到, 打开方式 and PATH)"
 
 # The installed program, with the given files in its list.
 args=()
@@ -64,5 +92,10 @@ for _ in $(seq 30); do [ -e "$exe" ] || break; sleep 1; done
 [ ! -e "$inst" ] || fail "the uninstaller left $inst"
 [ ! -e "$link" ] || fail "the uninstaller left $link"
 ! w wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
-echo "uninstalled: program, Start-menu entry and uninstall entry removed"
+[ ! -e "$sendto" ] || fail "the uninstaller left $sendto"
+! w wine reg query "$apps" >/dev/null 2>&1 || fail "the uninstaller left $apps"
+! w wine reg query "$openwith" >/dev/null 2>&1 || fail "the uninstaller left $openwith"
+[ "$(reg_type 'HKCU\Environment' Path)" = REG_EXPAND_SZ ] || fail "PATH lost its type on uninstall"
+[ "$(reg_value 'HKCU\Environment' Path)" = "$old_path" ] || fail "the uninstaller did not give PATH back as it was"
+echo "uninstalled: program, shortcuts, registry entries and the PATH entry removed"
 SCRIPT

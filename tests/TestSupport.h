@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -161,3 +163,70 @@ inline constexpr char NotEncodableHere[] =
     "this system's code page lacks some of the row's characters (Wine: no GB18030, 54936, and no JIS X 0212 "
     "in 20932; Windows: no Big5-HKSCS page)";
 
+// Marks a file read-only as its owner would: Windows' attribute (attrib +r),
+// or no write permission for anyone (chmod a-w). False where that failed.
+inline bool setReadOnly(const QString &path, bool readOnly)
+{
+#ifdef Q_OS_WIN
+    const auto *name = reinterpret_cast<const wchar_t *>(path.utf16());
+    const DWORD attributes = GetFileAttributesW(name);
+    return attributes != INVALID_FILE_ATTRIBUTES
+        && SetFileAttributesW(
+            name, readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+#else
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    return ::stat(name.constData(), &st) == 0
+        && ::chmod(name.constData(), readOnly ? st.st_mode & ~mode_t(0222) : st.st_mode | S_IWUSR) == 0;
+#endif
+}
+
+inline bool isReadOnly(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+#endif
+}
+
+#ifdef Q_OS_WIN
+// A drive letter this system does not have, as "Q:".
+inline QString missingDrive()
+{
+    const DWORD drives = GetLogicalDrives();
+    for (const char letter : { 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'J', 'K', 'L', 'M', 'N', 'O', 'P' }) {
+        if (!(drives & (1u << (letter - 'A'))))
+            return QString(QLatin1Char(letter)) + u':';
+    }
+    return QString();
+}
+
+// Another program holding a file open (tests/helpers/holdfile.cpp, built
+// beside the tests), for as long as this object lives. mode: share-none,
+// no-delete or lock.
+class FileHolder
+{
+public:
+    FileHolder(const QString &mode, const QString &path)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/holdfile.exe"),
+            { mode, QDir::toNativeSeparators(path) });
+        m_holding = m_process.waitForReadyRead(20000) && m_process.readAll().startsWith("ready");
+    }
+    ~FileHolder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    bool isHolding() const { return m_holding; }
+
+private:
+    QProcess m_process;
+    bool m_holding = false;
+};
+#endif

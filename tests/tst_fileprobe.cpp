@@ -1,6 +1,7 @@
 #include "FileFixtures.h"
 #include "FileIo.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,11 @@ private slots:
     void openForReading_data();
     void openForReading();
     void readAt_readsWhereAsked();
+    void missingRoot_endsAtOnceAndIsNamed_data();
+    void missingRoot_endsAtOnceAndIsNamed();
+    void readOnlyOutput_refusedBeforeWriting();
+    void heldByAnotherProgram_saysInUse_data();
+    void heldByAnotherProgram_saysInUse();
 };
 
 void TestFileProbe::openForReading_data()
@@ -102,6 +108,128 @@ void TestFileProbe::readAt_readsWhereAsked()
     QCOMPARE(file.readAt(2, data, 3), qint64(3));
     QCOMPARE(QByteArray(data, 3), QByteArray("234"));
     QCOMPARE(file.readAt(10, data, 4), qint64(0));
+}
+
+// Every walk up a path ends, whatever its root; a drive or a share that is not
+// there is named as such, for an input and for an output alike.
+void TestFileProbe::missingRoot_endsAtOnceAndIsNamed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("root"); // the missing root the error names; empty: none
+#ifdef Q_OS_WIN
+    const QString q = missingDrive();
+    QVERIFY(!q.isEmpty());
+    const QString share = u"\\\\txtmerge-nosuchhost\\share"_s;
+    QTest::newRow("drive") << q + u"\\out.txt"_s << q;
+    QTest::newRow("drive, forward slashes, folders") << q + u"/a/b/out.txt"_s << q;
+    QTest::newRow("drive-relative") << q + u"out.txt"_s << q;
+    QTest::newRow("lower-case letter") << q.toLower() + u"out.txt"_s << q;
+    QTest::newRow("long-path form") << u"\\\\?\\"_s + q + u"\\a\\out.txt"_s << q;
+    QTest::newRow("device form") << u"\\\\.\\"_s + q + u"\\out.txt"_s << q;
+    QTest::newRow("network share") << share + u"\\a\\out.txt"_s << share;
+    QTest::newRow("network share, long-path form") << u"\\\\?\\UNC\\txtmerge-nosuchhost\\share\\out.txt"_s << share;
+    // No drive or share to name: the path's own error.
+    QTest::newRow("device namespace") << u"\\\\.\\txtmerge-nosuchdevice\\out.txt"_s << QString();
+    QTest::newRow("volume name") << u"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\out.txt"_s << QString();
+    QTest::newRow("existing drive, missing folders") << u"missing/a/b/out.txt"_s << QString();
+#endif
+}
+
+void TestFileProbe::missingRoot_endsAtOnceAndIsNamed()
+{
+#ifndef Q_OS_WIN
+    QSKIP("drives and network shares are Windows'");
+#else
+    QFETCH(QString, path);
+    QFETCH(QString, root);
+    QTemporaryDir dir;
+    if (!path.startsWith(u'\\') && path.at(1) != u':')
+        path = dir.filePath(path);
+
+    qint64 size = -1;
+    FileIo::FileError examined;
+    QCOMPARE(FileIo::kindOf(path, &size, &examined), FileKind::Missing);
+    QCOMPARE(examined.missingRoot, root);
+
+    FileIo::InputFile in;
+    FileIo::FileError opened;
+    QVERIFY(!in.open(path, &opened));
+    QCOMPARE(opened.missingRoot, root);
+
+    FileIo::OutputFile out;
+    FileIo::FileError written;
+    QVERIFY(!(out.resolve(path, &written) && out.create(&written)));
+    QCOMPARE(written.missingRoot, root);
+    if (!root.isEmpty()) {
+        QCOMPARE(written.errnoCode(), ENOENT);
+        QCOMPARE(written.operation, FileIo::FileError::Operation::Resolve); // before any file is made
+    }
+#endif
+}
+
+// A file its owner marked read-only is not replaced; it stays as it was.
+void TestFileProbe::readOnlyOutput_refusedBeforeWriting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"只读.txt"_s);
+    QVERIFY(writeFile(path, "kept"));
+    QVERIFY(setReadOnly(path, true));
+    const auto writable = qScopeGuard([path] { setReadOnly(path, false); });
+
+    FileIo::OutputFile out;
+    FileIo::FileError error;
+    QVERIFY(!out.resolve(path, &error));
+    QVERIFY(error.readOnly);
+    QCOMPARE(error.path, path);
+    QCOMPARE(error.operation, FileIo::FileError::Operation::Resolve);
+    QVERIFY(isReadOnly(path));
+
+    // Writable again, it is replaced as any other.
+    QVERIFY(setReadOnly(path, false));
+    FileIo::OutputFile again;
+    QVERIFY(again.resolve(path, &error));
+}
+
+void TestFileProbe::heldByAnotherProgram_saysInUse_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("asOutput");
+    QTest::newRow("input shared with no one") << u"share-none"_s << false;
+    QTest::newRow("input locked") << u"lock"_s << false;
+    QTest::newRow("output shared with no one") << u"share-none"_s << true;
+    QTest::newRow("output kept from deletion") << u"no-delete"_s << true;
+}
+
+// Another program holds the file: the error says it is in use (EBUSY), not
+// that access is denied.
+void TestFileProbe::heldByAnotherProgram_saysInUse()
+{
+#ifndef Q_OS_WIN
+    QSKIP("POSIX has no mandatory file locks or sharing modes");
+#else
+    QFETCH(QString, mode);
+    QFETCH(bool, asOutput);
+    if (mode == u"lock" && runningUnderWine())
+        QSKIP(
+            "Wine keeps byte-range locks from other programs' reads only where they lock too (Windows: a read fails)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"用.txt"_s);
+    QVERIFY(writeFile(path, QByteArray(5000, 'x')));
+    const FileHolder holder(mode, path);
+    QVERIFY(holder.isHolding());
+
+    FileIo::FileError error;
+    if (asOutput) {
+        FileIo::OutputFile out;
+        QVERIFY(!out.resolve(path, &error));
+    } else {
+        FileIo::InputFile in;
+        char data[100];
+        QVERIFY(!in.open(path, &error) || in.read(data, sizeof data, &error) < 0);
+    }
+    QCOMPARE(error.errnoCode(), EBUSY);
+    QCOMPARE(error.path, path);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFileProbe)

@@ -108,6 +108,8 @@ private slots:
     void merge_whileAdding_takesEveryFile();
     void merge_cancelledSaveDialog_doesNothing();
     void merge_failure_warnsAndKeepsExistingOutput();
+    void merge_refusedOutput_warnsAtOnce_data();
+    void merge_refusedOutput_warnsAtOnce();
     void merge_long_showsProgressAndCancelKeepsOutput_data();
     void merge_long_showsProgressAndCancelKeepsOutput();
     void mergeOptions_offAtStart_reachTheMerge_data();
@@ -783,6 +785,47 @@ void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+}
+
+void TestMainWindow::merge_refusedOutput_warnsAtOnce_data()
+{
+    QTest::addColumn<QString>("typed"); // in the save dialog
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << u"readonly.txt"_s << u"目标文件是只读的"_s;
+#ifdef Q_OS_WIN
+    const QString q = missingDrive();
+    QTest::newRow("missing drive") << q + u"\\out.txt"_s << u"找不到驱动器 %1"_s.arg(q);
+    QTest::newRow("missing drive, no backslash") << q + u"out.txt"_s << u"找不到驱动器 %1"_s.arg(q);
+#endif
+}
+
+// The save dialog takes names the merge must refuse; the warning says why,
+// and nothing is written.
+void TestMainWindow::merge_refusedOutput_warnsAtOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
+    const QString readOnly = m_dir->filePath(u"readonly.txt"_s);
+    QVERIFY(writeFile(readOnly, "kept as it was"));
+    QVERIFY(setReadOnly(readOnly, true));
+    const auto writable = qScopeGuard([readOnly] { setReadOnly(readOnly, false); });
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
+    const QStringList before = listing(m_dir->path());
+
+    saveAs(typed);
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    const QString text = m_messages[0].text;
+    QVERIFY2(text.contains(u"无法写入文件"_s) && text.contains(u"原因："_s + reason), qPrintable(text));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(readOnly), QByteArray("kept as it was"));
+    QVERIFY(isReadOnly(readOnly));
 }
 
 void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput_data()

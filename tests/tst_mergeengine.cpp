@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
@@ -162,6 +163,8 @@ private slots:
     void failure_data();
     void failure();
     void inputInUse_namesItAndKeepsOutput();
+    void refused_saysWhyAndKeepsOutput_data();
+    void refused_saysWhyAndKeepsOutput();
     void failingDevice_data();
     void failingDevice();
     void cancel_data();
@@ -375,6 +378,82 @@ void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 #endif
+}
+
+void TestMergeEngine::refused_saysWhyAndKeepsOutput_data()
+{
+    QTest::addColumn<QString>("input"); // the second input; "b.txt" in the test folder when relative
+    QTest::addColumn<QString>("output"); // likewise, "out.txt"
+    QTest::addColumn<QString>("hold"); // how another program holds the file that fails, if one does
+    QTest::addColumn<bool>("onOutput");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("read-only output") << u"b.txt"_s << u"readonly.txt"_s << QString() << true << u"目标文件是只读的"_s;
+#ifdef Q_OS_WIN
+    const QString q = missingDrive();
+    QTest::newRow("output on a missing drive")
+        << u"b.txt"_s << q + u"\\out.txt"_s << QString() << true << u"找不到驱动器 %1"_s.arg(q);
+    QTest::newRow("output on a drive-relative name")
+        << u"b.txt"_s << q + u"out.txt"_s << QString() << true << u"找不到驱动器 %1"_s.arg(q);
+    QTest::newRow("input on a missing drive")
+        << q + u"\\b.txt"_s << u"out.txt"_s << QString() << false << u"找不到驱动器 %1"_s.arg(q);
+    QTest::newRow("output on a missing share")
+        << u"b.txt"_s << u"\\\\txtmerge-nosuchhost\\share\\out.txt"_s << QString() << true
+        << u"找不到网络位置 \\\\txtmerge-nosuchhost\\share"_s;
+    QTest::newRow("output open in another program")
+        << u"b.txt"_s << u"out.txt"_s << u"no-delete"_s << true << u"文件正被其他程序使用"_s;
+    QTest::newRow("input locked by another program")
+        << u"b.txt"_s << u"out.txt"_s << u"lock"_s << false << u"文件正被其他程序使用"_s;
+    QTest::newRow("input shared with no other program")
+        << u"b.txt"_s << u"out.txt"_s << u"share-none"_s << false << u"文件正被其他程序使用"_s;
+#endif
+}
+
+// Refused before a byte is written, and said as the user would put it: the
+// old output stays as it was, read-only mark included, and no temporary file
+// is left behind.
+void TestMergeEngine::refused_saysWhyAndKeepsOutput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, hold);
+    QFETCH(bool, onOutput);
+    QFETCH(QString, reason);
+    const auto full
+        = [this](const QString &name) { return name.contains(u':') || name.startsWith(u'\\') ? name : path(name); };
+    QVERIFY(writeFile(path(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"b.txt"_s), "b"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(writeFile(path(u"readonly.txt"_s), "kept as it was"));
+    QVERIFY(setReadOnly(path(u"readonly.txt"_s), true));
+    const auto writable = qScopeGuard([this] { setReadOnly(path(u"readonly.txt"_s), false); });
+    const QString failed = onOutput ? full(output) : full(input);
+#ifdef Q_OS_WIN
+    if (hold == u"lock" && runningUnderWine())
+        QSKIP(
+            "Wine keeps byte-range locks from other programs' reads only where they lock too (Windows: a read fails)");
+    std::optional<FileHolder> holder;
+    if (!hold.isEmpty()) {
+        holder.emplace(hold, failed);
+        QVERIFY(holder->isHolding());
+    }
+#else
+    Q_UNUSED(hold);
+#endif
+    const QStringList before = listing(m_dir->path());
+
+    const MergeResult r = mergeFiles({ path(u"a.txt"_s), full(input) }, full(output));
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.failedPath, failed);
+    QCOMPARE(r.failedOnOutput, onOutput);
+    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"readonly.txt"_s)), QByteArray("kept as it was"));
+    QVERIFY(isReadOnly(path(u"readonly.txt"_s)));
+#ifdef Q_OS_WIN
+    holder.reset();
+#endif
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 void TestMergeEngine::failingDevice_data()

@@ -597,5 +597,17 @@
 
 原因：%3</translation>
     </message>
+    <message>
+        <source>目标文件是只读的</source>
+        <translation>目標檔案是唯讀的</translation>
+    </message>
+    <message>
+        <source>找不到网络位置 %1</source>
+        <translation>找不到網路位置 %1</translation>
+    </message>
+    <message>
+        <source>找不到驱动器 %1</source>
+        <translation>找不到磁碟機 %1</translation>
+    </message>
 </context>
 </TS>

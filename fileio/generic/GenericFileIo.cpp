@@ -36,6 +36,7 @@ FileKind kindOf(const QString &path, qint64 *size, FileError *error)
     const QFileInfo info(path);
     if (!info.exists()) {
         setPlainError(error, info.isSymbolicLink() ? ELOOP : ENOENT, Operation::Examine, path);
+        error->missingRoot = System::missingRoot(path);
         return FileKind::Missing;
     }
     FileKind kind = FileKind::Regular;
@@ -137,6 +138,12 @@ bool OutputFile::resolve(const QString &path, FileError *error)
 {
     if (refuseUnusableName(path, error, Operation::Resolve))
         return false;
+    // Said at once: nothing below has to find out the long way.
+    if (const QString root = System::missingRoot(path); !root.isEmpty()) {
+        setPlainError(error, ENOENT, Operation::Resolve, path);
+        error->missingRoot = root;
+        return false;
+    }
     d->target = path;
     const QFileInfo link(path);
     // A loop may not say it is a link, but it has a target.
@@ -159,6 +166,8 @@ bool OutputFile::resolve(const QString &path, FileError *error)
         error->operation = Operation::Resolve;
         return false;
     }
+    if (!System::checkReplaceable(d->target, error))
+        return false;
     d->targetExists = true;
     d->permissions = info.permissions();
     return true;

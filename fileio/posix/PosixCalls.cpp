@@ -124,6 +124,33 @@ void closeFile(int fd)
     ::close(fd);
 }
 
+bool checkReplaceable(const QString &path, FileError *error)
+{
+    // Renaming over a file asks only the folder's permission. A file the user
+    // may not write, or that no one may (chmod a-w, the counterpart of Windows'
+    // read-only attribute, which root is held to as well), is refused rather
+    // than replaced; a read-only disk is left to say so when the file is created.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return true; // gone since it was looked at: it is created
+    const bool noWriteBits = (st.st_mode & 0222) == 0;
+    const bool denied
+        = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+    if (!noWriteBits && !denied)
+        return true;
+    *error = {};
+    error->path = path;
+    error->operation = Operation::Resolve;
+    error->readOnly = true;
+    return false;
+}
+
+QString missingRoot(const QString &)
+{
+    return QString(); // one root, always there
+}
+
 } // namespace System
 
 } // namespace FileIo

@@ -193,6 +193,8 @@ bool OutputFile::resolve(const QString &path, FileError *error)
         setKindError(error, kind, Operation::Resolve, d->target);
         return false;
     }
+    if (!System::checkReplaceable(d->target, error))
+        return false;
     d->targetExists = true;
     d->mode = st.st_mode & 07777;
     d->owner = st.st_uid;

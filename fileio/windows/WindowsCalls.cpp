@@ -41,13 +41,92 @@ std::wstring longPathForm(const QString &path)
     return p.toStdWString();
 }
 
+// Where a native path's root ends: C:\ or C: (a drive), \ (the current
+// drive's), \\server\share\, \\?\C:\, \\?\UNC\server\share\, \\.\name\ (a device
+// or a volume); 0 for a relative path. A walk up a path stops there: to Qt, a
+// root that does not exist is its own parent.
+qsizetype rootLength(const QString &p)
+{
+    // Past `parts` more names from `from`, each with its backslash where it has one.
+    const auto past = [&p](qsizetype from, int parts) {
+        for (; parts > 0 && from < p.size(); --parts) {
+            const qsizetype separator = p.indexOf(u'\\', from);
+            from = separator < 0 ? p.size() : separator + 1;
+        }
+        return from;
+    };
+    if (p.startsWith(u"\\\\?\\UNC\\"_s, Qt::CaseInsensitive))
+        return past(8, 2);
+    if (p.startsWith(u"\\\\?\\"_s) || p.startsWith(u"\\\\.\\"_s))
+        return past(4, 1);
+    if (p.startsWith(u"\\\\"_s))
+        return past(2, 2);
+    if (p.size() >= 2 && p.at(1) == u':')
+        return p.size() > 2 && p.at(2) == u'\\' ? 3 : 2;
+    return p.startsWith(u'\\') ? 1 : 0;
+}
+
+// The path made absolute as Windows does it: "Q:out.txt" is in drive Q's
+// current folder, \out.txt on the current drive.
+QString fullPath(const QString &path)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD size = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD n = size > 0 ? GetFullPathNameW(native.c_str(), size, full.data(), nullptr) : 0;
+    if (n == 0 || n >= size)
+        return QDir::toNativeSeparators(path);
+    full.resize(n);
+    return QString::fromStdWString(full);
+}
+
+bool meansNotFound(DWORD code)
+{
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE
+        || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME;
+}
+
+// The drive (Q:) or share (\\server\share) path is on, where that does not
+// exist. Devices and volumes (\\.\COM1, \\?\Volume{…}) are not judged here.
+QString missingRootOf(const QString &path)
+{
+    const QString full = fullPath(path);
+    QString root = full.left(rootLength(full));
+    QString drive = root;
+    if (drive.startsWith(u"\\\\?\\"_s) || drive.startsWith(u"\\\\.\\"_s))
+        drive = drive.mid(4);
+    if (drive.size() >= 2 && drive.size() <= 3 && drive.at(1) == u':' && (drive.size() == 2 || drive.at(2) == u'\\')) {
+        // The system's list of drives: no disk is asked, so an empty card reader counts as there.
+        const int letter = drive.at(0).toUpper().unicode() - u'A';
+        if (letter >= 0 && letter < 26 && !(GetLogicalDrives() & (1u << letter)))
+            return drive.left(2).toUpper();
+        return QString();
+    }
+    if (root.startsWith(u"\\\\?\\UNC\\"_s, Qt::CaseInsensitive))
+        root = u"\\\\"_s + root.mid(8);
+    else if (root.startsWith(u"\\\\?\\"_s) || root.startsWith(u"\\\\.\\"_s) || !root.startsWith(u"\\\\"_s))
+        return QString();
+    if (root.endsWith(u'\\'))
+        root.chop(1);
+    if (GetFileAttributesW(QString(root + u'\\').toStdWString().c_str()) != INVALID_FILE_ATTRIBUTES)
+        return QString();
+    // Wine answers a share it cannot find with ERROR_BAD_DEV_TYPE.
+    const DWORD code = GetLastError();
+    return meansNotFound(code) || code == ERROR_NETWORK_UNREACHABLE || code == ERROR_BAD_DEV_TYPE ? root : QString();
+}
+
 // Windows says "path not found" where POSIX tells a missing folder from a
-// file standing where a folder should be.
+// file standing where a folder should be. Each step is shorter and none goes
+// into the root, so the walk ends wherever the path is.
 bool partIsAFile(const QString &path)
 {
-    for (QFileInfo part(QFileInfo(path).absolutePath()); !part.isRoot(); part.setFile(part.absolutePath())) {
-        if (part.exists())
-            return part.isFile();
+    QString part = fullPath(path);
+    const qsizetype root = rootLength(part);
+    for (qsizetype cut = part.lastIndexOf(u'\\'); cut >= root && cut > 0; cut = part.lastIndexOf(u'\\')) {
+        part.truncate(cut);
+        const DWORD attributes = GetFileAttributesW(longPathForm(part).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
     return false;
 }
@@ -63,12 +142,6 @@ bool partTooLong(const QString &path)
     return false;
 }
 
-bool meansNotFound(DWORD code)
-{
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE
-        || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME;
-}
-
 // code as the failed call gave it, where path (when given) lets the disk say
 // more: a name too long, a file in a folder's place, a folder.
 void setWindowsError(FileError *error, DWORD code, Operation operation, const QString &path, bool refine)
@@ -81,6 +154,8 @@ void setWindowsError(FileError *error, DWORD code, Operation operation, const QS
     if (refine && !path.isEmpty()) {
         if ((meansNotFound(code) || code == ERROR_INVALID_NAME) && partTooLong(path))
             code = ERROR_FILENAME_EXCED_RANGE;
+        else if (meansNotFound(code) && !(error->missingRoot = missingRootOf(path)).isEmpty())
+            code = ERROR_PATH_NOT_FOUND;
         else if (meansNotFound(code) && partIsAFile(path))
             code = ERROR_DIRECTORY;
         else if (code == ERROR_ACCESS_DENIED && QFileInfo(path).isDir())
@@ -206,8 +281,47 @@ bool replaceFile(const QString &from, const QString &to, FileError *error)
     if (MoveFileExW(
             temp, reinterpret_cast<const wchar_t *>(to.utf16()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    setWindowsError(error, GetLastError(), Operation::Rename, to, false);
+    const DWORD code = GetLastError();
+    // Windows says only "access denied" where the target was made read-only
+    // or opened by another program since the merge began.
+    if (code != ERROR_ACCESS_DENIED || checkReplaceable(to, error)) {
+        setWindowsError(error, code, Operation::Rename, to, false);
+        return false;
+    }
+    error->operation = Operation::Rename;
     return false;
+}
+
+bool checkReplaceable(const QString &path, FileError *error)
+{
+    const std::wstring native = longPathForm(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        *error = {};
+        error->path = path;
+        error->operation = Operation::Resolve;
+        error->readOnly = true;
+        return false;
+    }
+    // The rename takes the right to delete the file, which a program holding
+    // it open without sharing that (an editor, a spreadsheet) keeps from us:
+    // asked now, rather than after the whole merge.
+    const HANDLE h = CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED)
+        return true; // anything else shows where it matters, with its own words
+    setWindowsError(error, code, Operation::Resolve, path, false);
+    return false;
+}
+
+QString missingRoot(const QString &path)
+{
+    return missingRootOf(path);
 }
 
 void closeFile(int fd)

@@ -7,6 +7,7 @@
 ; A 64-bit installer: the program is 64-bit, and Wine in CI runs only 64-bit programs.
 Target amd64-unicode
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 !define APPNAME "QoravinTxt合并器"
 !define APPKEY "QoravinTxtMerger"
@@ -28,6 +29,7 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\qoravin-txt-merger.exe"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -51,6 +53,65 @@ Section
   WriteRegStr HKCU "${UNINSTKEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTKEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTKEY}" "NoRepair" 1
+SectionEnd
+
+; The console twin beside the program: typed as qoravin-txt-merger in cmd or
+; PowerShell, it is the one that runs (.com before .exe).
+Section "-Console"
+  SetOutPath "$INSTDIR"
+  File "/oname=qoravin-txt-merger.com" "${COM}"
+SectionEnd
+
+Section "-un.Console"
+  Delete "$INSTDIR\qoravin-txt-merger.com"
+SectionEnd
+
+; Offered unticked: the program's folder on the user's PATH, so that the
+; command works in any folder; /PATH takes it in a silent install. A helper
+; edits the value: NSIS strings would cut a PATH longer than 1024 characters.
+Section /o "加入 PATH（在命令行中直接输入 qoravin-txt-merger）" SectionPath
+  SetOutPath "$INSTDIR"
+  File "/oname=qoravin-path-entry.exe" "${PATHENTRY}"
+  ExecWait '"$INSTDIR\qoravin-path-entry.exe" add "$INSTDIR"'
+SectionEnd
+
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  IfErrors +2
+    SectionSetFlags ${SectionPath} ${SF_SELECTED}
+FunctionEnd
+
+Section "-un.Path"
+  IfFileExists "$INSTDIR\qoravin-path-entry.exe" 0 +2
+    ExecWait '"$INSTDIR\qoravin-path-entry.exe" remove "$INSTDIR"'
+  Delete "$INSTDIR\qoravin-path-entry.exe"
+SectionEnd
+
+; Explorer, for the current user and without administrator rights: "发送到"
+; (the selected files arrive as the arguments of one launch) and "打开方式"
+; for .txt, without taking over the default program for .txt.
+!define APPREG "Software\Classes\Applications\qoravin-txt-merger.exe"
+!define TXTOPENWITH "Software\Classes\.txt\OpenWithList\qoravin-txt-merger.exe"
+Section "-Explorer"
+  SetShellVarContext current
+  CreateShortcut "$SENDTO\${APPNAME}.lnk" "$INSTDIR\qoravin-txt-merger.exe"
+  WriteRegStr HKCU "${APPREG}" "FriendlyAppName" "${APPNAME}"
+  WriteRegStr HKCU "${APPREG}\DefaultIcon" "" "$INSTDIR\qoravin-txt-merger.exe,0"
+  WriteRegStr HKCU "${APPREG}\shell\open\command" "" '"$INSTDIR\qoravin-txt-merger.exe" "%1"'
+  WriteRegStr HKCU "${APPREG}\SupportedTypes" ".txt" ""
+  WriteRegStr HKCU "${TXTOPENWITH}" "" ""
+  WriteRegStr HKCU "${UNINSTKEY}" "Publisher" "Qoravin"
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTKEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "-un.Explorer"
+  SetShellVarContext current
+  Delete "$SENDTO\${APPNAME}.lnk"
+  DeleteRegKey HKCU "${APPREG}"
+  DeleteRegKey HKCU "${TXTOPENWITH}"
 SectionEnd
 
 Section "Uninstall"
