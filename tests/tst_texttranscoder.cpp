@@ -141,6 +141,10 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
                 << encoding << QByteArray(encoded(codec, lines) + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
                 << L::CrLf << false;
     }
+    // Code page 949's own syllables, with trail bytes below 0xA1 that EUC-KR has not.
+    const QList<SampleTexts::EncodedText> uhc = SampleTexts::koreanUhc();
+    QTest::newRow("cp949 beyond EUC-KR") << E::EucKr << QByteArray(uhc.at(0).bytes + "\r\n" + uhc.at(1).bytes)
+                                         << QString(uhc.at(0).text + u"\r\n"_s + uhc.at(1).text) << L::CrLf << false;
     QTest::newRow("shift_jis 7f 1a alone") << E::ShiftJis << QByteArray("\x7F\x1A") << u"\x7F\x1A"_s << L::None << false;
 }
 
@@ -203,6 +207,8 @@ void TestTextTranscoder::invalid_stopsAtOffset_data()
     QTest::newRow("euc-jp unassigned code") << E::EucJp << QByteArray("\xA4\xA2\xA9\xA1") << qint64(2);
     QTest::newRow("euc-jp three bytes cut") << E::EucJp << QByteArray("\x8F\xB0") << qint64(0);
     QTest::newRow("euc-kr bad trail byte") << E::EucKr << QByteArray("\xB0\xA1\xB0\x20") << qint64(2);
+    QTest::newRow("cp949 low trail byte after a lead above 0xC6") << E::EucKr << QByteArray("\x8C" "c\xC7\x41")
+                                                                   << qint64(2);
     QTest::newRow("euc-kr unassigned code") << E::EucKr << QByteArray("\xA2\xE8") << qint64(0);
     QTest::newRow("windows-1252 undefined byte") << E::Windows1252 << QByteArray("caf\xE9\x81") << qint64(4);
 }
