@@ -133,13 +133,15 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
     };
     for (const auto &[codec, encoding, text] : legacy) {
         const QString lines = text + u"\r\n"_s + text;
-        QTest::addRow("%s", codec) << encoding << encoded(codec, lines) << lines << L::CrLf << false;
+        const QByteArray bytes = encoded(codec, lines);
+        QTest::addRow("%s", codec) << encoding << bytes << lines << L::CrLf << false;
         // Control bytes, the DOS end-of-file mark among them, come out as themselves
-        // (some converters swap 0x1A, 0x1C and 0x7F), whole or split.
-        const QByteArray controls("\t\x1C\x7F\x01\x1A");
+        // (some converters swap 0x1A, 0x1C and 0x7F), whole or split. Text this
+        // system cannot encode stays "<not encodable>", which skips the row.
+        const QByteArray controls = bytes == "<not encodable>" ? QByteArray() : QByteArray("\t\x1C\x7F\x01\x1A");
         QTest::addRow("%s, control bytes", codec)
-                << encoding << QByteArray(encoded(codec, lines) + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
-                << L::CrLf << false;
+                << encoding << QByteArray(bytes + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s) << L::CrLf
+                << false;
     }
     // Code page 949's own syllables, with trail bytes below 0xA1 that EUC-KR has not.
     const QList<SampleTexts::EncodedText> uhc = SampleTexts::koreanUhc();
