@@ -1,4 +1,4 @@
-#include "app/AccessibleNames.h"
+#include "AccessibleNames.h"
 
 #include <QCoreApplication>
 #include <QLabel>

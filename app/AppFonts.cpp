@@ -1,4 +1,4 @@
-#include "app/AppFonts.h"
+#include "AppFonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

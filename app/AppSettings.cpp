@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "AppSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>

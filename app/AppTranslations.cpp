@@ -1,4 +1,4 @@
-#include "app/AppTranslations.h"
+#include "AppTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

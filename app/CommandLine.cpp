@@ -1,9 +1,9 @@
-#include "app/CommandLine.h"
+#include "CommandLine.h"
 
-#include "app/MergeWithProgress.h"
-#include "filelist/NaturalSort.h"
-#include "filelist/PathRules.h"
-#include "merge/MergeEngine.h"
+#include "MergeEngine.h"
+#include "MergeWithProgress.h"
+#include "NaturalSort.h"
+#include "PathRules.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -191,9 +191,9 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         // The order the window's "按名称排序" gives, by the names it shows.
         QStringList names;
         for (const QString &input : std::as_const(inputs))
-            names.append(FileNamePart(input));
+            names.append(fileNamePart(input));
         QStringList sorted;
-        for (const int i : NaturalOrder(names))
+        for (const int i : naturalOrder(names))
             sorted.append(inputs.at(i));
         inputs = std::move(sorted);
     }
@@ -202,7 +202,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     options.addLineBreaks = parser.isSet(NewlineName);
     if (parser.isSet(HeadingsName)) {
         for (const QString &input : std::as_const(inputs))
-            options.headings.append(MergeHeading(FileNamePart(input)));
+            options.headings.append(mergeHeading(fileNamePart(input)));
     }
 
     std::signal(SIGINT, onInterrupt);
@@ -212,7 +212,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     control.cancel = &g_interrupted;
     if (stderrIsTerminal())
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = MergeFiles(inputs, output, control, options);
+    const MergeResult result = mergeFiles(inputs, output, control, options);
     progress.finish();
 
     switch (result.status) {

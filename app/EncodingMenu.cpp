@@ -1,8 +1,8 @@
-#include "app/EncodingMenu.h"
+#include "EncodingMenu.h"
 
-#include "app/FileListView.h"
-#include "filelist/FileListModel.h"
-#include "text/Encodings.h"
+#include "Encodings.h"
+#include "FileListModel.h"
+#include "FileListView.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
-#include "app/ExternalLinks.h"
+#include "ExternalLinks.h"
 
-#include "app/BuildSettings.h"
+#include "BuildSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/FileListView.h"
+#include "FileListView.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>

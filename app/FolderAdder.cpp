@@ -1,6 +1,6 @@
-#include "app/FolderAdder.h"
+#include "FolderAdder.h"
 
-#include "filelist/FolderScan.h"
+#include "FolderScan.h"
 
 #include <QThread>
 
@@ -24,7 +24,7 @@ void FolderAdder::start(const QString &folder, bool recursive)
     m_result = Result();
     m_result.folder = folder;
     m_worker.reset(QThread::create([this, folder, recursive] {
-        const FolderScan scan = ScanTextFiles(folder, recursive, &m_cancel);
+        const FolderScan scan = scanTextFiles(folder, recursive, &m_cancel);
         m_result.readable = scan.readable;
         m_result.unreadableFolders = scan.unreadableFolders;
         m_result.entries.reserve(scan.files.size());

@@ -1,4 +1,4 @@
-#include "app/JpegImage.h"
+#include "JpegImage.h"
 
 #include <csetjmp>
 #include <cstdint>

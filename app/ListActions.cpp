@@ -1,9 +1,9 @@
-#include "app/ListActions.h"
+#include "ListActions.h"
 
-#include "app/EncodingMenu.h"
-#include "app/FileListView.h"
-#include "filelist/AddQueue.h"
-#include "filelist/FileListModel.h"
+#include "AddQueue.h"
+#include "EncodingMenu.h"
+#include "FileListModel.h"
+#include "FileListView.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

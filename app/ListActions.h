@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ListCommands.h"
-#include "filelist/FileEntry.h"
+#include "FileEntry.h"
+#include "ListCommands.h"
 
 #include <QList>
 #include <QObject>

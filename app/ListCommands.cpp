@@ -1,7 +1,7 @@
-#include "app/ListCommands.h"
+#include "ListCommands.h"
 
-#include "app/FileListView.h"
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
+#include "FileListView.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/AddQueue.h"
-#include "filelist/FileEntry.h"
+#include "AddQueue.h"
+#include "FileEntry.h"
 
 #include <QCoreApplication>
 #include <QList>

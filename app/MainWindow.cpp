@@ -1,18 +1,18 @@
-#include "app/MainWindow.h"
+#include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "app/AccessibleNames.h"
-#include "app/AppFonts.h"
-#include "app/AppSettings.h"
-#include "app/BuildSettings.h"
-#include "app/ExternalLinks.h"
-#include "app/FolderAdder.h"
-#include "app/FileListView.h"
-#include "app/JpegImage.h"
-#include "app/ListActions.h"
-#include "app/MergeWithProgress.h"
-#include "filelist/FileListModel.h"
-#include "filelist/PathRules.h"
+#include "AccessibleNames.h"
+#include "AppFonts.h"
+#include "AppSettings.h"
+#include "BuildSettings.h"
+#include "ExternalLinks.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "FolderAdder.h"
+#include "JpegImage.h"
+#include "ListActions.h"
+#include "MergeWithProgress.h"
+#include "PathRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -321,7 +321,7 @@ void MainWindow::mergeFiles()
     if (m_listActions->insertHeadingsAction()->isChecked()) {
         // The names as shown: the user may have edited them for this purpose.
         for (const FileEntry &entry : m_files->entries())
-            options.headings.append(MergeHeading(entry.name));
+            options.headings.append(mergeHeading(entry.name));
     }
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
@@ -337,7 +337,7 @@ void MainWindow::mergeFiles()
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)
 {
-    m_listActions->appendPaths(urls.size(), [urls](qsizetype i) { return DroppedTextFile(urls.at(i)); });
+    m_listActions->appendPaths(urls.size(), [urls](qsizetype i) { return droppedTextFile(urls.at(i)); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

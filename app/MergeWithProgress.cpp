@@ -1,4 +1,4 @@
-#include "app/MergeWithProgress.h"
+#include "MergeWithProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +14,7 @@ constexpr int ProgressDelayMs = 1000;
 constexpr int ProgressRefreshMs = 100;
 constexpr int ProgressSteps = 1000;
 
-bool IsUserInput(QEvent::Type type)
+bool isUserInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -38,7 +38,7 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
-int Steps(qint64 part, qint64 whole)
+int steps(qint64 part, qint64 whole)
 {
     return whole > 0 ? int(std::min(part, whole) * ProgressSteps / whole) : ProgressSteps;
 }
@@ -82,7 +82,7 @@ void MergeWithProgress::start()
             m_total.store(total, std::memory_order_relaxed);
         };
         control.flushing = [this](qint64 synced, qint64) { m_synced.store(synced, std::memory_order_relaxed); };
-        m_result = MergeFiles(m_inputs, m_outputPath, control, m_options);
+        m_result = mergeFiles(m_inputs, m_outputPath, control, m_options);
     }));
     // QThread::finished comes from the worker; the slot runs here, on the UI thread.
     connect(m_thread.get(), &QThread::finished, this, &MergeWithProgress::workerDone, Qt::QueuedConnection);
@@ -102,7 +102,7 @@ void MergeWithProgress::cancel()
 
 bool MergeWithProgress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!IsUserInput(event->type()) || !watched->isWidgetType())
+    if (!isUserInput(event->type()) || !watched->isWidgetType())
         return false;
     // The dialog's cancel button is the one thing that answers meanwhile.
     auto *widget = static_cast<QWidget *>(watched);
@@ -136,10 +136,10 @@ void MergeWithProgress::refresh()
     if (synced >= 0) {
         m_dialog->setLabelText(tr("正在写入磁盘…"));
         m_dialog->setMaximum(ProgressSteps);
-        m_dialog->setValue(Steps(synced, done));
+        m_dialog->setValue(steps(synced, done));
     } else if (total >= 0) {
         m_dialog->setMaximum(ProgressSteps);
-        m_dialog->setValue(Steps(done, total));
+        m_dialog->setValue(steps(done, total));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "merge/MergeEngine.h"
+#include "MergeEngine.h"
 
 #include <QObject>
 #include <QPointer>

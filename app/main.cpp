@@ -1,7 +1,7 @@
-#include "app/AppFonts.h"
-#include "app/AppTranslations.h"
-#include "app/CommandLine.h"
-#include "app/MainWindow.h"
+#include "AppFonts.h"
+#include "AppTranslations.h"
+#include "CommandLine.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "filelist/FileEntry.h"
-#include "filelist/FileFactsReader.h"
-#include "filelist/FileSize.h"
-#include "filelist/PathRules.h"
+#include "FileEntry.h"
+#include "FileFactsReader.h"
+#include "FileSize.h"
+#include "PathRules.h"
 
 #include <QFile>
 #include <QList>
@@ -33,7 +33,7 @@ inline QList<FileEntry> sizesOnly(const QStringList &paths)
     QList<FileEntry> entries;
     entries.reserve(paths.size());
     for (const QString &p : paths)
-        entries.append({FileNamePart(p), p, QueryFileSize(p)});
+        entries.append({fileNamePart(p), p, QueryFileSize(p)});
     return entries;
 }
 

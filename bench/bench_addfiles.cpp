@@ -4,10 +4,10 @@
 //
 //   bench_addfiles [count]     (default 100000)
 
-#include "bench/BenchSupport.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "filelist/PathRules.h"
+#include "BenchSupport.h"
+#include "FileListModel.h"
+#include "FileSize.h"
+#include "PathRules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

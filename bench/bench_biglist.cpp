@@ -10,9 +10,9 @@
 // Each run is a process of its own (this program with --child), so that its
 // peak memory is its own; runs alternate between the cases.
 
-#include "app/MainWindow.h"
-#include "bench/BenchSupport.h"
-#include "filelist/FileListModel.h"
+#include "BenchSupport.h"
+#include "FileListModel.h"
+#include "MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

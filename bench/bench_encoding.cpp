@@ -6,14 +6,14 @@
 //   bench_encoding [count]     (default 10000)
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
 
-#include "bench/BenchSupport.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "filelist/PathRules.h"
-#include "merge/MergeEngine.h"
-#include "text/TextEncoding.h"
-#include "text/TextTranscoder.h"
-#include "tests/SampleTexts.h"
+#include "BenchSupport.h"
+#include "FileListModel.h"
+#include "FileSize.h"
+#include "MergeEngine.h"
+#include "PathRules.h"
+#include "SampleTexts.h"
+#include "TextEncoding.h"
+#include "TextTranscoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,7 +76,7 @@ QList<FileEntry> twoOpens(const QStringList &paths)
 {
     QList<FileEntry> entries = sizesOnly(paths);
     for (FileEntry &e : entries)
-        e.text = DetectTextProperties(e.location);
+        e.text = detectTextProperties(e.location);
     return entries;
 }
 
@@ -121,7 +121,7 @@ int mergeChild(int argc, char *argv[])
         inputs.append(QFile::decodeName(argv[i]));
     QElapsedTimer t;
     t.start();
-    const MergeResult r = MergeFiles(inputs, QFile::decodeName(argv[4]), {}, options);
+    const MergeResult r = mergeFiles(inputs, QFile::decodeName(argv[4]), {}, options);
     if (!r.ok()) {
         std::fprintf(stderr, "merge failed: %s\n", qPrintable(r.reason));
         return 1;
@@ -398,7 +398,7 @@ int main(int argc, char *argv[])
         t.restart();
         int text = 0;
         for (const QString &p : paths)
-            text += DetectTextProperties(p).encoding != TextEncoding::Unknown;
+            text += detectTextProperties(p).encoding != TextEncoding::Unknown;
         detectOnly.push_back(t.nsecsElapsed() / 1e6);
         if (text != count)
             return 1;

@@ -5,9 +5,9 @@
 //
 //   bench_listedit [count]     (default 100000)
 
-#include "bench/BenchSupport.h"
-#include "app/MainWindow.h"
-#include "filelist/FileListModel.h"
+#include "BenchSupport.h"
+#include "FileListModel.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 // other order than the last. Each run is a child process started by a small
 // launcher, so its peak memory (ru_maxrss) is its own and not this program's.
 
-#include "merge/MergeEngine.h"
+#include "MergeEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +53,7 @@ struct DataSet
 };
 
 // Text-like bytes: printable ASCII, some multi-byte UTF-8, line breaks.
-QByteArray TextBlock(qint64 size, quint32 seed)
+QByteArray textBlock(qint64 size, quint32 seed)
 {
     static const char *const words[] = { "the ", "merge ", "of ", "text ", "文件 ", "合并 ", "第", "章 ", "and ",
         "line ", "0123 ", "，", "。\r\n", "\n" };
@@ -70,7 +70,7 @@ QByteArray TextBlock(qint64 size, quint32 seed)
     return out;
 }
 
-bool WriteWhole(const QString &path, qint64 size, quint32 seed, const QByteArray &block)
+bool writeWhole(const QString &path, qint64 size, quint32 seed, const QByteArray &block)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -85,16 +85,16 @@ bool WriteWhole(const QString &path, qint64 size, quint32 seed, const QByteArray
     return ::close(fd) == 0 && ok;
 }
 
-bool MakeSet(const QString &dir, DataSet &set)
+bool makeSet(const QString &dir, DataSet &set)
 {
     QDir().mkpath(dir);
-    const QByteArray block = TextBlock(4 * MiB, set.key);
+    const QByteArray block = textBlock(4 * MiB, set.key);
     auto add = [&](const QString &name, qint64 size, quint32 seed) {
         set.inputs.append(name);
         set.bytes += size;
         return QFile::exists(dir + u'/' + name) && QFileInfo(dir + u'/' + name).size() == size
             ? true
-            : WriteWhole(dir + u'/' + name, size, seed, block);
+            : writeWhole(dir + u'/' + name, size, seed, block);
     };
     switch (set.key) {
     case 'a':
@@ -135,7 +135,7 @@ bool MakeSet(const QString &dir, DataSet &set)
 }
 
 // Whether the output holds the inputs, byte for byte (streamed, not loaded).
-bool SameAsInputs(const QString &dir, const DataSet &set, const QString &output)
+bool sameAsInputs(const QString &dir, const DataSet &set, const QString &output)
 {
     QFile out(output);
     if (!out.open(QIODevice::ReadOnly) || out.size() != set.bytes)
@@ -159,7 +159,7 @@ bool SameAsInputs(const QString &dir, const DataSet &set, const QString &output)
 }
 
 // Reads every input once, so that they are in the page cache.
-void ReadThrough(const QString &dir, const DataSet &set)
+void readThrough(const QString &dir, const DataSet &set)
 {
     QByteArray buffer(MiB, Qt::Uninitialized);
     for (const QString &name : set.inputs) {
@@ -177,7 +177,7 @@ struct Run
 };
 
 // Runs the command through this program's --launch mode in dir.
-Run Launch(const QString &dir, const QStringList &args)
+Run launch(const QString &dir, const QStringList &args)
 {
     QProcess p;
     p.setWorkingDirectory(dir);
@@ -195,7 +195,7 @@ Run Launch(const QString &dir, const QStringList &args)
     return r;
 }
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -203,7 +203,7 @@ double Median(std::vector<double> v)
 
 // --launch [--stdout FILE] [--sync FILE] -- CMD ARGS...: runs CMD as a child of
 // this small process, then prints "nanoseconds max-rss-KiB".
-int LaunchMode(int argc, char *argv[])
+int launchMode(int argc, char *argv[])
 {
     const char *toStdout = nullptr, *syncFile = nullptr;
     int i = 2;
@@ -243,7 +243,7 @@ int LaunchMode(int argc, char *argv[])
 }
 
 // --engine OUTPUT LISTFILE: one merge, as the window runs it.
-int EngineMode(int argc, char *argv[])
+int engineMode(int argc, char *argv[])
 {
     if (argc != 4)
         return 2;
@@ -261,7 +261,7 @@ int EngineMode(int argc, char *argv[])
         done.store(d, std::memory_order_relaxed);
         total.store(t, std::memory_order_relaxed);
     };
-    const MergeResult r = MergeFiles(inputs, QFile::decodeName(argv[2]), control);
+    const MergeResult r = mergeFiles(inputs, QFile::decodeName(argv[2]), control);
     if (!r.ok())
         std::fprintf(stderr, "merge failed: %s: %s\n", qPrintable(r.failedPath), qPrintable(r.reason));
     return r.ok() ? 0 : 1;
@@ -272,9 +272,9 @@ int EngineMode(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (argc > 1 && !std::strcmp(argv[1], "--launch"))
-        return LaunchMode(argc, argv);
+        return launchMode(argc, argv);
     if (argc > 1 && !std::strcmp(argv[1], "--engine"))
-        return EngineMode(argc, argv);
+        return engineMode(argc, argv);
 
     QCoreApplication app(argc, argv);
     QString root = u"/tmp/txtmerge-bench"_s;
@@ -321,7 +321,7 @@ int main(int argc, char *argv[])
         set.title = titles[key - 'a'];
         std::printf("making %s ...\n", set.title);
         std::fflush(stdout);
-        if (!MakeSet(root + u'/' + QLatin1Char(key), set)) {
+        if (!makeSet(root + u'/' + QLatin1Char(key), set)) {
             std::fprintf(stderr, "could not make data set %c\n", key);
             return 1;
         }
@@ -366,10 +366,10 @@ int main(int argc, char *argv[])
 
         // Read through once: the inputs are in the page cache, as a user's
         // recent files are, on both sides alike.
-        ReadThrough(dir, set);
+        readThrough(dir, set);
         for (int side = 0; side < 2; ++side) {
             const QString out = fresh();
-            if (!Launch(dir, side == 0 ? engineArgs(out) : catArgs(out)).ok) {
+            if (!launch(dir, side == 0 ? engineArgs(out) : catArgs(out)).ok) {
                 std::fprintf(stderr, "warm-up run failed on set %c\n", set.key);
                 return 1;
             }
@@ -381,7 +381,7 @@ int main(int argc, char *argv[])
             for (int side = 0; side < 2; ++side) {
                 const bool engine = (side == 0) == (r % 2 == 0);
                 const QString out = fresh();
-                const Run run = Launch(dir, engine ? engineArgs(out) : catArgs(out));
+                const Run run = launch(dir, engine ? engineArgs(out) : catArgs(out));
                 if (!run.ok) {
                     std::fprintf(stderr, "%s run failed on set %c\n", engine ? "engine" : "cat", set.key);
                     return 1;
@@ -395,7 +395,7 @@ int main(int argc, char *argv[])
         }
         // The last engine output, checked against the inputs.
         const QString checked = fresh();
-        const bool same = Launch(dir, engineArgs(checked)).ok && SameAsInputs(dir, set, checked);
+        const bool same = launch(dir, engineArgs(checked)).ok && sameAsInputs(dir, set, checked);
         allOk = allOk && same;
         removeOutputs();
 
@@ -408,7 +408,7 @@ int main(int argc, char *argv[])
         runLog += u"%1: engine %2; cat %3 (ms); ratios %4\n"_s.arg(QLatin1String(set.title), joined(engineMs, 0),
                                                                joined(catMs, 0), joined(ratios, 2));
         std::printf("| %s | %.2f GiB | %.0f ms | %.0f ms | %.2f | %.2f | %.1f MiB | %.1f MiB |%s\n", set.title,
-            double(set.bytes) / double(GiB), Median(engineMs), Median(catMs), Median(ratios),
+            double(set.bytes) / double(GiB), median(engineMs), median(catMs), median(ratios),
             *std::max_element(ratios.begin(), ratios.end()), engineRss / 1024.0, catRss / 1024.0,
             same ? "" : " OUTPUT DIFFERS");
         std::fflush(stdout);

@@ -6,8 +6,8 @@
 //
 //   bench_naturalsort [count] [--rounds N]     (default 100000 names, 5 rounds)
 
-#include "bench/BenchSupport.h"
-#include "filelist/NaturalSort.h"
+#include "BenchSupport.h"
+#include "NaturalSort.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -207,9 +207,9 @@ int main(int argc, char *argv[])
         for (int r = 0; r < rounds; ++r) {
             if (r % 2 == 0) {
                 before.push_back(timeMs([&] { return oldOrder(names); }));
-                after.push_back(timeMs([&] { return NaturalOrder(names); }));
+                after.push_back(timeMs([&] { return naturalOrder(names); }));
             } else {
-                after.push_back(timeMs([&] { return NaturalOrder(names); }));
+                after.push_back(timeMs([&] { return naturalOrder(names); }));
                 before.push_back(timeMs([&] { return oldOrder(names); }));
             }
         }
@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
     // The first names in the new order, to see that the forms interleave by value.
     const QStringList sample = chapterNames(24, false);
     std::printf("\nnew order of 24 names:");
-    for (const int i : NaturalOrder(sample))
+    for (const int i : naturalOrder(sample))
         std::printf(" %s", qPrintable(sample.at(i)));
     std::printf("\n");
     return 0;

@@ -12,11 +12,11 @@
 // Run it on the display the program is meant for, e.g. under Xvfb:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" ./bench_startup
 
-#include "app/AppFonts.h"
-#include "app/AppTranslations.h"
-#include "app/JpegImage.h"
-#include "app/MainWindow.h"
-#include "bench/BenchSupport.h"
+#include "AppFonts.h"
+#include "AppTranslations.h"
+#include "BenchSupport.h"
+#include "JpegImage.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

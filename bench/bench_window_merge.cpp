@@ -9,7 +9,7 @@
 // are removed and the disk synced; the inputs are read through once first.
 // Run it on a display (xvfb-run for none); the outputs are removed at the end.
 
-#include "app/MainWindow.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -162,10 +162,10 @@ int main(int argc, char *argv[])
     }
     for (const QString &o : std::as_const(outputs))
         QFile::remove(o);
-    std::printf("window %.0f ms, cat + fsync %.0f ms (medians of %d); ratio per pair:", Median(windowMs),
-                Median(catMs), rounds);
+    std::printf("window %.0f ms, cat + fsync %.0f ms (medians of %d); ratio per pair:", median(windowMs),
+                median(catMs), rounds);
     for (double x : ratios)
         std::printf(" %.2f", x);
-    std::printf("; median %.2f\n", Median(ratios));
+    std::printf("; median %.2f\n", median(ratios));
     return 0;
 }

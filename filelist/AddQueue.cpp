@@ -1,6 +1,6 @@
-#include "filelist/AddQueue.h"
+#include "AddQueue.h"
 
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

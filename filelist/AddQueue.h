@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/FileEntry.h"
+#include "FileEntry.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "filelist/FileEntry.h"
+#include "FileEntry.h"
 
-#include "filelist/FileSize.h"
-#include "filelist/PathRules.h"
+#include "FileSize.h"
+#include "PathRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +22,7 @@ void FileEntry::setFacts(const FileFacts &facts)
 FileEntry FileEntry::fromPath(const QString &path)
 {
     FileEntry entry;
-    entry.name = FileNamePart(path);
+    entry.name = fileNamePart(path);
     entry.location = path;
     return entry;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/FileSize.h"
-#include "text/TextEncoding.h"
+#include "FileSize.h"
+#include "TextEncoding.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "filelist/FileFactsReader.h"
+#include "FileFactsReader.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/FileSize.h"
+#include "FileSize.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
 
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
 #include <QBrush>
 #include <QDataStream>
@@ -452,7 +452,7 @@ std::vector<int> FileListModel::orderByName() const
     names.reserve(m_entries.size());
     for (const FileEntry &entry : m_entries)
         names.append(entry.name);
-    std::vector<int> order = NaturalOrder(names);
+    std::vector<int> order = naturalOrder(names);
     if (std::is_sorted(order.begin(), order.end()))
         return {};
     return order;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/FileEntry.h"
-#include "filelist/FileFactsReader.h"
+#include "FileEntry.h"
+#include "FileFactsReader.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

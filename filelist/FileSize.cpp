@@ -1,6 +1,6 @@
-#include "filelist/FileSize.h"
+#include "FileSize.h"
 
-#include "text/TextEncoding.h"
+#include "TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,7 @@ qint64 QueryFileSize(const QString &path, TextProperties *text)
     LARGE_INTEGER size;
     const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size);
     if (ok && text) {
-        *text = DetectTextProperties(size.QuadPart, [h](qint64 offset, char *data, qint64 maxSize) -> qint64 {
+        *text = detectTextProperties(size.QuadPart, [h](qint64 offset, char *data, qint64 maxSize) -> qint64 {
             OVERLAPPED at = {};
             at.Offset = DWORD(offset);
             at.OffsetHigh = DWORD(offset >> 32);
@@ -86,7 +86,7 @@ qint64 QueryFileSize(const QString &path, TextProperties *text)
     struct stat st;
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok && text) {
-        *text = DetectTextProperties(st.st_size, [fd](qint64 offset, char *data, qint64 maxSize) -> qint64 {
+        *text = detectTextProperties(st.st_size, [fd](qint64 offset, char *data, qint64 maxSize) -> qint64 {
             ssize_t n;
             do
                 n = ::pread(fd, data, size_t(maxSize), off_t(offset));

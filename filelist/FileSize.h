@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/TextEncoding.h"
+#include "TextEncoding.h"
 
 #include <QLocale>
 #include <QString>

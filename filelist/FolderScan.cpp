@@ -1,7 +1,7 @@
-#include "filelist/FolderScan.h"
+#include "FolderScan.h"
 
-#include "filelist/NaturalSort.h"
-#include "filelist/PathRules.h"
+#include "NaturalSort.h"
+#include "PathRules.h"
 
 #include <QCollator>
 #include <QDir>
@@ -21,7 +21,7 @@ struct Found
 
 } // namespace
 
-FolderScan ScanTextFiles(const QString &folder, bool recursive, const std::atomic<bool> *cancel)
+FolderScan scanTextFiles(const QString &folder, bool recursive, const std::atomic<bool> *cancel)
 {
     FolderScan scan;
     const QFileInfo root(folder);
@@ -50,7 +50,7 @@ FolderScan ScanTextFiles(const QString &folder, bool recursive, const std::atomi
                     visited.insert(entry.canonicalFilePath());
                     pending.push_back({entry.absoluteFilePath(), parts + QStringList{entry.fileName()}});
                 }
-            } else if (IsDroppableTextFile(entry.fileName())) {
+            } else if (isDroppableTextFile(entry.fileName())) {
                 found.push_back({parts + QStringList{entry.fileName()},
                                  QDir::toNativeSeparators(entry.absoluteFilePath())});
             }

@@ -19,4 +19,4 @@ struct FolderScan
 // recursive. A folder reached twice (a symbolic link back up the tree) is
 // read once. Runs on any thread; returns early, with what it found, once
 // *cancel is set.
-FolderScan ScanTextFiles(const QString &folder, bool recursive, const std::atomic<bool> *cancel = nullptr);
+FolderScan scanTextFiles(const QString &folder, bool recursive, const std::atomic<bool> *cancel = nullptr);

@@ -1,4 +1,4 @@
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -291,13 +291,13 @@ int NaturalComparator::compare(const QString &a, const QString &b) const
     return sa.size() < sb.size() ? -1 : int(sa.size() > sb.size());
 }
 
-int NaturalCompare(const QString &a, const QString &b)
+int naturalCompare(const QString &a, const QString &b)
 {
     static const NaturalComparator comparator;
     return comparator.compare(a, b);
 }
 
-std::vector<int> NaturalOrder(const QStringList &names)
+std::vector<int> naturalOrder(const QStringList &names)
 {
     // Each name as elements: a text run by the rank of its collated text among
     // all the names' runs, a number by the rank of "0" and its value; compared

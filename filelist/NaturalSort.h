@@ -22,15 +22,15 @@ public:
     int compare(const QString &a, const QString &b) const;
 
 private:
-    friend std::vector<int> NaturalOrder(const QStringList &names);
+    friend std::vector<int> naturalOrder(const QStringList &names);
     int collate(QStringView a, QStringView b) const { return m_collator.compare(a, b); }
 
     // One collator must not be used by two threads at once: one per comparator.
     QCollator m_collator;
 };
 
-int NaturalCompare(const QString &a, const QString &b);
+int naturalCompare(const QString &a, const QString &b);
 
 // The indices of names in that order; equal names keep theirs. Each name is
 // read once, and each distinct run of text collated once.
-std::vector<int> NaturalOrder(const QStringList &names);
+std::vector<int> naturalOrder(const QStringList &names);

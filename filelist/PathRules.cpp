@@ -1,4 +1,4 @@
-#include "filelist/PathRules.h"
+#include "PathRules.h"
 
 #include <QDir>
 
@@ -26,23 +26,23 @@ qsizetype nameStart(const QString &path)
 
 } // namespace
 
-QString FileNamePart(const QString &path)
+QString fileNamePart(const QString &path)
 {
     return path.mid(nameStart(path));
 }
 
-QString FileExtension(const QString &path)
+QString fileExtension(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(u'.');
     return dot >= nameStart(path) ? path.mid(dot) : QString();
 }
 
-bool IsDroppableTextFile(const QString &path)
+bool isDroppableTextFile(const QString &path)
 {
-    return FileExtension(path) == u".txt"_s;
+    return fileExtension(path) == u".txt"_s;
 }
 
-QString DroppedTextFile(const QUrl &url)
+QString droppedTextFile(const QUrl &url)
 {
     if (!url.isLocalFile())
         return {};
@@ -51,5 +51,5 @@ QString DroppedTextFile(const QUrl &url)
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     path = QDir::toNativeSeparators(path);
-    return IsDroppableTextFile(path) ? path : QString();
+    return isDroppableTextFile(path) ? path : QString();
 }

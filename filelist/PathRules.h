@@ -6,15 +6,15 @@
 // The file-name part of a path: everything after its last delimiter, or the
 // whole path when it has none. Delimiters are the platform's own: "/" here,
 // "\\", "/" and ":" on Windows.
-QString FileNamePart(const QString &path);
+QString fileNamePart(const QString &path);
 
 // The text from the last "." of the name part to the end, or empty.
-QString FileExtension(const QString &path);
+QString fileExtension(const QString &path);
 
 // Only files whose extension is exactly ".txt" (case-sensitive) are taken
 // from a drop; the open dialog's filter is more lenient.
-bool IsDroppableTextFile(const QString &path);
+bool isDroppableTextFile(const QString &path);
 
 // One item of a drop: its local path when it passes IsDroppableTextFile;
 // empty for anything else, and for what is not a local file.
-QString DroppedTextFile(const QUrl &url);
+QString droppedTextFile(const QUrl &url);

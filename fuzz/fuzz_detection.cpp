@@ -1,13 +1,13 @@
 // Any legacy verdict, certain or a guess, decodes the bytes it was given
 // through the transcoder the merge uses.
 #include "FuzzSupport.h"
-#include "text/TextEncoding.h"
-#include "text/TextTranscoder.h"
+#include "TextEncoding.h"
+#include "TextTranscoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const TextProperties properties = DetectTextProperties(bytes, bytes.last(std::min<qsizetype>(4, bytes.size())),
+    const TextProperties properties = detectTextProperties(bytes, bytes.last(std::min<qsizetype>(4, bytes.size())),
                                                            bytes.size());
     FUZZ_CHECK(properties.readable);
     const EncodingInfo &info = encodingInfo(properties.encoding);

@@ -1,7 +1,7 @@
 // A crafted banner picture never crashes the decoder or reads out of bounds
 // (AddressSanitizer watches the reads).
 #include "FuzzSupport.h"
-#include "app/JpegImage.h"
+#include "JpegImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,7 @@
 // with conversion, success means valid UTF-8; line breaks and headings only
 // add bytes, never lose any of the inputs'.
 #include "FuzzSupport.h"
-#include "merge/MergeEngine.h"
+#include "MergeEngine.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    const MergeResult result = MergeFiles(inputs, &output, {}, options);
+    const MergeResult result = mergeFiles(inputs, &output, {}, options);
     const QByteArray out = output.data();
 
     if (!options.convertToUtf8 && !options.addLineBreaks && options.headings.isEmpty()) {

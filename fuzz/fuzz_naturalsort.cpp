@@ -1,7 +1,7 @@
 // The name comparison is a strict weak order, and the natural order of
 // distinct names does not depend on the order they come in.
 #include "FuzzSupport.h"
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
 #include <algorithm>
 
@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         names.resize(8);
 
     for (const QString &a : names) {
-        FUZZ_CHECK(NaturalCompare(a, a) == 0);
+        FUZZ_CHECK(naturalCompare(a, a) == 0);
         for (const QString &b : names) {
-            const int ab = sign(NaturalCompare(a, b));
-            FUZZ_CHECK(ab == -sign(NaturalCompare(b, a)));
+            const int ab = sign(naturalCompare(a, b));
+            FUZZ_CHECK(ab == -sign(naturalCompare(b, a)));
             for (const QString &c : names) {
-                const int bc = sign(NaturalCompare(b, c));
-                const int ac = sign(NaturalCompare(a, c));
+                const int bc = sign(naturalCompare(b, c));
+                const int ac = sign(naturalCompare(a, c));
                 if (ab <= 0 && bc <= 0)
                     FUZZ_CHECK(ac <= 0 && (ac < 0 || (ab == 0 && bc == 0)));
             }
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     names.removeDuplicates();
     auto ordered = [](const QStringList &list) {
         QStringList out;
-        for (const int i : NaturalOrder(list))
+        for (const int i : naturalOrder(list))
             out.append(list.at(i));
         return out;
     };
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::reverse(reversed.begin(), reversed.end());
     const QStringList backward = ordered(reversed);
     for (qsizetype i = 0; i < forward.size(); ++i)
-        FUZZ_CHECK(NaturalCompare(forward.at(i), backward.at(i)) == 0);
+        FUZZ_CHECK(naturalCompare(forward.at(i), backward.at(i)) == 0);
     for (qsizetype i = 1; i < forward.size(); ++i)
-        FUZZ_CHECK(NaturalCompare(forward.at(i - 1), forward.at(i)) <= 0);
+        FUZZ_CHECK(naturalCompare(forward.at(i - 1), forward.at(i)) <= 0);
     return 0;
 }

@@ -2,7 +2,7 @@
 // whole, byte by byte or cut at any points gives the same output and the same
 // error offset.
 #include "FuzzSupport.h"
-#include "text/TextTranscoder.h"
+#include "TextTranscoder.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // no kernel copy, and errors carry the system's text (taken by Qt where the
 // call failed) instead of an errno. Windows' own calls fill the gaps: the
 // kind of an opened file, a rename that replaces, a flush to the disk.
-#include "merge/FileIo.h"
+#include "FileIo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "merge/FileIo.h"
+#include "FileIo.h"
 
 #include <QFile>
 #include <QFileInfo>

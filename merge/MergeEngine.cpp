@@ -1,9 +1,9 @@
-#include "merge/MergeEngine.h"
+#include "MergeEngine.h"
 
-#include "merge/FileIo.h"
-#include "text/LegacyDecoder.h"
-#include "text/TextEncoding.h"
-#include "text/TextTranscoder.h"
+#include "FileIo.h"
+#include "LegacyDecoder.h"
+#include "TextEncoding.h"
+#include "TextTranscoder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -38,15 +38,15 @@ constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::CrLf;
 constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
 #endif
 
-bool HoldsText(const TextProperties &text)
+bool holdsText(const TextProperties &text)
 {
     return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
 }
 
 // A heading line and the empty line after it, in the given encoding.
-QByteArray EncodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
+QByteArray encodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
 {
-    const QString text = heading + QString::fromLatin1(EncodedLineBreak(style, TextEncoding::Utf8).repeated(2));
+    const QString text = heading + QString::fromLatin1(encodedLineBreak(style, TextEncoding::Utf8).repeated(2));
     const EncodingInfo &info = encodingInfo(encoding);
     if (info.structure == ByteStructure::Utf16LE)
         return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
@@ -118,7 +118,7 @@ QString ReasonText(const FileIo::Error &error)
     return u"未知错误（%1）"_s.arg(error.code);
 }
 
-MergeResult Failure(const QString &path, bool onOutput, const FileIo::Error &error)
+MergeResult failure(const QString &path, bool onOutput, const FileIo::Error &error)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
@@ -128,7 +128,7 @@ MergeResult Failure(const QString &path, bool onOutput, const FileIo::Error &err
     return r;
 }
 
-MergeResult ConversionFailure(const QString &path, const QString &why)
+MergeResult conversionFailure(const QString &path, const QString &why)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
@@ -297,7 +297,7 @@ bool MergeRun::detectInputs()
             if (cancelled())
                 return false;
         }
-        m_text.append(DetectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
+        m_text.append(detectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
         const TextEncoding encoding = m_text.constLast().encoding;
         if (encoding != TextEncoding::Unknown && encoding != TextEncoding::Ascii && !isUtf16(encoding))
             ++encodings[encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : encoding];
@@ -316,7 +316,7 @@ bool MergeRun::detectInputs()
         }
     }
     for (qsizetype i = m_text.size() - 1; i >= 0 && m_lastText < 0; --i) {
-        if (HoldsText(m_text.at(i)))
+        if (holdsText(m_text.at(i)))
             m_lastText = i;
     }
     if (crLf > 0 && crLf >= lf && crLf >= cr)
@@ -353,7 +353,7 @@ bool MergeRun::copyInput(const QString &path)
     if (!copyPlain(in, path))
         return false;
     const TextProperties &text = m_text.at(m_index);
-    if (!HoldsText(text) || text.endsWithLineBreak)
+    if (!holdsText(text) || text.endsWithLineBreak)
         return true;
     if (!m_options.headings.isEmpty()) {
         oweLineBreak(false, text.commonLineBreak, text.encoding); // put before the next heading, if any
@@ -454,7 +454,7 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
     if (encoding == TextEncoding::Unknown) {
         const EncodingVerdict verdict = detectEncoding(head, atEnd);
         if (verdict.uncertain) {
-            m_result = ConversionFailure(
+            m_result = conversionFailure(
                 path, u"文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s
                               .arg(encodingName(verdict.encoding)));
             return false;
@@ -463,7 +463,7 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
     }
     TextTranscoder transcoder(encoding);
     if (transcoder.hasError()) {
-        m_result = ConversionFailure(path, transcoder.errorString());
+        m_result = conversionFailure(path, transcoder.errorString());
         return false;
     }
     qint64 produced = 0;
@@ -472,7 +472,7 @@ bool MergeRun::copyConverted(FileIo::Input &in, const QString &path)
         m_converted.resize(0); // keeps its capacity
         const bool ok = chunk.isEmpty() && atEnd ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted);
         if (!ok) {
-            m_result = ConversionFailure(path, transcoder.errorString());
+            m_result = conversionFailure(path, transcoder.errorString());
             return false;
         }
         if (!m_converted.isEmpty()) {
@@ -513,7 +513,7 @@ void MergeRun::oweLineBreak(bool endsWithBreak, LineBreakStyle style, TextEncodi
     m_owedBreak.clear();
     if (!breaksBetween() || endsWithBreak)
         return;
-    m_owedBreak = EncodedLineBreak(breakOrDefault(style), encoding);
+    m_owedBreak = encodedLineBreak(breakOrDefault(style), encoding);
 }
 
 bool MergeRun::putOwedLineBreak()
@@ -535,7 +535,7 @@ bool MergeRun::putHeading(FileIo::Input &in, const QString &path)
         encoding = TextEncoding::Utf8;
     else if (encoding == TextEncoding::Ascii)
         encoding = m_asciiHeadingEncoding;
-    const QByteArray heading = EncodedHeading(m_options.headings.value(m_index), style, encoding);
+    const QByteArray heading = encodedHeading(m_options.headings.value(m_index), style, encoding);
     const QByteArrayView mark = m_options.convertToUtf8 ? QByteArrayView() : byteOrderMark(encoding);
     if (mark.isEmpty())
         return put(heading);
@@ -614,13 +614,13 @@ void MergeRun::report()
 
 bool MergeRun::fail(const QString &path, bool onOutput, const FileIo::Error &error)
 {
-    m_result = Failure(path, onOutput, error);
+    m_result = failure(path, onOutput, error);
     return false;
 }
 
 } // namespace
 
-MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control,
+MergeResult mergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control,
                        const MergeOptions &options)
 {
     // A temporary file beside the target, renamed over it only when complete
@@ -628,7 +628,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
     FileIo::Output out;
     FileIo::Error error;
     if (!out.resolve(outputPath, &error))
-        return Failure(outputPath, true, error);
+        return failure(outputPath, true, error);
     MergeRun merge(inputs, &out, nullptr, control, options);
     if (!merge.checkInputs())
         return merge.result();
@@ -645,7 +645,7 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         return r;
     }
     if (!out.create(&error))
-        return Failure(outputPath, true, error);
+        return failure(outputPath, true, error);
     if (!merge.run() || !merge.flushToDisk()) {
         MergeResult r = merge.result();
         if (r.failedOnOutput)
@@ -653,11 +653,11 @@ MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, con
         return r;
     }
     if (!out.commit(&error))
-        return Failure(outputPath, true, error);
+        return failure(outputPath, true, error);
     return merge.result();
 }
 
-MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control,
+MergeResult mergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control,
                        const MergeOptions &options)
 {
     MergeRun merge(inputs, nullptr, output, control, options);
@@ -666,7 +666,7 @@ MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const Merge
     return merge.result();
 }
 
-QString MergeHeading(const QString &shownName)
+QString mergeHeading(const QString &shownName)
 {
     QString heading = shownName;
     if (heading.endsWith(u".txt"_s, Qt::CaseInsensitive))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Encodings.h"
+#include "Encodings.h"
 
 #include <QList>
 #include <QString>
@@ -69,7 +69,7 @@ struct MergeOptions
 
 // The heading of an input shown under this name: without a ".txt" suffix
 // (in any case), and on one line.
-QString MergeHeading(const QString &shownName);
+QString mergeHeading(const QString &shownName);
 
 // Inputs being converted are read in pieces of this size.
 inline constexpr qint64 MergeConvertReadSize = 256 * 1024;
@@ -81,10 +81,10 @@ inline constexpr qint64 MergeConvertReadSize = 256 * 1024;
 // (a symbolic link to a regular file is followed and kept); anything else,
 // like a name that did not survive decoding, fails before a byte is written,
 // as does an output volume without room for the inputs' total.
-MergeResult MergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {},
+MergeResult mergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {},
                        const MergeOptions &options = {});
 
 // The same into an open device; what it received before a failure stays there.
 // Inputs are checked as above.
-MergeResult MergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {},
+MergeResult mergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {},
                        const MergeOptions &options = {});

@@ -8,7 +8,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 
-#include "text/Encodings.h"
+#include "Encodings.h"
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN

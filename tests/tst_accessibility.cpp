@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
-#include "filelist/AddQueue.h"
-#include "filelist/FileListModel.h"
+#include "AddQueue.h"
+#include "FileListModel.h"
 
 #include <QTest>
 

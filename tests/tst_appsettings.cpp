@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
-#include "filelist/FileListModel.h"
+#include "FileListModel.h"
+#include "MainWindow.h"
 
-#include "tests/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

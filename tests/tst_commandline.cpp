@@ -1,4 +1,4 @@
-#include "tests/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

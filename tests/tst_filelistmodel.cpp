@@ -1,7 +1,7 @@
-#include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "text/TextEncoding.h"
-#include "tests/TestSupport.h"
+#include "FileListModel.h"
+#include "FileSize.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "filelist/FileEntry.h"
-#include "filelist/FileSize.h"
-#include "filelist/PathRules.h"
-#include "tests/TestSupport.h"
-#include "text/TextEncoding.h"
+#include "FileEntry.h"
+#include "FileSize.h"
+#include "PathRules.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,7 +155,7 @@ void TestFileSize::queryFileSize()
     text.readable = true;
     text.encoding = TextEncoding::Utf16BE;
     QCOMPARE(QueryFileSize(path, &text), expected);
-    const TextProperties byPath = DetectTextProperties(path);
+    const TextProperties byPath = detectTextProperties(path);
     QCOMPARE(text.readable, expected >= 0);
     QCOMPARE(text.readable, byPath.readable);
     QCOMPARE(int(text.encoding), int(byPath.encoding));
@@ -264,9 +264,9 @@ void TestFileSize::fileNamePart()
     QFETCH(QString, name);
     QFETCH(QString, extension);
     QFETCH(bool, droppable);
-    QCOMPARE(FileNamePart(path), name);
-    QCOMPARE(FileExtension(path), extension);
-    QCOMPARE(IsDroppableTextFile(path), droppable);
+    QCOMPARE(fileNamePart(path), name);
+    QCOMPARE(fileExtension(path), extension);
+    QCOMPARE(isDroppableTextFile(path), droppable);
 }
 
 // A drop's paths in drop order, as the window takes them.
@@ -274,7 +274,7 @@ static QStringList droppedTextFiles(const QList<QUrl> &urls)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
-        const QString path = DroppedTextFile(url);
+        const QString path = droppedTextFile(url);
         if (!path.isEmpty())
             paths.append(path);
     }

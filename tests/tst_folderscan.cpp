@@ -1,5 +1,5 @@
-#include "filelist/FolderScan.h"
-#include "tests/TestSupport.h"
+#include "FolderScan.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +53,7 @@ void TestFolderScan::scan()
     QVERIFY(QFile::link(root.path(), root.filePath(u"卷2/loop"_s)));
     QVERIFY(QFile::link(root.filePath(u"卷2"_s), root.filePath(u"卷2/self"_s)));
 
-    const FolderScan scan = ScanTextFiles(root.path(), recursive);
+    const FolderScan scan = scanTextFiles(root.path(), recursive);
     QVERIFY(scan.readable);
     QCOMPARE(scan.unreadableFolders, 0);
     QStringList relative;
@@ -65,7 +65,7 @@ void TestFolderScan::scan()
 void TestFolderScan::missingFolder_notReadable()
 {
     QTemporaryDir dir;
-    const FolderScan scan = ScanTextFiles(dir.filePath(u"missing"_s), true);
+    const FolderScan scan = scanTextFiles(dir.filePath(u"missing"_s), true);
     QVERIFY(!scan.readable);
     QVERIFY(scan.files.isEmpty());
 }
@@ -75,8 +75,8 @@ void TestFolderScan::cancelled_stopsEarly()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"a.txt"_s), "x"));
     const std::atomic<bool> cancel {true};
-    QVERIFY(ScanTextFiles(dir.path(), true, &cancel).files.isEmpty());
-    QCOMPARE(ScanTextFiles(dir.path(), true).files.size(), 1);
+    QVERIFY(scanTextFiles(dir.path(), true, &cancel).files.isEmpty());
+    QCOMPARE(scanTextFiles(dir.path(), true).files.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFolderScan)

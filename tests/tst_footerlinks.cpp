@@ -3,9 +3,9 @@
 // suite runs on a virtual X display, with a recording stand-in for xdg-open
 // first on PATH: the real path from the click to the opener is exercised.
 
-#include "app/MainWindow.h"
-#include "filelist/FileListModel.h"
-#include "app/BuildSettings.h"
+#include "BuildSettings.h"
+#include "FileListModel.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QFile>

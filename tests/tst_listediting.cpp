@@ -1,9 +1,9 @@
-#include "app/FileListView.h"
-#include "app/ListActions.h"
-#include "filelist/AddQueue.h"
-#include "app/MainWindow.h"
-#include "filelist/FileListModel.h"
-#include "tests/TestSupport.h"
+#include "AddQueue.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "ListActions.h"
+#include "MainWindow.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

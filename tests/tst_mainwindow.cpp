@@ -1,14 +1,14 @@
-#include "app/AppFonts.h"
-#include "app/FileListView.h"
-#include "app/ListActions.h"
-#include "filelist/AddQueue.h"
-#include "app/MainWindow.h"
-#include "app/MergeWithProgress.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FileSize.h"
-#include "merge/FileIo.h"
-#include "text/TextTranscoder.h"
-#include "tests/TestSupport.h"
+#include "AddQueue.h"
+#include "AppFonts.h"
+#include "FileIo.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "FileSize.h"
+#include "ListActions.h"
+#include "MainWindow.h"
+#include "MergeWithProgress.h"
+#include "TestSupport.h"
+#include "TextTranscoder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,16 +56,16 @@ namespace {
 // ten seconds) before each kernel copy or each piece of the flush.
 std::atomic<bool> s_gateOpen {true};
 
-void WaitAtGate()
+void waitAtGate()
 {
     for (int i = 0; i < 1000 && !s_gateOpen; ++i)
         QThread::msleep(10);
 }
 
 #ifdef Q_OS_LINUX
-FileIo::KernelCopy GatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
+FileIo::KernelCopy gatedCopy(int in, int out, qint64 maxSize, qint64 *copied)
 {
-    WaitAtGate();
+    waitAtGate();
     const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(maxSize), 0);
     *copied = n > 0 ? n : 0;
     return n > 0 ? FileIo::KernelCopy::Copied : n == 0 ? FileIo::KernelCopy::AtEnd : FileIo::KernelCopy::Unavailable;
@@ -805,13 +805,13 @@ void TestMainWindow::merge_long_showsProgressAndCancelKeepsOutput()
     FileIo::TestHooks hooks;
 #ifdef Q_OS_LINUX
     if (whileFlushing)
-        hooks.beforeSync = &WaitAtGate;
+        hooks.beforeSync = &waitAtGate;
     else
-        hooks.copy = &GatedCopy;
+        hooks.copy = &gatedCopy;
 #else
     if (!whileFlushing)
         QSKIP("the gate holds up the kernel's copy between files (copy_file_range), which only Linux has");
-    hooks.beforeSync = &WaitAtGate;
+    hooks.beforeSync = &waitAtGate;
 #endif
     s_gateOpen = false;
     FileIo::SetTestHooks(hooks);

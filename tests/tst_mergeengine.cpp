@@ -1,9 +1,9 @@
-#include "merge/FileIo.h"
-#include "merge/MergeEngine.h"
-#include "text/TextTranscoder.h"
-#include "tests/TestSupport.h"
+#include "FileIo.h"
+#include "MergeEngine.h"
+#include "TestSupport.h"
+#include "TextTranscoder.h"
 
-#include "tests/SampleTexts.h"
+#include "SampleTexts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Bytes of every value, CR and LF included, different for each seed.
-QByteArray Pattern(qint64 size, int seed)
+QByteArray pattern(qint64 size, int seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
@@ -110,27 +110,27 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 // "乱码.txt" in GBK bytes, as names unpacked from a Chinese zip archive are.
 const QByteArray GbkName("\xC2\xD2\xC2\xEB.txt");
 
-QByteArray Encoded(const char *encoding, const QString &text)
+QByteArray encoded(const char *encoding, const QString &text)
 {
     return encodeText(encoding, text);
 }
 
-QByteArray Gbk(const QString &text)
+QByteArray gbk(const QString &text)
 {
-    return Encoded("GB18030", text);
+    return encoded("GB18030", text);
 }
 
 // Opens a chapter: enough Chinese for a sure verdict.
 const QString ChapterOpening = u"第一章 风雨夜归人。那天晚上雨下得很大。"_s;
 
-QByteArray Utf16LE(const QString &text)
+QByteArray utf16LE(const QString &text)
 {
-    return "\xFF\xFE" + Encoded("UTF-16LE", text);
+    return "\xFF\xFE" + encoded("UTF-16LE", text);
 }
 
-QByteArray Utf16BE(const QString &text)
+QByteArray utf16BE(const QString &text)
 {
-    return "\xFE\xFF" + Encoded("UTF-16BE", text);
+    return "\xFE\xFF" + encoded("UTF-16BE", text);
 }
 
 #ifdef Q_OS_WIN
@@ -220,15 +220,15 @@ void TestMergeEngine::merge_data()
     QTest::newRow("list order, not name order") << QList<QByteArray>{"A", "B", "C"} << QList<int>{2, 0, 1};
     // Around the 1 MiB buffer and the switch to the kernel's copy.
     QTest::newRow("inputs across buffer boundaries")
-        << QList<QByteArray>{Pattern((1 << 20) - 1, 1), Pattern(2, 2), Pattern((1 << 20) + 1, 3),
-                             Pattern(3 * (1 << 20) + 7, 4), Pattern(1, 5)}
+        << QList<QByteArray>{pattern((1 << 20) - 1, 1), pattern(2, 2), pattern((1 << 20) + 1, 3),
+                             pattern(3 * (1 << 20) + 7, 4), pattern(1, 5)}
         << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("large input in several kernel chunks")
-        << QList<QByteArray>{Pattern(100, 1), Pattern(40 * (1 << 20) + 3, 2)} << QList<int>{0, 1, 0};
+        << QList<QByteArray>{pattern(100, 1), pattern(40 * (1 << 20) + 3, 2)} << QList<int>{0, 1, 0};
     QList<QByteArray> many;
     QList<int> all;
     for (int i = 0; i < 3000; ++i) {
-        many.append(Pattern(i % 1500, i));
+        many.append(pattern(i % 1500, i));
         all.append(i);
     }
     QTest::newRow("many small inputs fill the buffer often") << many << all;
@@ -252,7 +252,7 @@ void TestMergeEngine::merge()
     const QString out = path(u"out/合并.txt"_s);
     QVERIFY(QDir().mkpath(path(u"out"_s)));
     QVERIFY(writeFile(out, "an older file of that name"));
-    const MergeResult toFile = MergeFiles(inputs, out);
+    const MergeResult toFile = mergeFiles(inputs, out);
     QVERIFY2(toFile.ok(), qPrintable(toFile.reason));
     QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
     QVERIFY(readFile(out) == expected);
@@ -260,19 +260,19 @@ void TestMergeEngine::merge()
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const MergeResult toDevice = MergeFiles(inputs, &buffer);
+    const MergeResult toDevice = mergeFiles(inputs, &buffer);
     QVERIFY2(toDevice.ok(), qPrintable(toDevice.reason));
     QVERIFY(buffer.data() == expected);
 }
 
 void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
 {
-    const QByteArray a = Pattern(3 << 20, 1); // large enough for the kernel copy
+    const QByteArray a = pattern(3 << 20, 1); // large enough for the kernel copy
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), "bee"));
     const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
 
-    const MergeResult r = MergeFiles(inputs, path(u"a.txt"_s));
+    const MergeResult r = mergeFiles(inputs, path(u"a.txt"_s));
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QVERIFY(readFile(path(u"a.txt"_s)) == a + "bee" + a);
     QCOMPARE(listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
@@ -323,9 +323,9 @@ void TestMergeEngine::failure()
         QSKIP("Wine reports a name longer than the file system allows as a missing path (Windows: name too long)");
 #endif
 
-    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(60 << 10, 1)));
-    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(60 << 10, 2)));
-    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(5 << 20, 3)));
+    QVERIFY(writeFile(path(u"a.txt"_s), pattern(60 << 10, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), pattern(60 << 10, 2)));
+    QVERIFY(writeFile(path(u"big.txt"_s), pattern(5 << 20, 3)));
     QVERIFY(QDir(m_dir->path()).mkdir(u"folder.txt"_s));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     const QStringList before = listing(m_dir->path());
@@ -336,7 +336,7 @@ void TestMergeEngine::failure()
     MergeResult r;
     {
         const FileSizeLimit limit {sizeLimit};
-        r = MergeFiles(full, path(output));
+        r = mergeFiles(full, path(output));
     }
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(failed));
@@ -359,7 +359,7 @@ void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(holder != INVALID_HANDLE_VALUE);
     const QStringList before = listing(m_dir->path());
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"用.txt"_s)}, path(u"out.txt"_s));
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"用.txt"_s)}, path(u"out.txt"_s));
     CloseHandle(holder);
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(u"用.txt"_s));
@@ -380,12 +380,12 @@ void TestMergeEngine::failingDevice_data()
 void TestMergeEngine::failingDevice()
 {
     QFETCH(qint64, capacity);
-    const QByteArray a = Pattern(700 << 10, 1), b = Pattern(900 << 10, 2);
+    const QByteArray a = pattern(700 << 10, 1), b = pattern(900 << 10, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
 
     FailingDevice device(capacity);
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, &device);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, &device);
     QCOMPARE(r.status, MergeResult::Failed);
     QVERIFY(r.failedOnOutput);
     QVERIFY(r.failedPath.isEmpty());
@@ -406,8 +406,8 @@ void TestMergeEngine::cancel()
 {
     QFETCH(qint64, cancelAfter);
     const bool duringFlush = cancelAfter == -2;
-    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(10, 1)));
-    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(60 << 20, 2)));
+    QVERIFY(writeFile(path(u"a.txt"_s), pattern(10, 1)));
+    QVERIFY(writeFile(path(u"big.txt"_s), pattern(60 << 20, 2)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     const QStringList before = listing(m_dir->path());
 
@@ -426,7 +426,7 @@ void TestMergeEngine::cancel()
         if (duringFlush)
             stop = true;
     };
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"big.txt"_s)}, path(u"out.txt"_s), control);
     QCOMPARE(r.status, MergeResult::Cancelled);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
@@ -437,12 +437,12 @@ void TestMergeEngine::cancel()
 
 void TestMergeEngine::progress_totalOfInputsFromTheStart()
 {
-    QVERIFY(writeFile(path(u"a.txt"_s), Pattern(1000, 1)));
-    QVERIFY(writeFile(path(u"b.txt"_s), Pattern(3 << 20, 2)));
+    QVERIFY(writeFile(path(u"a.txt"_s), pattern(1000, 1)));
+    QVERIFY(writeFile(path(u"b.txt"_s), pattern(3 << 20, 2)));
     QList<std::pair<qint64, qint64>> reports;
     MergeControl control;
     control.progress = [&](qint64 done, qint64 total) { reports.append({done, total}); };
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QVERIFY(reports.size() >= 2);
     for (const auto &[done, total] : reports) {
@@ -515,10 +515,10 @@ void TestMergeEngine::oddFiles()
     QFETCH(QString, failed);
     QFETCH(QString, reason);
 
-    const QByteArray a = Pattern(60 << 10, 1), b = Pattern(70 << 10, 2);
+    const QByteArray a = pattern(60 << 10, 1), b = pattern(70 << 10, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
-    QVERIFY(writeFile(path(u"big.txt"_s), Pattern(3 << 20, 3)));
+    QVERIFY(writeFile(path(u"big.txt"_s), pattern(3 << 20, 3)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     const auto native = [this](const QString &name) { return QFile::encodeName(path(name)); };
     const QString mangled = QFile::decodeName(GbkName);
@@ -596,7 +596,7 @@ void TestMergeEngine::oddFiles()
     {
         // Should an odd input be read after all, this stops it from filling the disk.
         const FileSizeLimit limit {16 << 20};
-        r = MergeFiles(fullInputs, full(output));
+        r = mergeFiles(fullInputs, full(output));
     }
     if (failed.isEmpty()) {
         QVERIFY2(r.ok(), qPrintable(r.reason));
@@ -629,7 +629,7 @@ qint64 s_kernelBudget = 0;
 
 // A kernel copy that reports the end early, as some FUSE and network file
 // systems do: after the budget it copies nothing.
-FileIo::KernelCopy StopsShort(int in, int out, qint64 maxSize, qint64 *copied)
+FileIo::KernelCopy stopsShort(int in, int out, qint64 maxSize, qint64 *copied)
 {
     if (s_kernelBudget <= 0)
         return FileIo::KernelCopy::AtEnd;
@@ -665,7 +665,7 @@ void TestMergeEngine::readOnlyFullVolume_saysReadOnly()
     QCOMPARE(QStorageInfo(mount).bytesAvailable(), 0);
 
     QVERIFY(writeFile(path(u"a.txt"_s), "a"));
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, old, MergeControl());
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, old, MergeControl());
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, old);
     QCOMPARE(r.reason, u"磁盘是只读的"_s);
@@ -678,14 +678,14 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
 #ifndef Q_OS_LINUX
     QSKIP("the kernel's copy between files (copy_file_range) is Linux's");
 #else
-    const QByteArray a = Pattern(20 << 20, 1), b = Pattern(100, 2);
+    const QByteArray a = pattern(20 << 20, 1), b = pattern(100, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
     QVERIFY(writeFile(path(u"b.txt"_s), b));
     s_kernelBudget = 3 << 20;
     FileIo::TestHooks hooks;
-    hooks.copy = &StopsShort;
+    hooks.copy = &stopsShort;
     FileIo::SetTestHooks(hooks);
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
     FileIo::SetTestHooks({});
     QVERIFY2(r.ok(), qPrintable(r.reason));
     if (s_kernelBudget == 3 << 20)
@@ -714,7 +714,7 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
     QVERIFY(writeFile(path(u"tail.txt"_s), "tail"));
 
     const QString out = path(u"out.txt"_s);
-    const MergeResult r = MergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
+    const MergeResult r = mergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QCOMPARE(r.bytesWritten, 5 + bigSize + 4);
 
@@ -737,8 +737,8 @@ void TestMergeEngine::options_data()
     QTest::addColumn<bool>("lineBreaks");
     QTest::addColumn<QByteArray>("expected");
 
-    const QList<QByteArray> mixed = {Gbk(ChapterOpening + u"\r\n天色已晚"_s), Utf8Bom + u"第二章\n"_s.toUtf8(),
-                                     Utf16LE(u"第三章\r\n结尾"_s), "Chapter 4"};
+    const QList<QByteArray> mixed = {gbk(ChapterOpening + u"\r\n天色已晚"_s), Utf8Bom + u"第二章\n"_s.toUtf8(),
+                                     utf16LE(u"第三章\r\n结尾"_s), "Chapter 4"};
     QTest::newRow("both off: the bytes unchanged")
         << mixed << false << false << QByteArray(mixed[0] + mixed[1] + mixed[2] + mixed[3]);
     QTest::newRow("convert: GBK, UTF-8 BOM, UTF-16 LE, ASCII to UTF-8 without BOMs")
@@ -747,12 +747,12 @@ void TestMergeEngine::options_data()
         << mixed << true << true
         << QString(ChapterOpening + u"\r\n天色已晚\r\n第二章\n第三章\r\n结尾\r\nChapter 4"_s).toUtf8();
     QTest::newRow("convert: UTF-16 BE, a mark inside the text kept")
-        << QList<QByteArray>{Utf16BE(u"中\uFEFF文"_s), "."} << true << false << u"中\uFEFF文."_s.toUtf8();
+        << QList<QByteArray>{utf16BE(u"中\uFEFF文"_s), "."} << true << false << u"中\uFEFF文."_s.toUtf8();
     QTest::newRow("breaks: CRLF file, LF file, last one not followed")
         << QList<QByteArray>{"a\r\nb", "c\nd", "e"} << false << true << QByteArray("a\r\nb\r\nc\nd\ne");
     QTest::newRow("breaks: UTF-16 LE and BE get theirs in UTF-16")
-        << QList<QByteArray>{Utf16LE(u"中\r\n文"_s), Utf16BE(u"x\ny"_s), "z"} << false << true
-        << QByteArray(Utf16LE(u"中\r\n文"_s) + QByteArray("\r\0\n\0", 4) + Utf16BE(u"x\ny"_s)
+        << QList<QByteArray>{utf16LE(u"中\r\n文"_s), utf16BE(u"x\ny"_s), "z"} << false << true
+        << QByteArray(utf16LE(u"中\r\n文"_s) + QByteArray("\r\0\n\0", 4) + utf16BE(u"x\ny"_s)
                       + QByteArray("\0\n", 2) + "z");
     QTest::newRow("breaks: mixed file takes its most common")
         << QList<QByteArray>{"a\r\nb\r\nc\nd", "e"} << false << true << QByteArray("a\r\nb\r\nc\nd\r\ne");
@@ -782,7 +782,7 @@ void TestMergeEngine::options_data()
     QList<QByteArray> legacy;
     QString joined;
     for (const auto &[codec, text] : languages) {
-        legacy.append(Encoded(codec, text + u"\r\n"_s + text));
+        legacy.append(encoded(codec, text + u"\r\n"_s + text));
         joined += text + u"\r\n"_s + text + u"\r\n"_s;
     }
     joined.chop(2);
@@ -809,19 +809,19 @@ void TestMergeEngine::options()
     MergeOptions options;
     options.convertToUtf8 = convert;
     options.addLineBreaks = lineBreaks;
-    const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 
     if (!convert && !lineBreaks) {
         // The same bytes as a merge that was given no options at all.
-        QVERIFY(MergeFiles(inputs, path(u"plain.txt"_s)).ok());
+        QVERIFY(mergeFiles(inputs, path(u"plain.txt"_s)).ok());
         QCOMPARE(readFile(path(u"plain.txt"_s)), expected);
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(MergeFiles(inputs, &buffer, {}, options).ok());
+    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
     QCOMPARE(buffer.data(), expected);
 }
 
@@ -844,22 +844,22 @@ void TestMergeEngine::convert_characterAcrossReads_data()
     const auto add = [](const char *name, const std::pair<QByteArray, QString> &row) {
         QTest::newRow(name) << row.first << row.second;
     };
-    add("GBK two bytes, 1 before", around(Gbk, 0, u"中"_s, 1));
+    add("GBK two bytes, 1 before", around(gbk, 0, u"中"_s, 1));
     // Wine cannot write these (no GB18030 code page): empty there, and skipped.
-    if (Gbk(u"𠀀"_s).isEmpty()) {
+    if (gbk(u"𠀀"_s).isEmpty()) {
         for (const char *name : {"GB18030 four bytes, 1 before", "GB18030 four bytes, 2 before",
                                  "GB18030 four bytes, 3 before"})
             QTest::newRow(name) << QByteArray() << QString();
     } else {
-        add("GB18030 four bytes, 1 before", around(Gbk, 0, u"𠀀"_s, 1));
-        add("GB18030 four bytes, 2 before", around(Gbk, 0, u"𠀀"_s, 2));
-        add("GB18030 four bytes, 3 before", around(Gbk, 0, u"𠀀"_s, 3));
+        add("GB18030 four bytes, 1 before", around(gbk, 0, u"𠀀"_s, 1));
+        add("GB18030 four bytes, 2 before", around(gbk, 0, u"𠀀"_s, 2));
+        add("GB18030 four bytes, 3 before", around(gbk, 0, u"𠀀"_s, 3));
     }
     add("UTF-8 three bytes, 1 before", around(utf8, 0, u"中"_s, 1));
     add("UTF-8 three bytes, 2 before", around(utf8, 0, u"中"_s, 2));
     add("UTF-8 four bytes, 3 before", around(utf8, 0, u"𠀀"_s, 3));
-    add("UTF-16 LE surrogate pair, 2 before", around(Utf16LE, 2, u"𠀀"_s, 2));
-    add("UTF-16 BE surrogate pair, 2 before", around(Utf16BE, 2, u"𠀀"_s, 2));
+    add("UTF-16 LE surrogate pair, 2 before", around(utf16LE, 2, u"𠀀"_s, 2));
+    add("UTF-16 BE surrogate pair, 2 before", around(utf16BE, 2, u"𠀀"_s, 2));
 }
 
 void TestMergeEngine::convert_characterAcrossReads()
@@ -872,7 +872,7 @@ void TestMergeEngine::convert_characterAcrossReads()
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
     options.convertToUtf8 = true;
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
 }
@@ -883,15 +883,15 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray xs(300000, 'x');
-    const QByteArray opening = Gbk(ChapterOpening);
+    const QByteArray opening = gbk(ChapterOpening);
     QTest::newRow("GBK, bad byte past what detection read")
         << QByteArray(opening + xs + "\x80")
         << u"第%1个字节起的内容不是有效的GB18030/GBK文本"_s.arg(opening.size() + xs.size() + 1);
     QTest::newRow("Big5, a code without a character far in")
-        << QByteArray(Encoded("Big5", SampleTexts::traditionalChinese().at(1)) + xs + "\x81\x40")
-        << u"第%1个字节起的内容不是有效的Big5文本"_s.arg(Encoded("Big5", SampleTexts::traditionalChinese().at(1)).size()
+        << QByteArray(encoded("Big5", SampleTexts::traditionalChinese().at(1)) + xs + "\x81\x40")
+        << u"第%1个字节起的内容不是有效的Big5文本"_s.arg(encoded("Big5", SampleTexts::traditionalChinese().at(1)).size()
                                                        + xs.size() + 1);
-    QTest::newRow("GBK, too short to be sure") << Gbk(u"第一章\r\n"_s)
+    QTest::newRow("GBK, too short to be sure") << gbk(u"第一章\r\n"_s)
         << u"文字太少，无法可靠地判断它的编码（可能是GB18030/GBK），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("UTF-8, stray byte far in")
         << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
@@ -916,7 +916,7 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     options.convertToUtf8 = true;
     options.addLineBreaks = true;
     const MergeResult r =
-        MergeFiles({path(u"c.txt"_s), path(u"坏.txt"_s), path(u"c.txt"_s)}, path(u"out.txt"_s), {}, options);
+        mergeFiles({path(u"c.txt"_s), path(u"坏.txt"_s), path(u"c.txt"_s)}, path(u"out.txt"_s), {}, options);
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(u"坏.txt"_s));
     QVERIFY(r.failedOnConversion);
@@ -941,8 +941,8 @@ void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
     const QString first = path(u"1.txt"_s);
     const QString changing = path(u"2.txt"_s);
     const QString later = SampleTexts::simplifiedChinese().at(2) + u'\n';
-    QVERIFY(writeFile(first, Gbk(SampleTexts::simplifiedChinese().at(0) + u'\n')));
-    QVERIFY(writeFile(changing, Gbk(SampleTexts::simplifiedChinese().at(1) + u'\n')));
+    QVERIFY(writeFile(first, gbk(SampleTexts::simplifiedChinese().at(0) + u'\n')));
+    QVERIFY(writeFile(changing, gbk(SampleTexts::simplifiedChinese().at(1) + u'\n')));
     const qint64 firstSize = QFileInfo(first).size();
 
     MergeControl control;
@@ -955,7 +955,7 @@ void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
     MergeOptions options;
     options.convertToUtf8 = true;
     options.addLineBreaks = lineBreaks;
-    const MergeResult r = MergeFiles({first, changing}, path(u"out.txt"_s), control, options);
+    const MergeResult r = mergeFiles({first, changing}, path(u"out.txt"_s), control, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QVERIFY(changed);
     QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), SampleTexts::simplifiedChinese().at(0) + u'\n' + later);
@@ -971,17 +971,17 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection_data()
 
     using E = TextEncoding;
     // Too short for detection to be sure; a person knows.
-    QTest::newRow("short GBK, chosen") << Gbk(u"第一章\r\n"_s) << E::Gb18030 << true << u"第一章\r\n."_s.toUtf8()
+    QTest::newRow("short GBK, chosen") << gbk(u"第一章\r\n"_s) << E::Gb18030 << true << u"第一章\r\n."_s.toUtf8()
                                        << QString();
-    QTest::newRow("short Big5, chosen") << Encoded("Big5", u"第一章"_s) << E::Big5 << true << u"第一章."_s.toUtf8()
+    QTest::newRow("short Big5, chosen") << encoded("Big5", u"第一章"_s) << E::Big5 << true << u"第一章."_s.toUtf8()
                                         << QString();
     QTest::newRow("GBK chosen as UTF-8: stops at the first byte that is not")
-        << QByteArray("abc" + Gbk(ChapterOpening)) << E::Utf8 << true << QByteArray()
+        << QByteArray("abc" + gbk(ChapterOpening)) << E::Utf8 << true << QByteArray()
         << u"第4个字节起的内容不是有效的UTF-8文本"_s;
     // Without conversion the choice still decides the form of an added break.
     QTest::newRow("UTF-16 LE without a mark, chosen: break in UTF-16")
-        << Encoded("UTF-16LE", u"中"_s) << E::Utf16LE << false
-        << QByteArray(Encoded("UTF-16LE", u"中"_s) + Encoded("UTF-16LE", NativeBreak == "\n" ? u"\n"_s : u"\r\n"_s)
+        << encoded("UTF-16LE", u"中"_s) << E::Utf16LE << false
+        << QByteArray(encoded("UTF-16LE", u"中"_s) + encoded("UTF-16LE", NativeBreak == "\n" ? u"\n"_s : u"\r\n"_s)
                       + ".")
         << QString();
 }
@@ -999,7 +999,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     options.convertToUtf8 = convert;
     options.addLineBreaks = !convert;
     options.chosenEncodings = {chosen}; // none for b.txt: detected
-    const MergeResult r = MergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
     if (expected.isEmpty()) {
         QCOMPARE(r.status, MergeResult::Failed);
         QCOMPARE(r.failedPath, path(u"a.txt"_s));
@@ -1024,15 +1024,15 @@ void TestMergeEngine::headings_data()
         << QList<QByteArray>{u"一\n二"_s.toUtf8(), u"三\n"_s.toUtf8()} << false << false
         << QByteArray(lf + u"一\n二\n乙\n\n三\n"_s.toUtf8());
     QTest::newRow("GBK with CRLF: heading in GBK, CRLF")
-        << QList<QByteArray>{Gbk(ChapterOpening + u"\r\n"_s), Gbk(ChapterOpening)} << false << false
-        << QByteArray(Gbk(u"甲\r\n\r\n"_s + ChapterOpening + u"\r\n乙\r\n\r\n"_s + ChapterOpening));
+        << QList<QByteArray>{gbk(ChapterOpening + u"\r\n"_s), gbk(ChapterOpening)} << false << false
+        << QByteArray(gbk(u"甲\r\n\r\n"_s + ChapterOpening + u"\r\n乙\r\n\r\n"_s + ChapterOpening));
     QTest::newRow("UTF-8 BOM and UTF-16 LE/BE: the mark first, then the heading in its encoding")
-        << QList<QByteArray>{Utf8Bom + "a\n", Utf16LE(u"中\r\n"_s), Utf16BE(u"文\n"_s)} << false << false
-        << QByteArray(Utf8Bom + u"甲\n\na\n"_s.toUtf8() + Utf16LE(u"乙\r\n\r\n中\r\n"_s)
-                      + Utf16BE(u"丙\n\n文\n"_s));
+        << QList<QByteArray>{Utf8Bom + "a\n", utf16LE(u"中\r\n"_s), utf16BE(u"文\n"_s)} << false << false
+        << QByteArray(Utf8Bom + u"甲\n\na\n"_s.toUtf8() + utf16LE(u"乙\r\n\r\n中\r\n"_s)
+                      + utf16BE(u"丙\n\n文\n"_s));
     QTest::newRow("ASCII among GBK: the heading in GBK")
-        << QList<QByteArray>{Gbk(ChapterOpening + u"\n"_s), "plain\n", Gbk(ChapterOpening + u"\n"_s)} << false << false
-        << QByteArray(Gbk(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\nplain\n丙\n\n"_s + ChapterOpening + u"\n"_s));
+        << QList<QByteArray>{gbk(ChapterOpening + u"\n"_s), "plain\n", gbk(ChapterOpening + u"\n"_s)} << false << false
+        << QByteArray(gbk(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\nplain\n丙\n\n"_s + ChapterOpening + u"\n"_s));
     QTest::newRow("not text: heading in UTF-8 with the common break, nothing added after it")
         << QList<QByteArray>{"x\r\n", QByteArray("PK\x03\x04\0", 5), "y"} << false << false
         << QByteArray(u"甲\r\n\r\nx\r\n乙\r\n\r\n"_s.toUtf8() + QByteArray("PK\x03\x04\0", 5)
@@ -1045,10 +1045,10 @@ void TestMergeEngine::headings_data()
         << QByteArray(u"甲"_s.toUtf8() + NativeBreak + NativeBreak + "a" + NativeBreak + u"乙"_s.toUtf8()
                       + NativeBreak + NativeBreak + "b");
     QTest::newRow("convert: headings in UTF-8 with each input's breaks, marks dropped")
-        << QList<QByteArray>{Gbk(ChapterOpening + u"\r\n第二"_s), Utf16LE(u"中\n"_s), Utf8Bom + "z"} << true << false
+        << QList<QByteArray>{gbk(ChapterOpening + u"\r\n第二"_s), utf16LE(u"中\n"_s), Utf8Bom + "z"} << true << false
         << QString(u"甲\r\n\r\n"_s + ChapterOpening + u"\r\n第二\r\n乙\n\n中\n丙\r\n\r\nz"_s).toUtf8();
     QTest::newRow("convert and breaks")
-        << QList<QByteArray>{Gbk(ChapterOpening), u"第二\n"_s.toUtf8()} << true << true
+        << QList<QByteArray>{gbk(ChapterOpening), u"第二\n"_s.toUtf8()} << true << true
         << QString(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\n第二\n"_s).toUtf8();
 }
 
@@ -1069,7 +1069,7 @@ void TestMergeEngine::headings()
         QVERIFY(writeFile(inputs.last(), files.at(i)));
         options.headings.append(names.at(i));
     }
-    const MergeResult r = MergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(r.reason));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
@@ -1091,7 +1091,7 @@ void TestMergeEngine::headingText()
 {
     QFETCH(QString, shown);
     QFETCH(QString, heading);
-    QCOMPARE(MergeHeading(shown), heading);
+    QCOMPARE(mergeHeading(shown), heading);
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

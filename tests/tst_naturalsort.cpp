@@ -1,6 +1,6 @@
-#include "filelist/NaturalSort.h"
+#include "NaturalSort.h"
 
-#include "tests/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -18,7 +18,7 @@ int sign(int value)
 QStringList ordered(const QStringList &names)
 {
     QStringList out;
-    for (const int i : NaturalOrder(names))
+    for (const int i : naturalOrder(names))
         out.append(names.at(i));
     return out;
 }
@@ -154,7 +154,7 @@ void TestNaturalSort::compare_isStrictWeakOrder()
     const auto at = [&](qsizetype a, qsizetype b) { return signs[size_t(a * n + b)]; };
     for (qsizetype a = 0; a < n; ++a) {
         for (qsizetype b = 0; b < n; ++b)
-            signs[size_t(a * n + b)] = sign(NaturalCompare(names.at(a), names.at(b)));
+            signs[size_t(a * n + b)] = sign(naturalCompare(names.at(a), names.at(b)));
     }
     for (qsizetype a = 0; a < n; ++a) {
         QCOMPARE(at(a, a), 0);
@@ -183,12 +183,12 @@ void TestNaturalSort::order_agreesWithCompare()
 {
     QStringList names = pool();
     for (int round = 0; round < 2; ++round) {
-        const std::vector<int> order = NaturalOrder(names);
+        const std::vector<int> order = naturalOrder(names);
         QCOMPARE(qsizetype(order.size()), names.size());
         for (size_t i = 1; i < order.size(); ++i) {
             const QString &a = names.at(order[i - 1]);
             const QString &b = names.at(order[i]);
-            const int c = NaturalCompare(a, b);
+            const int c = naturalCompare(a, b);
             QVERIFY2(c < 0 || (c == 0 && order[i - 1] < order[i]), qPrintable(a + u" then "_s + b));
         }
         std::reverse(names.begin(), names.end());

@@ -1,7 +1,7 @@
-#include "text/TextEncoding.h"
+#include "TextEncoding.h"
 
-#include "tests/SampleTexts.h"
-#include "tests/TestSupport.h"
+#include "SampleTexts.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ void TestTextEncoding::detect()
     QCOMPARE(f.write(content), content.size());
     f.close();
 
-    const TextProperties p = DetectTextProperties(path);
+    const TextProperties p = detectTextProperties(path);
     QVERIFY(p.readable);
     QCOMPARE(encodingName(p.encoding), encodingName(encoding));
     QCOMPARE(p.uncertain, uncertain);
@@ -210,7 +210,7 @@ void TestTextEncoding::unreadable_isUnknownNotFatal()
     QVERIFY(!fifo.isEmpty());
     paths.append(fifo);
     for (const QString &path : paths) {
-        const TextProperties p = DetectTextProperties(path);
+        const TextProperties p = detectTextProperties(path);
         QVERIFY2(!p.readable, qPrintable(path));
         QCOMPARE(p.encoding, TextEncoding::Unknown);
         QCOMPARE(TextPropertiesToolTip(p), u"无法读取此文件，编码未知"_s);
@@ -246,16 +246,16 @@ void TestTextEncoding::toolTip_namesEverything()
     QFETCH(QByteArray, content);
     QFETCH(TextEncoding, chosen);
     QFETCH(QString, expected);
-    const TextProperties p = DetectTextProperties(content, {}, content.size());
+    const TextProperties p = detectTextProperties(content, {}, content.size());
     QCOMPARE(TextPropertiesToolTip(p, chosen), expected);
 }
 
 void TestTextEncoding::encodedLineBreak_followsEncoding()
 {
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
-    QCOMPARE(EncodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Gb18030), QByteArray("\r\n"));
-    QVERIFY(EncodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());
+    QCOMPARE(encodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Utf16LEBom), QByteArray("\r\0\n\0", 4));
+    QCOMPARE(encodedLineBreak(LineBreakStyle::Lf, TextEncoding::Utf16BE), QByteArray("\0\n", 2));
+    QCOMPARE(encodedLineBreak(LineBreakStyle::CrLf, TextEncoding::Gb18030), QByteArray("\r\n"));
+    QVERIFY(encodedLineBreak(LineBreakStyle::Mixed, TextEncoding::Utf8).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTextEncoding)

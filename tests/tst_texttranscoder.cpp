@@ -1,7 +1,7 @@
-#include "text/TextTranscoder.h"
-#include "tests/TestSupport.h"
+#include "TestSupport.h"
+#include "TextTranscoder.h"
 
-#include "tests/SampleTexts.h"
+#include "SampleTexts.h"
 
 #include <QStringEncoder>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/AppTranslations.h"
-#include "app/MainWindow.h"
-#include "app/MergeWithProgress.h"
+#include "AppTranslations.h"
+#include "MainWindow.h"
+#include "MergeWithProgress.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "text/Encodings.h"
+#include "Encodings.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "text/LegacyDecoder.h"
+#include "LegacyDecoder.h"
 
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN

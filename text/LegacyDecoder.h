@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Encodings.h"
+#include "Encodings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

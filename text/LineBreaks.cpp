@@ -1,4 +1,4 @@
-#include "text/LineBreaks.h"
+#include "LineBreaks.h"
 
 #include <cstring>
 
@@ -92,7 +92,7 @@ bool LineBreakScanner::endsWithLineBreak() const
     return m_lastWasBreak && m_oddByte < 0;
 }
 
-QByteArray EncodedLineBreak(LineBreakStyle style, TextEncoding encoding)
+QByteArray encodedLineBreak(LineBreakStyle style, TextEncoding encoding)
 {
     QByteArrayView ascii;
     switch (style) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Encodings.h"
+#include "Encodings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,7 +9,7 @@ enum class LineBreakStyle { None, Lf, CrLf, Cr, Mixed };
 
 // The line break in the given encoding ("\r\0\n\0" for CRLF in UTF-16 LE);
 // empty for None and Mixed.
-QByteArray EncodedLineBreak(LineBreakStyle style, TextEncoding encoding);
+QByteArray encodedLineBreak(LineBreakStyle style, TextEncoding encoding);
 
 // Counts line breaks over a stream fed in pieces of any size: a CR at the end
 // of one piece and an LF at the start of the next are one CRLF. UTF-16 text is

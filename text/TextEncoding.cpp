@@ -1,6 +1,6 @@
-#include "text/TextEncoding.h"
+#include "TextEncoding.h"
 
-#include "text/TextTranscoder.h"
+#include "TextTranscoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,7 +239,7 @@ EncodingVerdict detectEncoding(QByteArrayView head, bool wholeFile)
     return decodesAs(verdict.encoding, sample, false) ? verdict : EncodingVerdict{};
 }
 
-TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize, TextEncoding assumed)
+TextProperties detectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize, TextEncoding assumed)
 {
     TextProperties result;
     result.readable = true;
@@ -261,7 +261,7 @@ TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qi
         // What follows a CR at the cut is not known: leave that CR out.
         if (utf16) {
             scanned.truncate(scanned.size() & ~qsizetype(1));
-            const QByteArray cr = EncodedLineBreak(LineBreakStyle::Cr, encoding);
+            const QByteArray cr = encodedLineBreak(LineBreakStyle::Cr, encoding);
             if (scanned.endsWith(cr))
                 scanned.chop(2);
         } else if (scanned.endsWith('\r')) {
@@ -285,7 +285,7 @@ TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qi
     return result;
 }
 
-TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt, TextEncoding assumed)
+TextProperties detectTextProperties(qint64 size, const ReadAtFunction &readAt, TextEncoding assumed)
 {
     const auto readFully = [&readAt](qint64 offset, QByteArray &into) -> bool {
         qint64 got = 0;
@@ -313,10 +313,10 @@ TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt, T
         if (!readFully(size - tail.size(), tail))
             return {};
     }
-    return DetectTextProperties(head, tail, size, assumed);
+    return detectTextProperties(head, tail, size, assumed);
 }
 
-TextProperties DetectTextProperties(const QString &path, TextEncoding assumed)
+TextProperties detectTextProperties(const QString &path, TextEncoding assumed)
 {
     // Only regular files: opening a FIFO would wait for a writer, a device may never end.
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -324,7 +324,7 @@ TextProperties DetectTextProperties(const QString &path, TextEncoding assumed)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    return DetectTextProperties(file.size(), [&file](qint64 offset, char *data, qint64 maxSize) {
+    return detectTextProperties(file.size(), [&file](qint64 offset, char *data, qint64 maxSize) {
         return file.seek(offset) ? file.read(data, maxSize) : -1;
     }, assumed);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/Encodings.h"
-#include "text/LineBreaks.h"
+#include "Encodings.h"
+#include "LineBreaks.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -51,18 +51,18 @@ bool decodesAs(TextEncoding encoding, QByteArrayView head, bool wholeFile);
 // a device or a file without read access gives readable == false. With an
 // encoding assumed (chosen by hand) that one is taken, and line breaks are
 // read in it.
-TextProperties DetectTextProperties(const QString &path, TextEncoding assumed = TextEncoding::Unknown);
+TextProperties detectTextProperties(const QString &path, TextEncoding assumed = TextEncoding::Unknown);
 
 // The same from a file already open, size bytes long: readAt(offset, data,
 // maxSize) reads at an offset and returns the byte count, 0 at the end, or -1.
 using ReadAtFunction = std::function<qint64(qint64 offset, char *data, qint64 maxSize)>;
-TextProperties DetectTextProperties(qint64 size, const ReadAtFunction &readAt,
+TextProperties detectTextProperties(qint64 size, const ReadAtFunction &readAt,
                                     TextEncoding assumed = TextEncoding::Unknown);
 
 // The same from bytes already read: head is the start of a file of totalSize
 // bytes, tail its last bytes (up to 4; may overlap head). When head is shorter
 // than totalSize, a character cut at its end is not held against it.
-TextProperties DetectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize,
+TextProperties detectTextProperties(QByteArrayView head, QByteArrayView tail, qint64 totalSize,
                                     TextEncoding assumed = TextEncoding::Unknown);
 
 // Tooltip text for a row: encoding, line breaks, whether the file ends with

@@ -1,6 +1,6 @@
-#include "text/TextTranscoder.h"
+#include "TextTranscoder.h"
 
-#include "text/LegacyDecoder.h"
+#include "LegacyDecoder.h"
 
 using namespace Qt::StringLiterals;
 

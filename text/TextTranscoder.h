@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/LineBreaks.h"
+#include "LineBreaks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
