@@ -3,6 +3,7 @@
 
 #include "AccessibleNames.h"
 #include "AppFonts.h"
+#include "AppSettings.h"
 #include "BuildSettings.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
@@ -88,6 +89,9 @@ MainWindow::MainWindow(QWidget *parent)
     // The buttons run the same commands as the list's menu and keys.
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
+    for (QAction *option : {listActions->convertToUtf8Action(), listActions->addLineBreaksAction(),
+                            listActions->insertHeadingsAction(), listActions->includeSubfoldersAction()})
+        AppSettings::keepChecked(option);
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -183,6 +187,7 @@ void MainWindow::addFiles()
     if (!m_openDialog) {
         m_openDialog = new QFileDialog(this);
         m_openDialog->setObjectName(u"openDialog"_s);
+        AppSettings::restoreFolder(m_openDialog, u"open"_s);
     }
     m_openDialog->setWindowTitle(tr("请选择需要合并的文本文件"));
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -200,6 +205,7 @@ void MainWindow::addFiles()
     disconnect(taken);
     if (result != QDialog::Accepted)
         return;
+    AppSettings::keepFolder(m_openDialog, u"open"_s);
     appendFiles(chosen);
 }
 
@@ -210,8 +216,10 @@ void MainWindow::addFolder()
     folderDialog.setWindowTitle(tr("请选择文件夹"));
     folderDialog.setFileMode(QFileDialog::Directory);
     folderDialog.setOption(QFileDialog::ShowDirsOnly);
+    AppSettings::restoreFolder(&folderDialog, u"folder"_s);
     if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
         return;
+    AppSettings::keepFolder(&folderDialog, u"folder"_s);
     appendFolder(folderDialog.selectedFiles().constFirst());
 }
 
@@ -302,8 +310,10 @@ void MainWindow::mergeFiles()
     saveDialog.setNameFilter(tr("文本文档(*.txt)"));
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
+    AppSettings::restoreFolder(&saveDialog, u"save"_s);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
+    AppSettings::keepFolder(&saveDialog, u"save"_s);
 
     MergeOptions options;
     options.convertToUtf8 = m_listActions->convertToUtf8Action()->isChecked();

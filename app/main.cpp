@@ -19,6 +19,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+    // Names where the window's settings live (AppSettings).
+    QCoreApplication::setOrganizationName(u"Qoravin"_s);
     QCoreApplication::setApplicationName(u"qoravin-txt-merger"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TXTMERGE_VERSION));
     // Before any text is made: --help, the parser's errors and the window

@@ -1,47 +1,294 @@
 #include "NaturalSort.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <numeric>
+#include <string>
+
+namespace {
+
+// Numbers up to this many significant digits are held as integers; longer ones
+// (a digit run can be any length) as their digits.
+constexpr int SmallDigits = 19;
+constexpr quint64 MaxSmall = 9'999'999'999'999'999'999ULL;
+
+struct Number
+{
+    quint64 value = 0;
+    QByteArray digits; // set only beyond SmallDigits, without leading zeros
+};
+
+int compareNumbers(const Number &a, const Number &b)
+{
+    if (a.digits.isEmpty() != b.digits.isEmpty())
+        return a.digits.isEmpty() ? -1 : 1;
+    if (a.digits.isEmpty())
+        return a.value < b.value ? -1 : int(a.value > b.value);
+    if (a.digits.size() != b.digits.size())
+        return a.digits.size() < b.digits.size() ? -1 : 1;
+    return std::memcmp(a.digits.constData(), b.digits.constData(), size_t(a.digits.size()));
+}
+
+class DigitRun
+{
+public:
+    void add(int digit)
+    {
+        if (digit != 0 || !m_digits.isEmpty())
+            m_digits.append(char('0' + digit));
+    }
+    Number number() const
+    {
+        Number n;
+        if (m_digits.size() > SmallDigits) {
+            n.digits = QByteArray(m_digits.constData(), m_digits.size());
+            return n;
+        }
+        for (const char d : m_digits)
+            n.value = n.value * 10 + quint64(d - '0');
+        return n;
+    }
+
+private:
+    QVarLengthArray<char, 24> m_digits;
+};
+
+quint64 addCapped(quint64 a, quint64 b)
+{
+    return a > MaxSmall - std::min(b, MaxSmall) ? MaxSmall : a + b;
+}
+
+quint64 multiplyCapped(quint64 a, quint64 b)
+{
+    return a != 0 && b > MaxSmall / a ? MaxSmall : a * b;
+}
+
+struct Numeral
+{
+    enum Kind { None, Digit, Unit, Tens } kind = None;
+    quint64 value = 0;
+};
+
+// Everyday, financial and traditional forms alike.
+Numeral chineseNumeral(char16_t c)
+{
+    // clang-format off
+    switch (c) {
+    case u'〇': case u'零': return {Numeral::Digit, 0};
+    case u'一': case u'壹': return {Numeral::Digit, 1};
+    case u'二': case u'两': case u'兩': case u'贰': case u'貳': return {Numeral::Digit, 2};
+    case u'三': case u'叁': case u'參': return {Numeral::Digit, 3};
+    case u'四': case u'肆': return {Numeral::Digit, 4};
+    case u'五': case u'伍': return {Numeral::Digit, 5};
+    case u'六': case u'陆': case u'陸': return {Numeral::Digit, 6};
+    case u'七': case u'柒': return {Numeral::Digit, 7};
+    case u'八': case u'捌': return {Numeral::Digit, 8};
+    case u'九': case u'玖': return {Numeral::Digit, 9};
+    case u'十': case u'拾': return {Numeral::Unit, 10};
+    case u'百': case u'佰': return {Numeral::Unit, 100};
+    case u'千': case u'仟': return {Numeral::Unit, 1000};
+    case u'万': case u'萬': return {Numeral::Unit, 10'000};
+    case u'亿': case u'億': return {Numeral::Unit, 100'000'000};
+    case u'廿': return {Numeral::Tens, 20};
+    case u'卅': return {Numeral::Tens, 30};
+    case u'卌': return {Numeral::Tens, 40};
+    default: return {};
+    }
+    // clang-format on
+}
+
+// Chinese numerals are words too (统一, 一生, 万里): a run of them is a number
+// only where it counts something: right after 第, 卷 or 章, right before a
+// word for a part of a book, or as the whole name before its extension.
+bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
+{
+    static constexpr char16_t Before[] = u"第卷章";
+    static constexpr char16_t After[] = u"章回节節卷集部篇话話幕";
+    if (begin > 0 && std::char_traits<char16_t>::find(Before, std::size(Before) - 1, name.at(begin - 1).unicode()))
+        return true;
+    if (end < name.size() && std::char_traits<char16_t>::find(After, std::size(After) - 1, name.at(end).unicode()))
+        return true;
+    qsizetype stemEnd = name.lastIndexOf(u'.');
+    if (stemEnd <= 0)
+        stemEnd = name.size();
+    return begin == 0 && end == stemEnd;
+}
+
+// 二〇二三 and 一二 digit by digit; with units, 一千零一, 二十, 十一, 廿一,
+// 三万五千, 一亿.
+Number chineseNumber(QStringView run)
+{
+    const bool positional = std::all_of(
+        run.begin(), run.end(), [](QChar c) { return chineseNumeral(c.unicode()).kind == Numeral::Digit; });
+    if (positional) {
+        DigitRun digits;
+        for (const QChar c : run)
+            digits.add(int(chineseNumeral(c.unicode()).value));
+        return digits.number();
+    }
+    quint64 done = 0; // whole 亿s
+    quint64 myriads = 0; // whole 万s below them
+    quint64 section = 0; // below 万
+    quint64 digit = 0; // a digit waiting for its unit
+    for (const QChar c : run) {
+        const Numeral n = chineseNumeral(c.unicode());
+        if (n.kind == Numeral::Digit) {
+            digit = n.value;
+        } else if (n.kind == Numeral::Tens) {
+            section = addCapped(section, digit + n.value);
+            digit = 0;
+        } else if (n.value < 10'000) {
+            section = addCapped(section, multiplyCapped(digit ? digit : 1, n.value)); // 十 is 一十
+            digit = 0;
+        } else {
+            const bool myriad = n.value == 10'000;
+            quint64 &into = myriad ? myriads : done;
+            const quint64 count = addCapped(addCapped(section, digit), myriad ? 0 : myriads);
+            if (count == 0 && into != 0) // 万万, 亿亿: the unit multiplies
+                into = multiplyCapped(into, n.value);
+            else
+                into = addCapped(into, multiplyCapped(count ? count : 1, n.value));
+            if (!myriad)
+                myriads = 0;
+            section = digit = 0;
+        }
+    }
+    Number number;
+    number.value = addCapped(addCapped(done, myriads), addCapped(section, digit));
+    return number;
+}
+
+struct Segment
+{
+    QStringView text; // empty for a number
+    Number number;
+    bool isNumber = false;
+};
+
+using Segments = QVarLengthArray<Segment, 8>;
+
+// Runs of text and numbers, in order; a text run is never empty and never
+// next to another.
+void split(QStringView name, Segments &out)
+{
+    out.clear();
+    const qsizetype size = name.size();
+    qsizetype textStart = 0;
+    const auto flushText = [&](qsizetype end) {
+        if (end > textStart)
+            out.append({ name.sliced(textStart, end - textStart), {}, false });
+    };
+    const auto codePointAt = [&](qsizetype i, qsizetype *units) -> char32_t {
+        const QChar c = name.at(i);
+        *units = 1;
+        if (c.isHighSurrogate() && i + 1 < size && name.at(i + 1).isLowSurrogate()) {
+            *units = 2;
+            return QChar::surrogateToUcs4(c, name.at(i + 1));
+        }
+        return c.unicode();
+    };
+    for (qsizetype i = 0; i < size;) {
+        qsizetype units;
+        char32_t code = codePointAt(i, &units);
+        if (QChar::category(code) == QChar::Number_DecimalDigit) {
+            flushText(i);
+            DigitRun digits;
+            while (QChar::category(code) == QChar::Number_DecimalDigit) {
+                digits.add(QChar::digitValue(code));
+                i += units;
+                if (i == size)
+                    break;
+                code = codePointAt(i, &units);
+            }
+            out.append({ {}, digits.number(), true });
+            textStart = i;
+            continue;
+        }
+        if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != Numeral::None) {
+            qsizetype end = i + 1;
+            while (end < size && chineseNumeral(name.at(end).unicode()).kind != Numeral::None)
+                ++end;
+            if (numeralIsNumber(name, i, end)) {
+                flushText(i);
+                out.append({ {}, chineseNumber(name.sliced(i, end - i)), true });
+                textStart = end;
+            }
+            i = end;
+            continue;
+        }
+        i += units;
+    }
+    flushText(size);
+}
+
+// A text run is collated with a "0" after it where a number follows, so that
+// it meets a longer run as the number's first digit would ("a b" before "a1",
+// as in whole names), and a number meets a text run as "0" would.
+class CollatedText
+{
+public:
+    CollatedText(const Segments &segments, qsizetype i)
+    {
+        const QStringView text = segments.at(i).text;
+        m_chars.append(text.data(), text.size());
+        if (i + 1 < segments.size())
+            m_chars.append(QChar(u'0'));
+    }
+    QStringView view() const { return QStringView(m_chars.constData(), m_chars.size()); }
+    QString toString() const { return view().toString(); }
+
+private:
+    QVarLengthArray<QChar, 96> m_chars;
+};
+
+constexpr QStringView NumberAsText = u"0";
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+} // namespace
 
 NaturalComparator::NaturalComparator()
     // The interface is Chinese, and so are most names it lists: pinyin order
-    // regardless of the system locale.
+    // regardless of the system locale. Numbers are compared here, not by the
+    // collator: alike on every platform, and in every form.
     : m_collator(QLocale(QLocale::Chinese, QLocale::China))
 {
-    m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-QString NaturalComparator::sortKey(const QString &name)
-{
-    // The collator's numeric mode takes only some scripts' digits by value, and
-    // mixing them with others' breaks transitivity (第１章 < 第５章 < 第１３章, yet
-    // 第１章 > 第１３章), which lets a sort put names in any order.
-    QString out;
-    const qsizetype size = name.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = name.at(i);
-        char32_t code = c.unicode();
-        qsizetype units = 1;
-        if (c.isHighSurrogate() && i + 1 < size && name.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, name.at(i + 1));
-            units = 2;
-        }
-        const bool foreignDigit = code > 0x7F && QChar::category(code) == QChar::Number_DecimalDigit;
-        if (foreignDigit && out.isNull())
-            out = name.first(i);
-        if (foreignDigit)
-            out.append(QChar(u'0' + QChar::digitValue(code)));
-        else if (!out.isNull())
-            out.append(name.sliced(i, units));
-        i += units - 1;
-    }
-    return out.isNull() ? name : out;
-}
-
+// Element by element: numbers by value, text runs by the collator, and a
+// number against a text run as "0" against it, ahead of a run that collates
+// equal to "0". Each kind alone is a strict weak order and their mix is one
+// too, so the names' lexicographic order is one as well.
 int NaturalComparator::compare(const QString &a, const QString &b) const
 {
-    return compareKeys(sortKey(a), sortKey(b));
+    Segments sa, sb;
+    split(a, sa);
+    split(b, sb);
+    const qsizetype n = std::min(sa.size(), sb.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const Segment &x = sa.at(i);
+        const Segment &y = sb.at(i);
+        int c;
+        if (x.isNumber && y.isNumber)
+            c = compareNumbers(x.number, y.number);
+        else if (!x.isNumber && !y.isNumber)
+            c = collate(CollatedText(sa, i).view(), CollatedText(sb, i).view());
+        else if (x.isNumber)
+            c = collate(CollatedText(sb, i).view(), NumberAsText) < 0 ? 1 : -1;
+        else
+            c = collate(CollatedText(sa, i).view(), NumberAsText) < 0 ? -1 : 1;
+        if (c != 0)
+            return sign(c);
+    }
+    return sa.size() < sb.size() ? -1 : int(sa.size() > sb.size());
 }
 
 int naturalCompare(const QString &a, const QString &b)
@@ -52,14 +299,87 @@ int naturalCompare(const QString &a, const QString &b)
 
 std::vector<int> naturalOrder(const QStringList &names)
 {
-    QStringList keys;
-    keys.reserve(names.size());
-    for (const QString &name : names)
-        keys.append(NaturalComparator::sortKey(name));
+    // Each name as elements: a text run by the rank of its collated text among
+    // all the names' runs, a number by the rank of "0" and its value; compared
+    // as compare() compares them, without the collator.
+    struct Element
+    {
+        int rank;
+        int big; // TextRun, SmallNumber or an index into bigs
+        quint64 value;
+    };
+    enum { TextRun = -2, SmallNumber = -1 };
+    std::vector<Element> elements;
+    std::vector<QByteArray> bigs;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // per name: first element, count
+    spans.reserve(size_t(names.size()));
+    elements.reserve(size_t(names.size()) * 3);
+    QHash<QString, int> ids { { NumberAsText.toString(), 0 } };
+    QStringList texts { NumberAsText.toString() };
+
+    Segments segments;
+    for (const QString &name : names) {
+        split(name, segments);
+        spans.emplace_back(qsizetype(elements.size()), segments.size());
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            const Segment &s = segments.at(i);
+            if (!s.isNumber) {
+                const QString text = CollatedText(segments, i).toString();
+                auto it = ids.constFind(text);
+                if (it == ids.constEnd()) {
+                    it = ids.insert(text, int(texts.size()));
+                    texts.append(text);
+                }
+                elements.push_back({ it.value(), TextRun, 0 });
+            } else if (s.number.digits.isEmpty()) {
+                elements.push_back({ 0, SmallNumber, s.number.value });
+            } else {
+                elements.push_back({ 0, int(bigs.size()), 0 });
+                bigs.push_back(s.number.digits);
+            }
+        }
+    }
+
     const NaturalComparator comparator;
+    std::vector<int> byText(size_t(texts.size()));
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(
+        byText.begin(), byText.end(), [&](int a, int b) { return comparator.collate(texts.at(a), texts.at(b)) < 0; });
+    std::vector<int> rank(byText.size());
+    for (size_t i = 1; i < byText.size(); ++i) {
+        const bool same = comparator.collate(texts.at(byText[i - 1]), texts.at(byText[i])) == 0;
+        rank[size_t(byText[i])] = rank[size_t(byText[i - 1])] + (same ? 0 : 1);
+    }
+    for (Element &e : elements)
+        e.rank = rank[size_t(e.rank)];
+
+    const auto compareElements = [&bigs](const Element &a, const Element &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        if ((a.big == TextRun) != (b.big == TextRun))
+            return a.big == TextRun ? 1 : -1;
+        if (a.big == TextRun)
+            return 0;
+        Number x, y;
+        x.value = a.value;
+        y.value = b.value;
+        if (a.big >= 0)
+            x.digits = bigs[size_t(a.big)];
+        if (b.big >= 0)
+            y.digits = bigs[size_t(b.big)];
+        return compareNumbers(x, y);
+    };
     std::vector<int> order(size_t(names.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return comparator.compareKeys(keys.at(a), keys.at(b)) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto [aFirst, aCount] = spans[size_t(a)];
+        const auto [bFirst, bCount] = spans[size_t(b)];
+        const qsizetype n = std::min(aCount, bCount);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (const int c = compareElements(elements[size_t(aFirst + i)], elements[size_t(bFirst + i)]))
+                return c < 0;
+        }
+        return aCount < bCount;
+    });
     return order;
 }

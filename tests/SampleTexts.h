@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +55,35 @@ inline QStringList korean()
         QStringLiteral("봄이 오면 산비탈에 진달래가 피고, 아이들은 들판에서 연을 날리며, 어르신들은 마을 어귀의 큰 나무 아래에서 이야기를 나눕니다."),
         QStringLiteral("안녕하십니까? 문의해 주셔서 감사합니다. 담당자가 영업일 기준 사흘 안에 연락드릴 예정이오니 잠시만 기다려 주시기 바랍니다."),
         QStringLiteral("그는 편지를 열어 보았다. 거기에는 짧은 몇 줄이 적혀 있었다. 내일 정오, 남쪽의 옛 절에서 만나자. 아무에게도 말하지 마라."),
+    };
+}
+
+// Korean in code page 949 (UHC) with syllables EUC-KR lacks (똠, 쓩, 햏, 뷁;
+// 똘, 쌰, 뙇), with its bytes as Python's '...'.encode('cp949') gives them, so
+// that the rows need no encoder of the system they run on. The detector
+// library calls the first GB18030 and gives no verdict for the second.
+struct EncodedText
+{
+    QString text;
+    QByteArray bytes;
+};
+
+inline QList<EncodedText> koreanUhc()
+{
+    return {
+        {QStringLiteral("제3장 똠방각하. 쓩 하고 날아간 종이비행기는 햏햏 웃던 아이들의 머리 위를 지나 뷁 소리를 내며 떨어졌다."),
+         QByteArray("\xC1\xA6"
+                    "3\xC0\xE5 \x8C"
+                    "c\xB9\xE6\xB0\xA2\xC7\xCF. \xBE\xB1 \xC7\xCF\xB0\xED \xB3\xAF\xBE\xC6\xB0\xA3 \xC1\xBE\xC0\xCC\xBA\xF1"
+                    "\xC7\xE0\xB1\xE2\xB4\xC2 \xC1"
+                    "d\xC1"
+                    "d \xBF\xF4\xB4\xF8 \xBE\xC6\xC0\xCC\xB5\xE9\xC0\xC7 \xB8\xD3\xB8\xAE \xC0\xA7\xB8\xA6 \xC1\xF6\xB3\xAA "
+                    "\x94\xEE \xBC\xD2\xB8\xAE\xB8\xA6 \xB3\xBB\xB8\xE7 \xB6\xB3\xBE\xEE\xC1\xB3\xB4\xD9.")},
+        {QStringLiteral("똘똘한 막내는 쌰쌰 소리를 내며 골목을 뛰어가다가 꽈당 넘어졌지만, 곧 일어나 뙇 하고 웃어 보였다."),
+         QByteArray("\xB6\xCA\xB6\xCA\xC7\xD1 \xB8\xB7\xB3\xBB\xB4\xC2 \x9BX\x9BX \xBC\xD2\xB8\xAE\xB8\xA6 \xB3\xBB\xB8\xE7 "
+                    "\xB0\xF1\xB8\xF1\xC0\xBB \xB6\xD9\xBE\xEE\xB0\xA1\xB4\xD9\xB0\xA1 \xB2\xCA\xB4\xE7 \xB3\xD1\xBE\xEE"
+                    "\xC1\xB3\xC1\xF6\xB8\xB8, \xB0\xF0 \xC0\xCF\xBE\xEE\xB3\xAA \x8C\x8D \xC7\xCF\xB0\xED \xBF\xF4\xBE\xEE "
+                    "\xBA\xB8\xBF\xB4\xB4\xD9.")},
     };
 }
 

@@ -115,7 +115,7 @@ void TestEncodingDetection::detect_data()
     };
     const QList<Language> languages = {
         {"simplified Chinese", SampleTexts::simplifiedChinese(), {{"GB18030", E::Gb18030}}},
-        {"traditional Chinese", SampleTexts::traditionalChinese(), {{"Big5", E::Big5}}},
+        {"traditional Chinese", SampleTexts::traditionalChinese(), {{"Big5", E::Big5}, {"GB18030", E::Gb18030}}},
         {"Japanese", SampleTexts::japanese(), {{"Shift_JIS", E::ShiftJis}, {"EUC-JP", E::EucJp}}},
         {"Korean", SampleTexts::korean(), {{"EUC-KR", E::EucKr}}},
         {"Western", SampleTexts::western(), {{"windows-1252", E::Windows1252}}},
@@ -133,6 +133,16 @@ void TestEncodingDetection::detect_data()
                     << encoded(codec, book) << encoding << L::Lf << true << false;
         }
     }
+    // Code page 949's own syllables, which the detector takes for GBK or cannot place.
+    const QList<SampleTexts::EncodedText> uhc = SampleTexts::koreanUhc();
+    for (int i = 0; i < uhc.size(); ++i) {
+        QTest::addRow("Korean beyond EUC-KR, #%d", i)
+                << QByteArray(uhc.at(i).bytes + "\r\n" + uhc.at(i).bytes) << E::EucKr << L::CrLf << false << false;
+    }
+    QByteArray uhcBook;
+    while (uhcBook.size() <= cut)
+        uhcBook.append(uhc.at(0).bytes + '\n' + uhc.at(1).bytes + '\n');
+    QTest::newRow("Korean beyond EUC-KR, longer than the prefix") << uhcBook << E::EucKr << L::Lf << true << false;
     // The exact file that came out as "硂琌羉砰いゅ弧材彻": one short line.
     QTest::newRow("one line of Big5") << encoded("Big5", u"這是繁體中文小說，第一章。"_s) << E::Big5 << L::None
                                       << false << false;

@@ -133,15 +133,20 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
     };
     for (const auto &[codec, encoding, text] : legacy) {
         const QString lines = text + u"\r\n"_s + text;
-        QTest::addRow("%s", codec) << encoding << encoded(codec, lines) << lines << L::CrLf << false;
+        const QByteArray bytes = encoded(codec, lines);
+        QTest::addRow("%s", codec) << encoding << bytes << lines << L::CrLf << false;
         // Control bytes, the DOS end-of-file mark among them, come out as themselves
-        // (some converters swap 0x1A, 0x1C and 0x7F), whole or split.
-        const QByteArray controls("\t\x1C\x7F\x01\x1A");
+        // (some converters swap 0x1A, 0x1C and 0x7F), whole or split. Text this
+        // system cannot encode stays "<not encodable>", which skips the row.
+        const QByteArray controls = bytes == "<not encodable>" ? QByteArray() : QByteArray("\t\x1C\x7F\x01\x1A");
         QTest::addRow("%s, control bytes", codec)
-                << encoding << (encoded(codec, lines) == "<not encodable>" ? encoded(codec, lines) : encoded(codec, lines) + controls)
-                << QString(lines + u"\t\x1C\x7F\x01\x1A"_s)
-                << L::CrLf << false;
+                << encoding << QByteArray(bytes + controls) << QString(lines + u"\t\x1C\x7F\x01\x1A"_s) << L::CrLf
+                << false;
     }
+    // Code page 949's own syllables, with trail bytes below 0xA1 that EUC-KR has not.
+    const QList<SampleTexts::EncodedText> uhc = SampleTexts::koreanUhc();
+    QTest::newRow("cp949 beyond EUC-KR") << E::EucKr << QByteArray(uhc.at(0).bytes + "\r\n" + uhc.at(1).bytes)
+                                         << QString(uhc.at(0).text + u"\r\n"_s + uhc.at(1).text) << L::CrLf << false;
     QTest::newRow("shift_jis 7f 1a alone") << E::ShiftJis << QByteArray("\x7F\x1A") << u"\x7F\x1A"_s << L::None << false;
 }
 
@@ -204,6 +209,8 @@ void TestTextTranscoder::invalid_stopsAtOffset_data()
     QTest::newRow("euc-jp unassigned code") << E::EucJp << QByteArray("\xA4\xA2\xA9\xA1") << qint64(2);
     QTest::newRow("euc-jp three bytes cut") << E::EucJp << QByteArray("\x8F\xB0") << qint64(0);
     QTest::newRow("euc-kr bad trail byte") << E::EucKr << QByteArray("\xB0\xA1\xB0\x20") << qint64(2);
+    QTest::newRow("cp949 low trail byte after a lead above 0xC6") << E::EucKr << QByteArray("\x8C" "c\xC7\x41")
+                                                                   << qint64(2);
     QTest::newRow("euc-kr unassigned code") << E::EucKr << QByteArray("\xA2\xE8") << qint64(0);
     QTest::newRow("windows-1252 undefined byte") << E::Windows1252 << QByteArray("caf\xE9\x81") << qint64(4);
 }

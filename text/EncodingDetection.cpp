@@ -122,6 +122,40 @@ QByteArray detectorSample(QByteArrayView head)
     return sample;
 }
 
+// Korean in code page 949 that uses the syllables EUC-KR lacks: the detector
+// knows only EUC-KR's, and leaves such text unplaced or calls it GBK (whose
+// byte structure holds UHC's) or Windows-1252. Shift_JIS and Big5 text can
+// decode as Hangul too, so their verdicts stand.
+bool isUhcKorean(QByteArrayView sample)
+{
+    const auto *p = reinterpret_cast<const uchar *>(sample.data());
+    const qsizetype n = sample.size();
+    bool beyondEucKr = false;
+    for (qsizetype i = 0; i < n && !beyondEucKr;) {
+        const int len = p[i] < 0x80 ? 1 : characterLength(ByteStructure::EucKr, p + i, n - i);
+        if (len <= 0)
+            break;
+        beyondEucKr = len == 2 && p[i + 1] < 0xA1;
+        i += len;
+    }
+    if (!beyondEucKr)
+        return false;
+    TextTranscoder decoder(TextEncoding::EucKr);
+    QByteArray utf8;
+    if (!decoder.feed(sample, utf8))
+        return false;
+    qsizetype hangul = 0, other = 0;
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
+            ++hangul;
+        else if (c.unicode() >= 0x80)
+            ++other;
+    }
+    // Korean prose writes its punctuation in ASCII; GBK read as 949 gives
+    // Hanja and symbols for much of its text.
+    return hangul >= ReliableDetectionCharacters && hangul >= 9 * other;
+}
+
 // *sample: what the detector was shown, when it was asked (every legacy
 // verdict comes from it).
 EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile, QByteArray *sample)
@@ -149,6 +183,8 @@ EncodingVerdict candidateFor(QByteArrayView head, bool wholeFile, QByteArray *sa
         return {E::Utf8};
     *sample = detectorSample(head);
     E guess = askDetector(*sample);
+    if ((guess == E::Unknown || guess == E::Gb18030 || guess == E::Windows1252) && isUhcKorean(*sample))
+        guess = E::EucKr;
     const bool uncertain = countNonAsciiCharacters(guess == E::Unknown ? E::Gb18030 : guess, p, n)
             < ReliableDetectionCharacters;
     // A line or two that the detector cannot place: GBK, the encoding of

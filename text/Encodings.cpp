@@ -166,7 +166,10 @@ int eucKrLength(const uchar *data, qsizetype avail)
         return 1;
     if (!in(b0, 0x81, 0xFE))
         return -1;
-    // UHC's extension lets trail bytes below 0xA1 too.
+    // Code page 949 adds syllables with trail bytes below 0xA1, after lead bytes
+    // up to 0xC6 only; beyond those, EUC-KR's pairs of 0xA1..0xFE.
+    if (b0 > 0xC6)
+        return pair(data, avail, [](uchar b) { return in(b, 0xA1, 0xFE); });
     return pair(data, avail, [](uchar b) { return in(b, 0x41, 0x5A) || in(b, 0x61, 0x7A) || in(b, 0x81, 0xFE); });
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QFileDialog;
+
+// What the window keeps between runs, where the platform keeps a program's
+// settings (the registry on Windows, ~/.config on Linux): the merge options,
+// whether a folder is read with its subfolders, and where each file dialog was
+// last, so that the next merge starts where the last one ended. Only a process
+// that names its organisation (main() does) reads or keeps any: a window made
+// by a test or a benchmark starts as the program did before it kept settings.
+namespace AppSettings {
+
+// Sets the checkable action as it was last left (as it is, when nothing sound
+// is kept), and keeps each later change; the key is its object name.
+void keepChecked(QAction *action);
+
+// Opens the dialog in the folder it was last accepted in, if that still exists.
+void restoreFolder(QFileDialog *dialog, const QString &key);
+// After acceptance: keeps the folder the dialog shows.
+void keepFolder(const QFileDialog *dialog, const QString &key);
+
+} // namespace AppSettings

@@ -1,0 +1,266 @@
+#include "FileListModel.h"
+#include "MainWindow.h"
+
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList Options
+    = { u"convertToUtf8Action"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s, u"includeSubfoldersAction"_s };
+
+} // namespace
+
+// The window keeps its options and the dialogs' folders between runs. Each
+// test keeps its settings in a folder of its own, never the user's.
+class TestAppSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void options_restoredInTheNextWindow_data();
+    void options_restoredInTheNextWindow();
+    void dialogs_openWhereTheLastEnded_data();
+    void dialogs_openWhereTheLastEnded();
+    void unsoundSettings_fallBackToDefaults_data();
+    void unsoundSettings_fallBackToDefaults();
+
+private:
+    // As the program starts: a window made anew, and Qt's own memory of the
+    // last folder (which lasts as long as the process) on a folder of no dialog's.
+    void newWindow();
+    QList<bool> checkedOptions() const;
+    // Runs trigger; each modal widget it opens goes to the next handler.
+    void withModals(const std::function<void()> &trigger, QList<std::function<void(QWidget *)>> handlers);
+    // The folder the named dialog opens in, in the current window.
+    QString dialogStart(const QString &dialog);
+
+    std::unique_ptr<QTemporaryDir> m_settings;
+    std::unique_ptr<QTemporaryDir> m_files;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestAppSettings::initTestCase()
+{
+    // As main() names the program; in a file format, so that Windows' registry stays untouched too.
+    QCoreApplication::setOrganizationName(u"QoravinTest"_s);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+}
+
+void TestAppSettings::init()
+{
+    m_settings = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_settings->isValid() && m_files->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings->path());
+}
+
+void TestAppSettings::cleanup()
+{
+    m_window.reset();
+    m_files.reset();
+    m_settings.reset();
+}
+
+void TestAppSettings::newWindow()
+{
+    m_window.reset();
+    const QString neutral = m_files->filePath(u"起点"_s);
+    QVERIFY(QDir().mkpath(neutral));
+    QFileDialog plain;
+    plain.setFileMode(QFileDialog::Directory);
+    plain.setDirectory(neutral);
+    withModals([&plain] { plain.exec(); }, {[](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); }});
+    QCOMPARE(QFileDialog().directory().absolutePath(), QDir(neutral).absolutePath());
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+}
+
+QList<bool> TestAppSettings::checkedOptions() const
+{
+    QList<bool> checked;
+    for (const QString &name : Options)
+        checked.append(m_window->findChild<QAction *>(name)->isChecked());
+    return checked;
+}
+
+void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std::function<void(QWidget *)>> handlers)
+{
+    QTimer poll;
+    QStringList unexpected;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        // File dialogs and messages; a merge's progress may show too.
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w)))
+            return;
+        if (handlers.isEmpty()) {
+            unexpected.append(w->windowTitle());
+            qobject_cast<QDialog *>(w)->reject();
+            return;
+        }
+        handlers.takeFirst()(w);
+        if (QApplication::activeModalWidget() == w) // a handler that failed half-way
+            qobject_cast<QDialog *>(w)->reject();
+    });
+    poll.start(20);
+    trigger();
+    // A merge's message comes after the click has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(handlers.isEmpty(), 20000);
+    QCOMPARE(unexpected, QStringList());
+}
+
+QString TestAppSettings::dialogStart(const QString &dialog)
+{
+    QString start;
+    const auto look = [&](QWidget *w) {
+        QCOMPARE(w->objectName(), dialog);
+        start = static_cast<QFileDialog *>(w)->directory().absolutePath();
+        qobject_cast<QDialog *>(w)->reject();
+    };
+    if (dialog == u"openDialog"_s) {
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"addButton"_s), Qt::LeftButton); },
+            { look });
+    } else if (dialog == u"folderDialog"_s) {
+        withModals([this] { m_window->findChild<QAction *>(u"addFolderAction"_s)->trigger(); }, { look });
+    } else {
+        m_window->appendFiles({ m_files->filePath(u"a.txt"_s), m_files->filePath(u"b.txt"_s) });
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"mergeButton"_s), Qt::LeftButton); },
+            { look });
+    }
+    return start;
+}
+
+void TestAppSettings::options_restoredInTheNextWindow_data()
+{
+    QTest::addColumn<QList<bool>>("set");
+    QTest::newRow("all turned") << QList<bool> { true, true, true, false };
+    QTest::newRow("one option on") << QList<bool> { false, true, false, true };
+    QTest::newRow("subfolders off only") << QList<bool> { false, false, false, false };
+}
+
+void TestAppSettings::options_restoredInTheNextWindow()
+{
+    QFETCH(QList<bool>, set);
+    newWindow();
+    const QList<bool> defaults { false, false, false, true };
+    QCOMPARE(checkedOptions(), defaults);
+    for (qsizetype i = 0; i < Options.size(); ++i) {
+        if (set.at(i) != defaults.at(i))
+            m_window->findChild<QAction *>(Options.at(i))->trigger(); // as a click in the menu does
+    }
+    QCOMPARE(checkedOptions(), set);
+
+    newWindow();
+    QCOMPARE(checkedOptions(), set);
+    // Set back: the next run is as the first was.
+    for (qsizetype i = 0; i < Options.size(); ++i) {
+        if (set.at(i) != defaults.at(i))
+            m_window->findChild<QAction *>(Options.at(i))->trigger();
+    }
+    newWindow();
+    QCOMPARE(checkedOptions(), defaults);
+}
+
+void TestAppSettings::dialogs_openWhereTheLastEnded_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("open") << u"openDialog"_s;
+    QTest::newRow("folder") << u"folderDialog"_s;
+    QTest::newRow("save") << u"saveDialog"_s;
+}
+
+void TestAppSettings::dialogs_openWhereTheLastEnded()
+{
+    QFETCH(QString, dialog);
+    const QDir root(m_files->path());
+    QVERIFY(root.mkpath(u"书/卷1"_s));
+    for (const QString &name : { u"a.txt"_s, u"b.txt"_s, u"书/第1章.txt"_s, u"书/卷1/第2章.txt"_s })
+        QVERIFY(writeFile(root.filePath(name), "x"));
+    const QString book = QDir(root.filePath(u"书"_s)).absolutePath();
+
+    newWindow();
+    const QString first = dialogStart(dialog);
+    QCOMPARE(first, QDir(m_files->filePath(u"起点"_s)).absolutePath());
+
+    // Accepted in 书: for a file there, for its folder 卷1, or to save there.
+    const auto choose = [&](QWidget *w) {
+        auto *dlg = static_cast<QFileDialog *>(w);
+        QCOMPARE(dlg->objectName(), dialog);
+        dlg->setDirectory(book);
+        const QString name = dialog == u"openDialog"_s ? u"第1章.txt"_s
+            : dialog == u"folderDialog"_s              ? u"卷1"_s
+                                                       : u"全书.txt"_s;
+        dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(name);
+        QMetaObject::invokeMethod(dlg, "accept");
+    };
+    if (dialog == u"openDialog"_s) {
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"addButton"_s), Qt::LeftButton); },
+            { choose });
+        QCOMPARE(m_window->fileList()->rowCount(), 1);
+    } else if (dialog == u"folderDialog"_s) {
+        withModals([this] { m_window->findChild<QAction *>(u"addFolderAction"_s)->trigger(); }, { choose });
+        QTRY_VERIFY(!m_window->isAddingFolder());
+        QCOMPARE(m_window->fileList()->rowCount(), 1);
+    } else {
+        m_window->appendFiles({ root.filePath(u"a.txt"_s), root.filePath(u"b.txt"_s) });
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"mergeButton"_s), Qt::LeftButton); },
+            { choose, [](QWidget *w) { qobject_cast<QMessageBox *>(w)->accept(); } });
+        QTRY_VERIFY(QFile::exists(root.filePath(u"书/全书.txt"_s)));
+    }
+
+    newWindow();
+    QCOMPARE(dialogStart(dialog), book);
+    // Gone since: the dialog opens where it would if nothing were kept.
+    QVERIFY(QDir(book).removeRecursively());
+    newWindow();
+    QCOMPARE(dialogStart(dialog), first);
+}
+
+void TestAppSettings::unsoundSettings_fallBackToDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the settings file; empty: none
+    QTest::newRow("no settings file") << QByteArray();
+    QTest::newRow("not a settings file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xFF\xFE[[=", 22);
+    QTest::newRow("values of the wrong kind") << QByteArray(
+        "[options]\nconvertToUtf8Action=maybe\naddLineBreaksAction=1\ninsertHeadingsAction=@Variant(\\0)\n"
+        "includeSubfoldersAction=\n[folders]\nopen=/no/such/folder\nfolder=42\nsave=\n");
+}
+
+void TestAppSettings::unsoundSettings_fallBackToDefaults()
+{
+    QFETCH(QByteArray, content);
+    const QString file = m_settings->filePath(
+        QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() + u".ini"_s);
+    if (!content.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(writeFile(file, content));
+    }
+    QCOMPARE(QSettings().fileName(), file);
+
+    newWindow();
+    QCOMPARE(checkedOptions(), (QList<bool> { false, false, false, true }));
+    const QString start = QDir(m_files->filePath(u"起点"_s)).absolutePath();
+    for (const QString &dialog : { u"openDialog"_s, u"folderDialog"_s, u"saveDialog"_s })
+        QCOMPARE(dialogStart(dialog), start);
+}
+
+QTEST_MAIN(TestAppSettings)
+#include "tst_appsettings.moc"
