@@ -1,5 +1,8 @@
 #include "LegacyDecoder.h"
 
+#include <map>
+#include <mutex>
+
 #ifdef Q_OS_WIN
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
@@ -47,7 +50,7 @@ unsigned usableCodePage(TextEncoding encoding)
 
 LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(usableCodePage(encoding))
 {
-    findPassThrough();
+    findPassThrough(encoding);
 }
 
 LegacyDecoder::~LegacyDecoder() = default;
@@ -89,7 +92,7 @@ LegacyDecoder::LegacyDecoder(TextEncoding encoding)
         if (!m_decoder->isValid())
             m_decoder.reset();
     }
-    findPassThrough();
+    findPassThrough(encoding);
 }
 
 LegacyDecoder::~LegacyDecoder() = default;
@@ -125,10 +128,18 @@ bool LegacyDecoder::decodeRun(QByteArrayView bytes, QString &out)
 // tables do. Such bytes are taken out of what the backend sees and kept as
 // themselves, so that a file means the same on every platform, whatever the
 // reads' boundaries.
-void LegacyDecoder::findPassThrough()
+void LegacyDecoder::findPassThrough(TextEncoding encoding)
 {
     if (!isValid())
         return;
+    // Once per encoding: a decoder is made for every file detected or converted.
+    static std::mutex lock;
+    static std::map<TextEncoding, std::bitset<256>> known;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = known.find(encoding); found != known.end()) {
+        m_passThrough = found->second;
+        return;
+    }
     for (int byte = 0; byte < 0x80; ++byte) {
         if (byte >= 0x20 && byte != 0x7F)
             continue;
@@ -137,6 +148,7 @@ void LegacyDecoder::findPassThrough()
         if (!decodeRun(QByteArrayView(&c, 1), text) || text != QString(QChar(byte)))
             m_passThrough.set(size_t(byte));
     }
+    known.emplace(encoding, m_passThrough);
 }
 
 bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)

@@ -37,7 +37,7 @@ private:
     // The backend's own conversion of bytes holding no pass-through byte.
     bool decodeRun(QByteArrayView bytes, QString &out);
 
-    void findPassThrough();
+    void findPassThrough(TextEncoding encoding);
     // Control bytes the backend would turn into other characters.
     std::bitset<256> m_passThrough;
 #ifdef Q_OS_WIN
