@@ -67,7 +67,7 @@ FolderScan scanTextFiles(const QString &folder, bool recursive, const std::atomi
         }
         if (a.parts.size() != b.parts.size())
             return a.parts.size() < b.parts.size();
-        return a.path < b.path; // names equal but for case: still one order
+        return a.path < b.path; // equal but for case or how numbers are written: still one order
     });
     scan.files.reserve(qsizetype(found.size()));
     for (const Found &f : found)
