@@ -69,11 +69,17 @@ SectionEnd
 ; Offered unticked: the program's folder on the user's PATH, so that the
 ; command works in any folder; /PATH takes it in a silent install. A helper
 ; edits the value: NSIS strings would cut a PATH longer than 1024 characters.
-Section /o "加入 PATH（在命令行中直接输入 qoravin-txt-merger）" SectionPath
+; The list on the components page is narrow: a short name, the rest in the
+; description box beside it.
+Section /o "加入 PATH" SectionPath
   SetOutPath "$INSTDIR"
   File "/oname=qoravin-path-entry.exe" "${PATHENTRY}"
   ExecWait '"$INSTDIR\qoravin-path-entry.exe" add "$INSTDIR"'
 SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionPath} "把程序所在的文件夹加入 PATH，在命令提示符或 PowerShell 中直接输入 qoravin-txt-merger 即可使用。"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
   ${GetParameters} $0
