@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -169,49 +170,56 @@ MergeFigures timedMerge(const QStringList &inputs, const QString &out, const Mer
     return f;
 }
 
-double convertMBps(TextEncoding from, const QByteArray &input)
+// Median of five runs over input, fed in pieces of pieceSize to a fresh
+// feed(piece) each run (made by start()), then finish(); -1 when one fails.
+template<typename Start>
+double piecesMBps(const QByteArray &input, qsizetype pieceSize, const Start &start)
 {
-    const qsizetype chunk = 64 * 1024;
     std::vector<double> runs;
     for (int r = 0; r < 5; ++r) {
         QElapsedTimer t;
         t.start();
-        TextTranscoder transcoder(from);
-        QByteArray out;
-        for (qsizetype i = 0; i < input.size(); i += chunk) {
-            out.clear();
-            if (!transcoder.feed(QByteArrayView(input).sliced(i, qMin(chunk, input.size() - i)), out))
+        auto [feed, finish] = start();
+        for (qsizetype i = 0; i < input.size(); i += pieceSize) {
+            if (!feed(QByteArrayView(input).sliced(i, qMin(pieceSize, input.size() - i))))
                 return -1;
         }
-        if (!transcoder.finish(out))
+        if (!finish())
             return -1;
         runs.push_back(t.nsecsElapsed() / 1e9);
     }
     return input.size() / 1048576.0 / median(runs);
 }
 
+double convertMBps(TextEncoding from, const QByteArray &input)
+{
+    return piecesMBps(input, 64 * 1024, [from] {
+        auto transcoder = std::make_shared<TextTranscoder>(from);
+        auto out = std::make_shared<QByteArray>();
+        return std::make_pair(
+            [=](QByteArrayView piece) {
+                out->resize(0);
+                return transcoder->feed(piece, *out);
+            },
+            [=] { return transcoder->finish(*out); });
+    });
+}
+
 // UTF-8 to the output's encoding and line breaks in pieces of the merge's
 // read size, as a merge feeds them.
 double encodeMBps(OutputEncoding encoding, OutputLineBreaks lineBreaks, const QByteArray &utf8)
 {
-    const qsizetype piece = MergeConvertReadSize;
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r) {
-        QElapsedTimer t;
-        t.start();
-        OutputEncoder encoder(encoding, lineBreaks);
-        encoder.startInput();
-        QByteArray out;
-        for (qsizetype i = 0; i < utf8.size(); i += piece) {
-            out.resize(0);
-            if (!encoder.feed(QByteArrayView(utf8).sliced(i, qMin(piece, utf8.size() - i)), out))
-                return -1;
-        }
-        if (!encoder.finishInput(out))
-            return -1;
-        runs.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return utf8.size() / 1048576.0 / median(runs);
+    return piecesMBps(utf8, MergeConvertReadSize, [encoding, lineBreaks] {
+        auto encoder = std::make_shared<OutputEncoder>(encoding, lineBreaks);
+        auto out = std::make_shared<QByteArray>();
+        encoder->startInput();
+        return std::make_pair(
+            [=](QByteArrayView piece) {
+                out->resize(0);
+                return encoder->feed(piece, *out);
+            },
+            [=] { return encoder->finishInput(*out); });
+    });
 }
 
 

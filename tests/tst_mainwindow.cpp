@@ -115,9 +115,9 @@ private slots:
     void merge_long_showsProgressAndCancelKeepsOutput();
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
-    void mergeConvert_undecodable_warnsWithFileAndOffset();
+    void mergeConvert_fails_warnsAndKeepsOutput_data();
+    void mergeConvert_fails_warnsAndKeepsOutput();
     void outputChoices_stayConsistent();
-    void mergeUnencodable_warnsWithCharacterAndLine();
     void addFolder_appendsTextFilesAsOneStep_data();
     void addFolder_appendsTextFilesAsOneStep();
     void encodingMenu_choiceShownAndMerged();
@@ -1027,16 +1027,37 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QCOMPARE(m_messages[1].text, u"恭喜，文件合并成功！"_s);
 }
 
-void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
+void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput_data()
 {
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("message"); // %1: the file
     // UTF-8 as far as detection reads, a stray byte much later.
-    QVERIFY(writeFile(m_dir->filePath(u"坏.txt"_s), u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF"));
+    QTest::newRow("undecodable: the file and the byte")
+        << u"坏.txt"_s << QByteArray(u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF") << u"utf8EncodingAction"_s
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
+           u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s;
+    // The message names the character, its code and its line, and the menu entry that helps.
+    QTest::newRow("unencodable: the character, its line and the menu")
+        << u"日文.txt"_s << u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8() << u"big5EncodingAction"_s
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n%1\n\n原因：第3行的字符“か”（U+304B）"
+           u"无法用Big5编码表示。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+}
+
+void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, choice);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(name), content));
     QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
-    const QString bad = m_dir->filePath(u"坏.txt"_s);
+    const QString bad = m_dir->filePath(name);
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), bad});
     const QStringList before = listing(m_dir->path());
-    pickInMenu(m_window->findChild<QAction *>(u"utf8EncodingAction"_s));
+    pickInMenu(m_window->findChild<QAction *>(choice));
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
@@ -1045,8 +1066,7 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(m_messages[0].text, u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
-                                 u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s.arg(QDir::toNativeSeparators(bad)));
+    QCOMPARE(m_messages[0].text, message.arg(QDir::toNativeSeparators(bad)));
     QCOMPARE(listing(m_dir->path()), before);
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
@@ -1080,33 +1100,6 @@ void TestMainWindow::outputChoices_stayConsistent()
         pickInMenu(m_window->findChild<QAction *>(QString::fromLatin1(name)));
         QCOMPARE(chosen(), expected);
     }
-}
-
-// The message names the character, its code and its line, and the menu
-// entry that helps; nothing is written.
-void TestMainWindow::mergeUnencodable_warnsWithCharacterAndLine()
-{
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), u"中文\r\n"_s.toUtf8()));
-    QVERIFY(writeFile(m_dir->filePath(u"日文.txt"_s), u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8()));
-    QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
-    const QString bad = m_dir->filePath(u"日文.txt"_s);
-    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), bad});
-    const QStringList before = listing(m_dir->path());
-    pickInMenu(m_window->findChild<QAction *>(u"big5EncodingAction"_s));
-
-    saveAs(u"out.txt"_s);
-    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
-    pressMerge();
-
-    QCOMPARE(m_unexpected, QStringList());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(m_messages[0].text,
-             u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n%1\n\n原因：第3行的字符“か”（U+304B）"
-             u"无法用Big5编码表示。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s
-                 .arg(QDir::toNativeSeparators(bad)));
-    QCOMPARE(listing(m_dir->path()), before);
-    QCOMPARE(readFile(m_dir->filePath(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 void TestMainWindow::addFolder_appendsTextFilesAsOneStep_data()

@@ -231,9 +231,24 @@ private slots:
     void headingText();
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Merges into a file and into a device; both must hold expected.
+    void expectMerged(const QStringList &inputs, const MergeOptions &options, const QByteArray &expected);
 
     QTemporaryDir *m_dir = nullptr;
 };
+
+void TestMergeEngine::expectMerged(const QStringList &inputs, const MergeOptions &options, const QByteArray &expected)
+{
+    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
+    QCOMPARE(buffer.data(), expected);
+}
 
 void TestMergeEngine::initTestCase()
 {
@@ -934,20 +949,12 @@ void TestMergeEngine::options()
     MergeOptions options;
     options.encoding = convert ? OutputEncoding::Utf8 : OutputEncoding::Unchanged;
     options.addLineBreaks = lineBreaks;
-    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
-    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
-    QCOMPARE(r.bytesWritten, qint64(expected.size()));
-
+    expectMerged(inputs, options, expected);
     if (!convert && !lineBreaks) {
         // The same bytes as a merge that was given no options at all.
         QVERIFY(mergeFiles(inputs, path(u"plain.txt"_s)).ok());
         QCOMPARE(readFile(path(u"plain.txt"_s)), expected);
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
-    QCOMPARE(buffer.data(), expected);
 }
 
 void TestMergeEngine::convert_characterAcrossReads_data()
@@ -1220,15 +1227,7 @@ void TestMergeEngine::outputEncodingAndLineBreaks()
         if (headings)
             options.headings.append(u"甲乙丙丁"_s.at(i));
     }
-    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
-    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
-    QCOMPARE(r.bytesWritten, qint64(expected.size()));
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
-    QCOMPARE(buffer.data(), expected);
+    expectMerged(inputs, options, expected);
 }
 
 void TestMergeEngine::lineBreaksAcrossReads_data()
@@ -1409,10 +1408,7 @@ void TestMergeEngine::headings()
         QVERIFY(writeFile(inputs.last(), files.at(i)));
         options.headings.append(names.at(i));
     }
-    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
-    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
-    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+    expectMerged(inputs, options, expected);
 }
 
 void TestMergeEngine::headingText_data()
