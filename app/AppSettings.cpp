@@ -1,6 +1,9 @@
 #include "AppSettings.h"
 
+#include "OutputEncoder.h"
+
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,6 +37,21 @@ QString folderKey(const QString &key)
     return u"folders/"_s + key;
 }
 
+// Checks the action whose data() the key holds (none: as it is), and keeps
+// each later choice there.
+void keepChoice(QActionGroup *group, const QString &key)
+{
+    const QString kept = QSettings().value(key).toString();
+    for (QAction *choice : group->actions()) {
+        if (!kept.isEmpty() && choice->data().toString() == kept)
+            choice->setChecked(true);
+        QObject::connect(choice, &QAction::toggled, choice, [key, choice](bool checked) {
+            if (checked)
+                QSettings().setValue(key, choice->data());
+        });
+    }
+}
+
 } // namespace
 
 void AppSettings::keepChecked(QAction *action)
@@ -44,6 +62,21 @@ void AppSettings::keepChecked(QAction *action)
     if (const std::optional<bool> checked = storedBool(QSettings().value(key)))
         action->setChecked(*checked);
     QObject::connect(action, &QAction::toggled, action, [key](bool checked) { QSettings().setValue(key, checked); });
+}
+
+void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks)
+{
+    if (!kept())
+        return;
+    const QString encodingKey = u"options/outputEncoding"_s;
+    const QString former = u"options/convertToUtf8Action"_s;
+    if (QSettings settings; settings.contains(former)) {
+        if (!settings.contains(encodingKey) && storedBool(settings.value(former)) == true)
+            settings.setValue(encodingKey, outputEncodingKey(OutputEncoding::Utf8));
+        settings.remove(former);
+    }
+    keepChoice(encodings, encodingKey);
+    keepChoice(lineBreaks, u"options/lineBreaks"_s);
 }
 
 void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)

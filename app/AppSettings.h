@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAction;
+class QActionGroup;
 class QFileDialog;
 
 // What the window keeps between runs, where the platform keeps a program's
@@ -16,6 +17,12 @@ namespace AppSettings {
 // Sets the checkable action as it was last left (as it is, when nothing sound
 // is kept), and keeps each later change; the key is its object name.
 void keepChecked(QAction *action);
+
+// Chooses the output's encoding and line breaks as they were last chosen (by
+// their actions' data(), the keys of OutputEncoder.h), and keeps each later
+// choice. An earlier version's "统一转换为UTF-8", where no encoding was kept
+// yet, becomes UTF-8.
+void keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks);
 
 // Opens the dialog in the folder it was last accepted in, if that still exists.
 void restoreFolder(QFileDialog *dialog, const QString &key);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +27,35 @@ constexpr int ProgressRefreshMs = 200;
 
 const QString MergeName = u"merge"_s;
 const QString OutputName = u"output"_s;
+const QString EncodingName = u"encoding"_s;
+const QString LineBreaksName = u"line-breaks"_s;
 const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = {OutputName, Utf8Name, NewlineName, HeadingsName, NaturalSortName};
+const QStringList MergeOnlyNames
+    = {OutputName, EncodingName, LineBreaksName, Utf8Name, NewlineName, HeadingsName, NaturalSortName};
+// The values --encoding and --line-breaks take, as help and errors list them.
+const QList<OutputEncoding> EncodingValues
+    = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
+const QList<OutputLineBreaks> LineBreakValues = {OutputLineBreaks::Keep, OutputLineBreaks::CrLf, OutputLineBreaks::Lf};
+
+QString encodingValues()
+{
+    QStringList keys;
+    for (const OutputEncoding encoding : EncodingValues)
+        keys.append(outputEncodingKey(encoding));
+    return keys.join(u"、"_s);
+}
+
+QString lineBreakValues()
+{
+    QStringList keys;
+    for (const OutputLineBreaks lineBreaks : LineBreakValues)
+        keys.append(outputLineBreaksKey(lineBreaks));
+    return keys.join(u"、"_s);
+}
 
 // Set by Ctrl+C or a termination request; the merge then stops, writes
 // nothing and leaves no temporary file behind.
@@ -125,7 +149,19 @@ void describeCommandLine(QCommandLineParser &parser)
             QCoreApplication::translate(
                 "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
             u"OUT"_s },
-        { Utf8Name, QCoreApplication::translate("CommandLine", "统一转换为UTF-8。") },
+        { EncodingName,
+            QCoreApplication::translate("CommandLine",
+                "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
+                "有此编码无法表示的字符时不合并。")
+                .arg(encodingValues()),
+            u"ENCODING"_s },
+        { LineBreaksName,
+            QCoreApplication::translate("CommandLine",
+                "换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，"
+                "未给出 --encoding 时转换为 UTF-8。")
+                .arg(lineBreakValues()),
+            u"STYLE"_s },
+        { Utf8Name, QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
         { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
         { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
         { NaturalSortName,
@@ -193,7 +229,31 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         inputs = std::move(sorted);
     }
     MergeOptions options;
-    options.convertToUtf8 = parser.isSet(Utf8Name);
+    if (parser.isSet(EncodingName)) {
+        const QString value = parser.value(EncodingName);
+        const std::optional<OutputEncoding> encoding = outputEncodingForKey(value);
+        if (!encoding || !EncodingValues.contains(*encoding))
+            return wrongArguments(QCoreApplication::translate("CommandLine", "--encoding 不接受“%1”，可用的值：%2。")
+                                      .arg(value, encodingValues()));
+        if (parser.isSet(Utf8Name) && *encoding != OutputEncoding::Utf8)
+            return wrongArguments(
+                QCoreApplication::translate("CommandLine", "--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。")
+                    .arg(value));
+        options.encoding = *encoding;
+    } else if (parser.isSet(Utf8Name)) {
+        options.encoding = OutputEncoding::Utf8;
+    }
+    if (parser.isSet(LineBreaksName)) {
+        const QString value = parser.value(LineBreaksName);
+        const std::optional<OutputLineBreaks> lineBreaks = outputLineBreaksForKey(value);
+        if (!lineBreaks)
+            return wrongArguments(QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
+                                      .arg(value, lineBreakValues()));
+        options.lineBreaks = *lineBreaks;
+        // Breaks are made uniform on decoded text, which is then written as UTF-8.
+        if (options.lineBreaks != OutputLineBreaks::Keep && options.encoding == OutputEncoding::Unchanged)
+            options.encoding = OutputEncoding::Utf8;
+    }
     options.addLineBreaks = parser.isSet(NewlineName);
     if (parser.isSet(HeadingsName)) {
         for (const QString &input : std::as_const(inputs))

@@ -4,8 +4,10 @@
 #include "EncodingMenu.h"
 #include "FileListModel.h"
 #include "FileListView.h"
+#include "UserTexts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,13 +60,33 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     , m_moveToBottom(makeAction(u"moveToBottomAction"_s, tr("移到底部"), {Qt::CTRL | Qt::Key_End}))
     , m_sortByName(makeAction(u"sortByNameAction"_s, tr("按名称排序"), {}))
     , m_clear(makeAction(u"clearAction"_s, tr("清空"), {}))
-    , m_convertToUtf8(makeOption(u"convertToUtf8Action"_s, tr("统一转换为UTF-8")))
     , m_addLineBreaks(makeOption(u"addLineBreaksAction"_s, tr("文件之间补充换行")))
     , m_insertHeadings(makeOption(u"insertHeadingsAction"_s, tr("在每个文件前插入文件名")))
     , m_list(list)
     , m_files(files)
     , m_menu(new QMenu(list))
     , m_encodingMenu(new EncodingMenu(list, files, m_menu))
+    , m_outputEncodingMenu(new QMenu(tr("输出编码"), m_menu))
+    , m_outputEncodings(makeChoices(m_outputEncodingMenu,
+          {
+              {u"unchangedEncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Unchanged),
+               outputEncodingKey(OutputEncoding::Unchanged)},
+              {u"utf8EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Utf8),
+               outputEncodingKey(OutputEncoding::Utf8)},
+              {u"utf8BomEncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Utf8Bom),
+               outputEncodingKey(OutputEncoding::Utf8Bom)},
+              {u"gb18030EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Gb18030),
+               outputEncodingKey(OutputEncoding::Gb18030)},
+              {u"big5EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Big5),
+               outputEncodingKey(OutputEncoding::Big5)},
+          }))
+    , m_lineBreaksMenu(new QMenu(tr("换行符"), m_menu))
+    , m_lineBreakChoices(makeChoices(m_lineBreaksMenu,
+          {
+              {u"keepLineBreaksAction"_s, tr("保持原样"), outputLineBreaksKey(OutputLineBreaks::Keep)},
+              {u"crLfLineBreaksAction"_s, tr("CRLF（Windows）"), outputLineBreaksKey(OutputLineBreaks::CrLf)},
+              {u"lfLineBreaksAction"_s, tr("LF（Linux、macOS）"), outputLineBreaksKey(OutputLineBreaks::Lf)},
+          }))
     , m_stack(new QUndoStack(this))
     , m_adds(new AddQueue(files, this))
     , m_context(list, files, m_adds)
@@ -90,6 +112,24 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     connect(m_moveToBottom, &QAction::triggered, this, [this] { moveSelectedTo(m_files->rowCount() - 1); });
     connect(m_sortByName, &QAction::triggered, this, &ListActions::sortByName);
     list->setItemDelegateForColumn(FileListModel::NameColumn, new RenameDelegate(this, list));
+
+    m_outputEncodingMenu->setObjectName(u"outputEncodingMenu"_s);
+    m_lineBreaksMenu->setObjectName(u"lineBreaksMenu"_s);
+    // On toggled rather than triggered, so that choices kept from an earlier
+    // run are made consistent too.
+    for (QAction *choice : m_outputEncodings->actions()) {
+        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
+            if (on && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged))
+                choose(m_lineBreakChoices, outputLineBreaksKey(OutputLineBreaks::Keep));
+        });
+    }
+    for (QAction *choice : m_lineBreakChoices->actions()) {
+        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
+            if (on && choice->data().toString() != outputLineBreaksKey(OutputLineBreaks::Keep)
+                && outputEncoding() == OutputEncoding::Unchanged)
+                choose(m_outputEncodings, outputEncodingKey(OutputEncoding::Utf8));
+        });
+    }
 
     buildMenu();
     list->setContextMenu(m_menu);
@@ -136,6 +176,40 @@ QAction *ListActions::makeOption(const QString &name, const QString &text)
     return option;
 }
 
+QActionGroup *ListActions::makeChoices(QMenu *menu, const QList<std::tuple<QString, QString, QString>> &choices)
+{
+    auto *group = new QActionGroup(this);
+    for (const auto &[name, text, key] : choices) {
+        QAction *choice = menu->addAction(text);
+        choice->setObjectName(name);
+        choice->setData(key);
+        choice->setCheckable(true);
+        group->addAction(choice);
+    }
+    group->actions().constFirst()->setChecked(true);
+    return group;
+}
+
+void ListActions::choose(QActionGroup *group, const QString &key)
+{
+    for (QAction *choice : group->actions()) {
+        if (choice->data().toString() == key)
+            choice->setChecked(true);
+    }
+}
+
+OutputEncoding ListActions::outputEncoding() const
+{
+    return outputEncodingForKey(m_outputEncodings->checkedAction()->data().toString())
+        .value_or(OutputEncoding::Unchanged);
+}
+
+OutputLineBreaks ListActions::outputLineBreaks() const
+{
+    return outputLineBreaksForKey(m_lineBreakChoices->checkedAction()->data().toString())
+        .value_or(OutputLineBreaks::Keep);
+}
+
 void ListActions::buildMenu()
 {
     m_menu->setObjectName(u"fileListMenu"_s);
@@ -152,7 +226,9 @@ void ListActions::buildMenu()
     m_menu->addSeparator();
     m_menu->addAction(m_clear);
     m_menu->addSeparator();
-    m_menu->addActions({m_convertToUtf8, m_addLineBreaks, m_insertHeadings});
+    m_menu->addMenu(m_outputEncodingMenu);
+    m_menu->addMenu(m_lineBreaksMenu);
+    m_menu->addActions({m_addLineBreaks, m_insertHeadings});
 }
 
 void ListActions::updateEnabled()

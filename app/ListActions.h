@@ -2,17 +2,20 @@
 
 #include "FileEntry.h"
 #include "ListCommands.h"
+#include "OutputEncoder.h"
 
 #include <QList>
 #include <QObject>
 
 #include <functional>
+#include <tuple>
 
 class AddQueue;
 class EncodingMenu;
 class FileListModel;
 class FileListView;
 class QAction;
+class QActionGroup;
 class QMenu;
 class QUndoStack;
 
@@ -33,8 +36,16 @@ public:
     // Picking the folder is the window's; the files come back to appendEntries().
     QAction *addFolderAction() const { return m_addFolder; }
     QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
-    // Merge options; off at start, kept for the run only.
-    QAction *convertToUtf8Action() const { return m_convertToUtf8; }
+    // Merge options; off at start. The output's encoding and line breaks are
+    // radio items in two submenus, each action's data() its key
+    // (outputEncodingKey(), outputLineBreaksKey()). They stay consistent: a
+    // line break style converts, so it takes "不转换" to UTF-8, and "不转换"
+    // takes the line breaks back to "保持原样"; the menu always shows what
+    // the merge will do.
+    QActionGroup *outputEncodingChoices() const { return m_outputEncodings; }
+    QActionGroup *lineBreakChoices() const { return m_lineBreakChoices; }
+    OutputEncoding outputEncoding() const;
+    OutputLineBreaks outputLineBreaks() const;
     QAction *addLineBreaksAction() const { return m_addLineBreaks; }
     QAction *insertHeadingsAction() const { return m_insertHeadings; }
 
@@ -64,6 +75,9 @@ public slots:
 private:
     QAction *makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts);
     QAction *makeOption(const QString &name, const QString &text);
+    // A submenu of radio items, the first checked: (object name, text, key) each.
+    QActionGroup *makeChoices(QMenu *menu, const QList<std::tuple<QString, QString, QString>> &choices);
+    void choose(QActionGroup *group, const QString &key);
     void buildMenu();
     void updateEnabled();
     void push(ListCommand *command);
@@ -83,13 +97,16 @@ private:
     QAction *const m_moveToBottom;
     QAction *const m_sortByName;
     QAction *const m_clear;
-    QAction *const m_convertToUtf8;
     QAction *const m_addLineBreaks;
     QAction *const m_insertHeadings;
     FileListView *const m_list;
     FileListModel *const m_files;
     QMenu *const m_menu;
     EncodingMenu *const m_encodingMenu;
+    QMenu *const m_outputEncodingMenu;
+    QActionGroup *const m_outputEncodings;
+    QMenu *const m_lineBreaksMenu;
+    QActionGroup *const m_lineBreakChoices;
     QUndoStack *const m_stack;
     AddQueue *const m_adds;
     ListCommandContext m_context;

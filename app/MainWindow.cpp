@@ -89,9 +89,10 @@ MainWindow::MainWindow(QWidget *parent)
     // The buttons run the same commands as the list's menu and keys.
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
-    for (QAction *option : {listActions->convertToUtf8Action(), listActions->addLineBreaksAction(),
-                            listActions->insertHeadingsAction(), listActions->includeSubfoldersAction()})
+    for (QAction *option : {listActions->addLineBreaksAction(), listActions->insertHeadingsAction(),
+                            listActions->includeSubfoldersAction()})
         AppSettings::keepChecked(option);
+    AppSettings::keepOutputChoices(listActions->outputEncodingChoices(), listActions->lineBreakChoices());
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -316,7 +317,8 @@ void MainWindow::mergeFiles()
     AppSettings::keepFolder(&saveDialog, u"save"_s);
 
     MergeOptions options;
-    options.convertToUtf8 = m_listActions->convertToUtf8Action()->isChecked();
+    options.encoding = m_listActions->outputEncoding();
+    options.lineBreaks = m_listActions->outputLineBreaks();
     options.addLineBreaks = m_listActions->addLineBreaksAction()->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
     if (m_listActions->insertHeadingsAction()->isChecked()) {

@@ -75,12 +75,30 @@ QString UserTexts::fileErrorReason(const FileIo::FileError &error)
     return tr("未知错误（%1）").arg(error.code);
 }
 
-QString UserTexts::conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding)
+QString UserTexts::outputEncodingName(OutputEncoding encoding)
+{
+    switch (encoding) {
+    case OutputEncoding::Unchanged:
+        return tr("不转换（逐字节合并）");
+    case OutputEncoding::Utf8:
+        return u"UTF-8"_s;
+    case OutputEncoding::Utf8Bom:
+        return tr("UTF-8（带BOM）");
+    case OutputEncoding::Gb18030:
+        return u"GB18030"_s;
+    case OutputEncoding::Big5:
+        return u"Big5"_s;
+    }
+    return QString();
+}
+
+QString UserTexts::conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
+                                    OutputEncoding to)
 {
     const QString name = FileListTexts::encodingName(encoding);
     switch (error) {
     case TextTranscoder::Error::UnknownEncoding:
-        return tr("无法识别文件的编码，不能转换为UTF-8");
+        return tr("无法识别文件的编码，不能转换为%1").arg(outputEncodingName(to));
     case TextTranscoder::Error::Unsupported:
         return tr("此系统不能转换%1编码").arg(name);
     case TextTranscoder::Error::Invalid:
@@ -104,10 +122,27 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         if (where == Interface::Window)
             return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码")
                 .arg(name);
-        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --utf8 可按原样合并").arg(name);
+        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks 和 --utf8 "
+                  "可按原样合并")
+            .arg(name);
     }
     case MergeResult::Problem::Conversion:
-        return conversionReason(result.conversionError, result.errorOffset, result.encoding);
+        if (result.failedOnOutput)
+            return tr("此系统不能转换为%1编码").arg(outputEncodingName(result.outputEncoding));
+        return conversionReason(result.conversionError, result.errorOffset, result.encoding, result.outputEncoding);
+    case MergeResult::Problem::Unencodable: {
+        const char32_t c = result.character;
+        const QString character = QString::fromUcs4(&c, 1);
+        const QString code = u"U+"_s + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+        const QString name = outputEncodingName(result.outputEncoding);
+        const QString advice = where == Interface::Window
+            ? tr("请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）")
+            : tr("请用 --encoding 选择能表示它的编码（如 --encoding utf-8）");
+        if (result.line > 0)
+            return tr("第%1行的字符“%2”（%3）无法用%4编码表示。%5")
+                .arg(QString::number(result.line), character, code, name, advice);
+        return tr("文件名中的字符“%1”（%2）无法用%3编码表示，不能作为标题写入。%4").arg(character, code, name, advice);
+    }
     case MergeResult::Problem::NoRoom:
         return tr("磁盘空间不足：需要 %1，只有 %2 可用")
             .arg(formatByteCount(result.bytesNeeded, SizeStyle::Brief),
@@ -121,7 +156,7 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
 {
     const QString what = result.failedOnOutput ? tr("无法写入文件")
-        : result.failedOnConversion()          ? tr("无法转换为UTF-8的文件")
+        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(outputEncodingName(result.outputEncoding))
                                                : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));

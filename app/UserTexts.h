@@ -19,8 +19,12 @@ public:
 
     // Why a file call failed: "找不到该文件或其所在的文件夹", "没有访问权限", …
     static QString fileErrorReason(const FileIo::FileError &error);
+    // An output encoding as the menu names it: "UTF-8（带BOM）", "GB18030", …;
+    // Unchanged is "不转换（逐字节合并）".
+    static QString outputEncodingName(OutputEncoding encoding);
     // Why an input could not be converted, counting bytes from one as people do.
-    static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding);
+    static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
+                                    OutputEncoding to = OutputEncoding::Utf8);
     // The reason part of a failed merge.
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.

@@ -1,7 +1,7 @@
 // What detecting each file's encoding adds to adding many files to the list,
 // what detection costs per file in each legacy encoding, how fast inputs
-// convert to UTF-8, and what the merge options cost in a merge (time, and
-// peak memory against the size of the input).
+// convert to UTF-8 and UTF-8 to each output encoding, and what the merge
+// options cost in a merge (time, and peak memory against the size of the input).
 //
 //   bench_encoding [count]     (default 10000)
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
@@ -11,6 +11,7 @@
 #include "FileFacts.h"
 #include "FileListModel.h"
 #include "MergeEngine.h"
+#include "OutputEncoder.h"
 #include "PathRules.h"
 #include "SampleTexts.h"
 #include "TextTranscoder.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -108,21 +110,23 @@ struct MergeFigures
     long peakKb = -1;
 };
 
-// --merge CONVERT BREAKS OUTPUT INPUT...: one merge in a process of its own,
-// so that its peak memory is the merge's and not this program's.
+// --merge ENCODING LINE-BREAKS ADD-BREAKS OUTPUT INPUT...: one merge in a
+// process of its own, so that its peak memory is the merge's and not this
+// program's. ENCODING and LINE-BREAKS by their keys ("gb18030", "crlf").
 int mergeChild(int argc, char *argv[])
 {
-    if (argc < 6)
+    if (argc < 7)
         return 2;
     MergeOptions options;
-    options.convertToUtf8 = argv[2][0] == '1';
-    options.addLineBreaks = argv[3][0] == '1';
+    options.encoding = outputEncodingForKey(QString::fromLatin1(argv[2])).value_or(OutputEncoding::Unchanged);
+    options.lineBreaks = outputLineBreaksForKey(QString::fromLatin1(argv[3])).value_or(OutputLineBreaks::Keep);
+    options.addLineBreaks = argv[4][0] == '1';
     QStringList inputs;
-    for (int i = 5; i < argc; ++i)
+    for (int i = 6; i < argc; ++i)
         inputs.append(QFile::decodeName(argv[i]));
     QElapsedTimer t;
     t.start();
-    const MergeResult r = mergeFiles(inputs, QFile::decodeName(argv[4]), {}, options);
+    const MergeResult r = mergeFiles(inputs, QFile::decodeName(argv[5]), {}, options);
     if (!r.ok()) {
         std::fprintf(stderr, "merge failed: %s\n", qPrintable(UserTexts::failureReason(r, UserTexts::Interface::CommandLine)));
         return 1;
@@ -152,8 +156,9 @@ MergeFigures timedMerge(const QStringList &inputs, const QString &out, const Mer
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                QStringList{u"--merge"_s, options.convertToUtf8 ? u"1"_s : u"0"_s,
-                            options.addLineBreaks ? u"1"_s : u"0"_s, out} + inputs);
+                QStringList{u"--merge"_s, outputEncodingKey(options.encoding), outputLineBreaksKey(options.lineBreaks),
+                            options.addLineBreaks ? u"1"_s : u"0"_s, out}
+                    + inputs);
     MergeFigures f;
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return f;
@@ -165,25 +170,56 @@ MergeFigures timedMerge(const QStringList &inputs, const QString &out, const Mer
     return f;
 }
 
-double convertMBps(TextEncoding from, const QByteArray &input)
+// Median of five runs over input, fed in pieces of pieceSize to a fresh
+// feed(piece) each run (made by start()), then finish(); -1 when one fails.
+template<typename Start>
+double piecesMBps(const QByteArray &input, qsizetype pieceSize, const Start &start)
 {
-    const qsizetype chunk = 64 * 1024;
     std::vector<double> runs;
     for (int r = 0; r < 5; ++r) {
         QElapsedTimer t;
         t.start();
-        TextTranscoder transcoder(from);
-        QByteArray out;
-        for (qsizetype i = 0; i < input.size(); i += chunk) {
-            out.clear();
-            if (!transcoder.feed(QByteArrayView(input).sliced(i, qMin(chunk, input.size() - i)), out))
+        auto [feed, finish] = start();
+        for (qsizetype i = 0; i < input.size(); i += pieceSize) {
+            if (!feed(QByteArrayView(input).sliced(i, qMin(pieceSize, input.size() - i))))
                 return -1;
         }
-        if (!transcoder.finish(out))
+        if (!finish())
             return -1;
         runs.push_back(t.nsecsElapsed() / 1e9);
     }
     return input.size() / 1048576.0 / median(runs);
+}
+
+double convertMBps(TextEncoding from, const QByteArray &input)
+{
+    return piecesMBps(input, 64 * 1024, [from] {
+        auto transcoder = std::make_shared<TextTranscoder>(from);
+        auto out = std::make_shared<QByteArray>();
+        return std::make_pair(
+            [=](QByteArrayView piece) {
+                out->resize(0);
+                return transcoder->feed(piece, *out);
+            },
+            [=] { return transcoder->finish(*out); });
+    });
+}
+
+// UTF-8 to the output's encoding and line breaks in pieces of the merge's
+// read size, as a merge feeds them.
+double encodeMBps(OutputEncoding encoding, OutputLineBreaks lineBreaks, const QByteArray &utf8)
+{
+    return piecesMBps(utf8, MergeConvertReadSize, [encoding, lineBreaks] {
+        auto encoder = std::make_shared<OutputEncoder>(encoding, lineBreaks);
+        auto out = std::make_shared<QByteArray>();
+        encoder->startInput();
+        return std::make_pair(
+            [=](QByteArrayView piece) {
+                out->resize(0);
+                return encoder->feed(piece, *out);
+            },
+            [=] { return encoder->finishInput(*out); });
+    });
 }
 
 
@@ -463,6 +499,21 @@ int main(int argc, char *argv[])
     std::printf("%-32s %9.0f MB/s\n", "convert UTF-16 LE -> UTF-8", convertMBps(TextEncoding::Utf16LEBom, wide));
     wide.clear();
     wide.squeeze();
+    const QByteArray traditional = linesOf(SampleTexts::traditionalChinese().join(u"\n"_s).toUtf8() + "\n", big);
+    const struct
+    {
+        const char *name;
+        OutputEncoding encoding;
+        OutputLineBreaks lineBreaks;
+        const QByteArray &text;
+    } encodings[] = {
+        {"encode UTF-8 -> UTF-8, LF", OutputEncoding::Utf8, OutputLineBreaks::Lf, traditional},
+        {"encode UTF-8 -> GB18030", OutputEncoding::Gb18030, OutputLineBreaks::Keep, traditional},
+        {"encode UTF-8 -> GB18030, CRLF", OutputEncoding::Gb18030, OutputLineBreaks::CrLf, traditional},
+        {"encode UTF-8 -> Big5, CRLF", OutputEncoding::Big5, OutputLineBreaks::CrLf, traditional},
+    };
+    for (const auto &e : encodings)
+        std::printf("%-32s %9.0f MB/s\n", e.name, encodeMBps(e.encoding, e.lineBreaks, e.text));
 
     // Whole merges of one large GBK file between two small ones, written in
     // pieces so that this program holds none of it.
@@ -487,24 +538,34 @@ int main(int argc, char *argv[])
         small.close();
         const QStringList inputs = {small.fileName(), big, small.fileName()};
         const QString out = mergeDir.filePath(u"out.txt"_s);
-        struct Case
-        {
-            const char *name;
-            MergeOptions options;
+        const auto options = [](OutputEncoding encoding, OutputLineBreaks lineBreaks, bool addBreaks) {
+            MergeOptions o;
+            o.encoding = encoding;
+            o.lineBreaks = lineBreaks;
+            o.addLineBreaks = addBreaks;
+            return o;
         };
-        const Case cases[] = {{"none (plain)", {}}, {"line breaks", {false, true, {}, {}}},
-                              {"convert to UTF-8", {true, false, {}, {}}}, {"convert + line breaks", {true, true, {}, {}}}};
-        for (const Case &c : cases) {
+        using E = OutputEncoding;
+        using L = OutputLineBreaks;
+        const std::pair<const char *, MergeOptions> cases[] = {
+            {"none (plain)", {}},
+            {"line breaks", options(E::Unchanged, L::Keep, true)},
+            {"convert to UTF-8", options(E::Utf8, L::Keep, false)},
+            {"convert + line breaks", options(E::Utf8, L::Keep, true)},
+            {"to UTF-8, CRLF", options(E::Utf8, L::CrLf, false)},
+            {"to GB18030, CRLF", options(E::Gb18030, L::CrLf, false)},
+        };
+        for (const auto &c : cases) {
             MergeFigures best;
             for (int r = 0; r < 3; ++r) {
-                const MergeFigures f = timedMerge(inputs, out, c.options);
+                const MergeFigures f = timedMerge(inputs, out, c.second);
                 if (f.seconds < 0)
                     return 1;
                 if (best.seconds < 0 || f.seconds < best.seconds)
                     best.seconds = f.seconds;
                 best.peakKb = std::max(best.peakKb, f.peakKb);
             }
-            std::printf("%4lld MiB   %-22s %9.2f %9.0f %11ld KiB\n", static_cast<long long>(mib), c.name,
+            std::printf("%4lld MiB   %-22s %9.2f %9.0f %11ld KiB\n", static_cast<long long>(mib), c.first,
                         best.seconds, bigSize / 1048576.0 / best.seconds, best.peakKb);
         }
     }

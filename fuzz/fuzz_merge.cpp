@@ -1,6 +1,7 @@
 // The merge engine: with every option off the output is the concatenation;
-// with conversion, success means valid UTF-8; line breaks and headings only
-// add bytes, never lose any of the inputs'.
+// with conversion to UTF-8, success means valid UTF-8 (after one byte-order
+// mark, if asked for), and with a line break style every break is of it; line
+// breaks and headings only add bytes, never lose any of the inputs'.
 #include "FuzzSupport.h"
 #include "MergeEngine.h"
 
@@ -47,8 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         headings.append(u"第" + QString::number(i + 1) + u"章");
     }
 
+    // Bit 0 converts, to the encoding bits 3-4 choose; bits 5-6 choose the line breaks.
+    constexpr OutputEncoding encodings[] = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030,
+                                            OutputEncoding::Big5};
+    constexpr OutputLineBreaks lineBreaks[] = {OutputLineBreaks::Keep, OutputLineBreaks::CrLf, OutputLineBreaks::Lf,
+                                               OutputLineBreaks::Keep};
     MergeOptions options;
-    options.convertToUtf8 = flags & 1;
+    if (flags & 1)
+        options.encoding = encodings[(flags >> 3) & 3];
+    options.lineBreaks = lineBreaks[(flags >> 5) & 3];
     options.addLineBreaks = flags & 2;
     if (flags & 4)
         options.headings = headings;
@@ -58,13 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const MergeResult result = mergeFiles(inputs, &output, {}, options);
     const QByteArray out = output.data();
 
-    if (!options.convertToUtf8 && !options.addLineBreaks && options.headings.isEmpty()) {
+    if (!options.converts() && !options.addLineBreaks && options.headings.isEmpty()) {
         FUZZ_CHECK(result.ok());
         FUZZ_CHECK(out == parts.join());
     }
-    if (options.convertToUtf8 && result.ok())
-        FUZZ_CHECK(isValidUtf8(out));
-    if (!options.convertToUtf8 && result.ok()) {
+    if (options.converts() && result.ok()) {
+        QByteArrayView text = out;
+        if (options.encoding == OutputEncoding::Utf8Bom) {
+            FUZZ_CHECK(text.startsWith("\xEF\xBB\xBF"));
+            text = text.sliced(3);
+        }
+        if (options.encoding != OutputEncoding::Gb18030 && options.encoding != OutputEncoding::Big5)
+            FUZZ_CHECK(isValidUtf8(text));
+        // No encoding here has CR or LF inside a character.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (options.lineBreaks == OutputLineBreaks::Lf)
+                FUZZ_CHECK(text[i] != '\r');
+            if (options.lineBreaks == OutputLineBreaks::CrLf && text[i] == '\r')
+                FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
+            if (options.lineBreaks == OutputLineBreaks::CrLf && text[i] == '\n')
+                FUZZ_CHECK(i > 0 && text[i - 1] == '\r');
+        }
+    }
+    if (!options.converts() && result.ok()) {
         qsizetype from = 0;
         for (const QByteArray &part : parts)
             FUZZ_CHECK(keepsInOrder(out, part, &from));

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -43,10 +44,16 @@ bool holdsText(const TextProperties &text)
     return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
 }
 
-// A heading line and the empty line after it, in the given encoding.
+// A heading line and the empty line after it.
+QString headingLines(const QString &heading, LineBreakStyle style)
+{
+    return heading + QString::fromLatin1(encodedLineBreak(style, TextEncoding::Utf8).repeated(2));
+}
+
+// The same in the given encoding.
 QByteArray encodedHeading(const QString &heading, LineBreakStyle style, TextEncoding encoding)
 {
-    const QString text = heading + QString::fromLatin1(encodedLineBreak(style, TextEncoding::Utf8).repeated(2));
+    const QString text = headingLines(heading, style);
     const EncodingInfo &info = encodingInfo(encoding);
     if (info.structure == ByteStructure::Utf16LE)
         return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
@@ -69,13 +76,15 @@ MergeResult failure(const QString &path, bool onOutput, const FileIo::FileError 
     return r;
 }
 
-MergeResult conversionFailure(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
-                              TextTranscoder::Error error = TextTranscoder::Error::None, qint64 offset = -1)
+MergeResult conversionFailure(const QString &path, MergeResult::Problem problem, OutputEncoding to,
+                              TextEncoding encoding, TextTranscoder::Error error = TextTranscoder::Error::None,
+                              qint64 offset = -1)
 {
     MergeResult r;
     r.status = MergeResult::Failed;
     r.failedPath = path;
     r.problem = problem;
+    r.outputEncoding = to;
     r.encoding = encoding;
     r.conversionError = error;
     r.errorOffset = offset;
@@ -112,6 +121,9 @@ private:
     bool copyPlain(FileIo::InputFile &in, const QString &path);
     bool copyRestInKernel(FileIo::InputFile &in);
     bool copyConverted(FileIo::InputFile &in, const QString &path);
+    bool failConversion(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
+                        TextTranscoder::Error error = TextTranscoder::Error::None, qint64 offset = -1);
+    bool failUnencodable(const QString &path);
     qint64 readInput(FileIo::InputFile &in, const QString &path, char *data, qint64 maxSize);
     TextEncoding chosenEncoding() const;
     LineBreakStyle breakOrDefault(LineBreakStyle style) const;
@@ -149,8 +161,12 @@ private:
     // converted inputs tell only at their turn whether they hold text.
     QByteArray m_owedBreak;
     qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
-    QByteArray m_readBuffer; // conversion reads here and writes to m_buffer
+    // Converting: each input's bytes are read here, decoded to UTF-8 (the
+    // transcoder's), then written in the output's encoding (m_encoder's).
+    QByteArray m_readBuffer;
     QByteArray m_converted;
+    std::unique_ptr<OutputEncoder> m_encoder;
+    QByteArray m_encoded;
     qint64 m_total = -1;
     qsizetype m_index = 0;
 };
@@ -176,6 +192,17 @@ bool MergeRun::run()
     m_buffer.resize(BufferSize);
     m_fd = m_output ? m_output->handle() : -1;
     Q_ASSERT(m_options.headings.isEmpty() || m_options.headings.size() == m_inputs.size());
+    if (m_options.converts()) {
+        m_encoder = std::make_unique<OutputEncoder>(m_options.encoding, m_options.lineBreaks);
+        if (!m_encoder->isValid()) {
+            m_result = conversionFailure(QString(), MergeResult::Problem::Conversion, m_encoder->encoding(),
+                                         TextEncoding::Unknown, TextTranscoder::Error::Unsupported, 0);
+            m_result.failedOnOutput = true;
+            return false;
+        }
+        if (!put(m_encoder->byteOrderMark()))
+            return false;
+    }
     if (breaksBetween() && !detectInputs())
         return false;
     for (m_index = 0; m_index < m_inputs.size(); ++m_index) {
@@ -277,7 +304,7 @@ bool MergeRun::copyInput(const QString &path)
         return fail(path, false, error);
     if (!m_options.headings.isEmpty() && !putHeading(in, path))
         return false;
-    if (m_options.convertToUtf8)
+    if (m_encoder)
         return copyConverted(in, path);
     if (!breaksBetween())
         return copyPlain(in, path);
@@ -387,36 +414,34 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
     TextEncoding encoding = chosenEncoding();
     if (encoding == TextEncoding::Unknown) {
         const EncodingVerdict verdict = detectEncoding(head, atEnd);
-        if (verdict.uncertain) {
-            m_result = conversionFailure(path, MergeResult::Problem::UncertainEncoding, verdict.encoding);
-            return false;
-        }
+        if (verdict.uncertain)
+            return failConversion(path, MergeResult::Problem::UncertainEncoding, verdict.encoding);
         encoding = verdict.encoding; // Unknown: refused rather than guessed at, below
     }
     TextTranscoder transcoder(encoding);
-    if (transcoder.hasError()) {
-        m_result = conversionFailure(path, MergeResult::Problem::Conversion, transcoder.encoding(),
-                                     transcoder.error(), transcoder.errorOffset());
-        return false;
-    }
+    if (transcoder.hasError())
+        return failConversion(path, MergeResult::Problem::Conversion, transcoder.encoding(), transcoder.error(),
+                              transcoder.errorOffset());
+    m_encoder->startInput();
     qint64 produced = 0;
     QByteArrayView chunk = head;
     for (;;) {
+        const bool last = chunk.isEmpty() && atEnd;
         m_converted.resize(0); // keeps its capacity
-        const bool ok = chunk.isEmpty() && atEnd ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted);
-        if (!ok) {
-            m_result = conversionFailure(path, MergeResult::Problem::Conversion, transcoder.encoding(),
-                                     transcoder.error(), transcoder.errorOffset());
-            return false;
-        }
-        if (!m_converted.isEmpty()) {
+        if (!(last ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted)))
+            return failConversion(path, MergeResult::Problem::Conversion, transcoder.encoding(), transcoder.error(),
+                                  transcoder.errorOffset());
+        m_encoded.resize(0);
+        if (!m_encoder->feed(m_converted, m_encoded) || (last && !m_encoder->finishInput(m_encoded)))
+            return failUnencodable(path);
+        if (!m_encoded.isEmpty()) {
             if (produced == 0 && !putOwedLineBreak())
                 return false;
-            if (!put(m_converted))
+            if (!put(m_encoded))
                 return false;
-            produced += m_converted.size();
+            produced += m_encoded.size();
         }
-        if (chunk.isEmpty() && atEnd)
+        if (last)
             break;
         report();
         if (cancelled())
@@ -427,17 +452,35 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
         atEnd = n == 0;
         chunk = QByteArrayView(m_readBuffer.constData(), n);
     }
-    // The converted text itself tells how it ends and which break it uses most.
-    if (produced > 0) {
-        const LineBreakScanner &lines = transcoder.lineBreaks();
-        oweLineBreak(lines.endsWithLineBreak(), lines.commonStyle(), TextEncoding::Utf8);
-    }
+    // The converted text itself tells how it ends and which break it uses
+    // most. Every output encoding writes breaks as ASCII does.
+    if (produced > 0)
+        oweLineBreak(m_encoder->endsWithLineBreak(), m_encoder->commonLineBreak(), TextEncoding::Utf8);
     return true;
 }
 
-// A file's own line break, or the merge's where the file has no single one.
+bool MergeRun::failConversion(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
+                              TextTranscoder::Error error, qint64 offset)
+{
+    m_result = conversionFailure(path, problem, m_encoder->encoding(), encoding, error, offset);
+    return false;
+}
+
+bool MergeRun::failUnencodable(const QString &path)
+{
+    m_result = conversionFailure(path, MergeResult::Problem::Unencodable, m_encoder->encoding(),
+                                 TextEncoding::Unknown);
+    m_result.character = m_encoder->unencodable();
+    m_result.line = m_encoder->unencodableLine();
+    return false;
+}
+
+// The chosen style; else a file's own line break, or the merge's where the
+// file has no single one.
 LineBreakStyle MergeRun::breakOrDefault(LineBreakStyle style) const
 {
+    if (const LineBreakStyle uniform = uniformLineBreak(m_options.lineBreaks); uniform != LineBreakStyle::None)
+        return uniform;
     return style == LineBreakStyle::None || style == LineBreakStyle::Mixed ? m_defaultBreak : style;
 }
 
@@ -464,13 +507,19 @@ bool MergeRun::putHeading(FileIo::InputFile &in, const QString &path)
         return false;
     const TextProperties &text = m_text.at(m_index);
     const LineBreakStyle style = breakOrDefault(text.readable ? text.commonLineBreak : LineBreakStyle::None);
+    if (m_encoder) {
+        m_encoded.resize(0);
+        if (!m_encoder->encodeAdded(headingLines(m_options.headings.value(m_index), style), m_encoded))
+            return failUnencodable(path);
+        return put(m_encoded);
+    }
     TextEncoding encoding = text.readable ? text.encoding : TextEncoding::Unknown;
-    if (m_options.convertToUtf8 || encoding == TextEncoding::Unknown)
+    if (encoding == TextEncoding::Unknown)
         encoding = TextEncoding::Utf8;
     else if (encoding == TextEncoding::Ascii)
         encoding = m_asciiHeadingEncoding;
     const QByteArray heading = encodedHeading(m_options.headings.value(m_index), style, encoding);
-    const QByteArrayView mark = m_options.convertToUtf8 ? QByteArrayView() : byteOrderMark(encoding);
+    const QByteArrayView mark = byteOrderMark(encoding);
     if (mark.isEmpty())
         return put(heading);
     // The mark stays first, where readers look for it, and the heading follows.

@@ -2,6 +2,7 @@
 
 #include "Encodings.h"
 #include "FileError.h"
+#include "OutputEncoder.h"
 #include "TextTranscoder.h"
 
 #include <QList>
@@ -22,6 +23,7 @@ struct MergeResult
         File,              // a file call failed: fileError
         UncertainEncoding, // too little text to be sure of an input's encoding: encoding is the guess
         Conversion,        // an input could not be converted: conversionError at errorOffset, in encoding
+        Unencodable,       // outputEncoding has no code for character, on line of the input (0: in its heading)
         NoRoom,            // the output's volume has bytesAvailable, the result needs bytesNeeded
     };
 
@@ -35,13 +37,20 @@ struct MergeResult
     TextEncoding encoding = TextEncoding::Unknown;
     TextTranscoder::Error conversionError = TextTranscoder::Error::None;
     qint64 errorOffset = -1;
+    OutputEncoding outputEncoding = OutputEncoding::Utf8; // what the inputs were being converted to
+    char32_t character = 0;
+    qint64 line = 0;
     qint64 bytesNeeded = 0;
     qint64 bytesAvailable = 0;
     qint64 bytesWritten = 0;
 
     bool ok() const { return status == Succeeded; }
-    // An input that could not be converted to UTF-8.
-    bool failedOnConversion() const { return problem == Problem::UncertainEncoding || problem == Problem::Conversion; }
+    // An input that could not be converted to the output's encoding.
+    bool failedOnConversion() const
+    {
+        return problem == Problem::UncertainEncoding || problem == Problem::Conversion
+            || problem == Problem::Unencodable;
+    }
 };
 
 struct MergeControl
@@ -63,25 +72,36 @@ struct MergeControl
 // bytes, unchanged.
 struct MergeOptions
 {
-    // Each input decoded from its encoding, written as UTF-8 without
-    // byte-order marks. The encoding is detected at the input's turn from the
-    // same open that reads it. An input not recognised as text, recognised
-    // only uncertainly, or not valid in its encoding fails the merge.
-    bool convertToUtf8 = false;
+    // Anything but Unchanged converts: each input is decoded from its
+    // encoding, its byte-order mark dropped, and written in this one (a
+    // byte-order mark only at the start of the output). The encoding is
+    // detected at the input's turn from the same open that reads it. An input
+    // not recognised as text, recognised only uncertainly, not valid in its
+    // encoding, or holding a character the output's encoding cannot hold
+    // fails the merge.
+    OutputEncoding encoding = OutputEncoding::Unchanged;
+    // Other than Keep: every line break of the inputs and every one added
+    // becomes this style. That needs the text decoded, so it converts too,
+    // to UTF-8 when encoding is Unchanged.
+    OutputLineBreaks lineBreaks = OutputLineBreaks::Keep;
     // Between an input that holds text and does not end with a line break and
     // the next input that holds text: one break in the style of the first one's
-    // breaks (the style most inputs use when it has none), in its encoding.
-    // Never after the last text, whatever empty or unrecognised inputs follow.
+    // breaks (the style most inputs use when it has none; the style lineBreaks
+    // names, if any), in its encoding. Never after the last text, whatever
+    // empty or unrecognised inputs follow.
     bool addLineBreaks = false;
     // Per input, in order: the encoding a person chose for it, used instead of
     // detection. Unknown, or no entry: detected.
     QList<TextEncoding> chosenEncodings;
     // When not empty, one per input: written before the input's content on a
-    // line of its own, then an empty line; in UTF-8 when converting, else in
-    // the input's encoding (after its byte-order mark), with the line breaks
-    // an added break would have. A heading also needs the text before it to
-    // end with a line break, so one is added there as addLineBreaks would.
+    // line of its own, then an empty line; in the output's encoding when
+    // converting, else in the input's encoding (after its byte-order mark),
+    // with the line breaks an added break would have. A heading also needs the
+    // text before it to end with a line break, so one is added there as
+    // addLineBreaks would.
     QStringList headings;
+
+    bool converts() const { return encoding != OutputEncoding::Unchanged || lineBreaks != OutputLineBreaks::Keep; }
 };
 
 // The heading of an input shown under this name: without a ".txt" suffix

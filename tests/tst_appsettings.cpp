@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -21,8 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Options
-    = { u"convertToUtf8Action"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s, u"includeSubfoldersAction"_s };
+const QStringList Options = { u"addLineBreaksAction"_s, u"insertHeadingsAction"_s, u"includeSubfoldersAction"_s };
+const QList<bool> Defaults = { false, false, true };
+// The output's encoding and line breaks, by their keys.
+const QStringList DefaultChoices = { u"unchanged"_s, u"keep"_s };
 
 } // namespace
 
@@ -42,12 +45,19 @@ private slots:
     void dialogs_openWhereTheLastEnded();
     void unsoundSettings_fallBackToDefaults_data();
     void unsoundSettings_fallBackToDefaults();
+    void outputChoices_fromKeptSettings_data();
+    void outputChoices_fromKeptSettings();
 
 private:
     // As the program starts: a window made anew, and Qt's own memory of the
     // last folder (which lasts as long as the process) on a folder of no dialog's.
     void newWindow();
     QList<bool> checkedOptions() const;
+    // The keys of the chosen output encoding and line breaks.
+    QStringList choices() const;
+    // As a click on the item with that key in the menu does.
+    void choose(const QString &menu, const QString &key);
+    QString settingsFile() const;
     // Runs trigger; each modal widget it opens goes to the next handler.
     void withModals(const std::function<void()> &trigger, QList<std::function<void(QWidget *)>> handlers);
     // The folder the named dialog opens in, in the current window.
@@ -102,6 +112,32 @@ QList<bool> TestAppSettings::checkedOptions() const
     return checked;
 }
 
+QStringList TestAppSettings::choices() const
+{
+    QStringList keys;
+    for (const QString &menu : { u"outputEncodingMenu"_s, u"lineBreaksMenu"_s }) {
+        for (QAction *choice : m_window->findChild<QMenu *>(menu)->actions()) {
+            if (choice->isChecked())
+                keys.append(choice->data().toString());
+        }
+    }
+    return keys;
+}
+
+void TestAppSettings::choose(const QString &menu, const QString &key)
+{
+    for (QAction *choice : m_window->findChild<QMenu *>(menu)->actions()) {
+        if (choice->data().toString() == key)
+            choice->trigger();
+    }
+}
+
+QString TestAppSettings::settingsFile() const
+{
+    return m_settings->filePath(
+        QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() + u".ini"_s);
+}
+
 void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std::function<void(QWidget *)>> handlers)
 {
     QTimer poll;
@@ -151,32 +187,43 @@ QString TestAppSettings::dialogStart(const QString &dialog)
 void TestAppSettings::options_restoredInTheNextWindow_data()
 {
     QTest::addColumn<QList<bool>>("set");
-    QTest::newRow("all turned") << QList<bool> { true, true, true, false };
-    QTest::newRow("one option on") << QList<bool> { false, true, false, true };
-    QTest::newRow("subfolders off only") << QList<bool> { false, false, false, false };
+    QTest::addColumn<QStringList>("chosen");
+    QTest::newRow("all turned") << QList<bool> { true, true, false } << QStringList { u"gb18030"_s, u"crlf"_s };
+    QTest::newRow("one option on") << QList<bool> { true, false, true } << DefaultChoices;
+    QTest::newRow("subfolders off only") << QList<bool> { false, false, false } << DefaultChoices;
+    QTest::newRow("UTF-8 with a mark and LF") << QList<bool> { false, false, true }
+                                               << QStringList { u"utf-8-bom"_s, u"lf"_s };
+    QTest::newRow("Big5, breaks kept") << QList<bool> { false, true, true } << QStringList { u"big5"_s, u"keep"_s };
 }
 
 void TestAppSettings::options_restoredInTheNextWindow()
 {
     QFETCH(QList<bool>, set);
+    QFETCH(QStringList, chosen);
     newWindow();
-    const QList<bool> defaults { false, false, false, true };
-    QCOMPARE(checkedOptions(), defaults);
+    QCOMPARE(checkedOptions(), Defaults);
+    QCOMPARE(choices(), DefaultChoices);
     for (qsizetype i = 0; i < Options.size(); ++i) {
-        if (set.at(i) != defaults.at(i))
+        if (set.at(i) != Defaults.at(i))
             m_window->findChild<QAction *>(Options.at(i))->trigger(); // as a click in the menu does
     }
+    choose(u"outputEncodingMenu"_s, chosen.at(0));
+    choose(u"lineBreaksMenu"_s, chosen.at(1));
     QCOMPARE(checkedOptions(), set);
+    QCOMPARE(choices(), chosen);
 
     newWindow();
     QCOMPARE(checkedOptions(), set);
-    // Set back: the next run is as the first was.
+    QCOMPARE(choices(), chosen);
+    // Set back: the next run is as the first was ("不转换" takes the line breaks back).
     for (qsizetype i = 0; i < Options.size(); ++i) {
-        if (set.at(i) != defaults.at(i))
+        if (set.at(i) != Defaults.at(i))
             m_window->findChild<QAction *>(Options.at(i))->trigger();
     }
+    choose(u"outputEncodingMenu"_s, DefaultChoices.at(0));
     newWindow();
-    QCOMPARE(checkedOptions(), defaults);
+    QCOMPARE(checkedOptions(), Defaults);
+    QCOMPARE(choices(), DefaultChoices);
 }
 
 void TestAppSettings::dialogs_openWhereTheLastEnded_data()
@@ -241,14 +288,14 @@ void TestAppSettings::unsoundSettings_fallBackToDefaults_data()
     QTest::newRow("not a settings file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xFF\xFE[[=", 22);
     QTest::newRow("values of the wrong kind") << QByteArray(
         "[options]\nconvertToUtf8Action=maybe\naddLineBreaksAction=1\ninsertHeadingsAction=@Variant(\\0)\n"
-        "includeSubfoldersAction=\n[folders]\nopen=/no/such/folder\nfolder=42\nsave=\n");
+        "includeSubfoldersAction=\noutputEncoding=utf-16\nlineBreaks=@Variant(\\0)\n"
+        "[folders]\nopen=/no/such/folder\nfolder=42\nsave=\n");
 }
 
 void TestAppSettings::unsoundSettings_fallBackToDefaults()
 {
     QFETCH(QByteArray, content);
-    const QString file = m_settings->filePath(
-        QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() + u".ini"_s);
+    const QString file = settingsFile();
     if (!content.isEmpty()) {
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         QVERIFY(writeFile(file, content));
@@ -256,10 +303,39 @@ void TestAppSettings::unsoundSettings_fallBackToDefaults()
     QCOMPARE(QSettings().fileName(), file);
 
     newWindow();
-    QCOMPARE(checkedOptions(), (QList<bool> { false, false, false, true }));
+    QCOMPARE(checkedOptions(), Defaults);
+    QCOMPARE(choices(), DefaultChoices);
     const QString start = QDir(m_files->filePath(u"起点"_s)).absolutePath();
     for (const QString &dialog : { u"openDialog"_s, u"folderDialog"_s, u"saveDialog"_s })
         QCOMPARE(dialogStart(dialog), start);
+}
+
+void TestAppSettings::outputChoices_fromKeptSettings_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the [options] group
+    QTest::addColumn<QStringList>("chosen");
+    QTest::newRow("an earlier version's 统一转换为UTF-8: UTF-8")
+        << QByteArray("convertToUtf8Action=true\n") << QStringList { u"utf-8"_s, u"keep"_s };
+    QTest::newRow("an earlier version's option off: not converted")
+        << QByteArray("convertToUtf8Action=false\n") << DefaultChoices;
+    QTest::newRow("an encoding kept since: it wins")
+        << QByteArray("convertToUtf8Action=true\noutputEncoding=big5\n") << QStringList { u"big5"_s, u"keep"_s };
+    QTest::newRow("line breaks without conversion, as a hand may write: UTF-8")
+        << QByteArray("outputEncoding=unchanged\nlineBreaks=crlf\n") << QStringList { u"utf-8"_s, u"crlf"_s };
+}
+
+// The menu shows what the merge will do from the start, also after an update.
+void TestAppSettings::outputChoices_fromKeptSettings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, chosen);
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+    QVERIFY(writeFile(settingsFile(), "[options]\n" + content));
+    newWindow();
+    QCOMPARE(choices(), chosen);
+    newWindow();
+    QCOMPARE(choices(), chosen);
+    QVERIFY(!QSettings().contains(u"options/convertToUtf8Action"_s));
 }
 
 QTEST_MAIN(TestAppSettings)

@@ -125,6 +125,22 @@ void TestCommandLine::merge_data()
     QTest::newRow("headings in each input's encoding")
         << QStringList{u"--merge"_s, u"--headings"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s}
         << QByteArray(gbk(u"第2章\n\n"_s + TwoText + u"\n"_s) + u"第10章\n\n十\n"_s.toUtf8());
+    QTest::newRow("GB18030 with CRLF")
+        << QStringList{u"--merge"_s, u"--encoding"_s, u"gb18030"_s, u"--line-breaks"_s, u"crlf"_s, u"-o"_s, u"out.txt"_s,
+                       u"第10章.txt"_s, u"第2章.txt"_s, u"第1章.TXT"_s}
+        << gbk(u"十\r\n"_s + TwoText + u"一\r\n"_s);
+    QTest::newRow("LF alone: UTF-8")
+        << QStringList{u"--merge"_s, u"--line-breaks=lf"_s, u"-o"_s, u"out.txt"_s, u"第1章.TXT"_s, u"第2章.txt"_s}
+        << QString(u"一\n"_s + TwoText).toUtf8();
+    QTest::newRow("UTF-8 with a mark, named in capitals, once")
+        << QStringList{u"--merge"_s, u"--encoding=UTF-8-BOM"_s, u"-o"_s, u"out.txt"_s, u"第1章.TXT"_s, u"第10章.txt"_s}
+        << QByteArray("\xEF\xBB\xBF" + u"一\r\n十\n"_s.toUtf8());
+    QTest::newRow("Big5")
+        << QStringList{u"--merge"_s, u"--encoding"_s, u"big5"_s, u"-o"_s, u"out.txt"_s, u"第10章.txt"_s, u"第1章.TXT"_s}
+        << QByteArray("\xA4\x51\n\xA4\x40\r\n");
+    QTest::newRow("--utf8 and --encoding utf-8 together")
+        << QStringList{u"--merge"_s, u"--utf8"_s, u"--encoding"_s, u"utf-8"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
+        << TwoText.toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
 }
@@ -165,6 +181,24 @@ void TestCommandLine::refused_data()
     QTest::newRow("input that cannot be converted")
         << QStringList{merge, u"--utf8"_s, o, out, a, u"binary.txt"_s} << 1
         << QStringList{u"无法转换为UTF-8的文件：\nbinary.txt"_s};
+    QTest::newRow("character Big5 cannot hold")
+        << QStringList{merge, u"--encoding"_s, u"big5"_s, o, out, a, u"ji.txt"_s} << 1
+        << QStringList{u"无法转换为Big5的文件：\nji.txt"_s,
+                       u"原因：第2行的字符“𠮷”（U+20BB7）无法用Big5编码表示。请用 --encoding 选择能表示它的编码（如 --encoding utf-8）"_s};
+    QTest::newRow("unknown encoding")
+        << QStringList{merge, u"--encoding"_s, u"utf-16"_s, o, out, a} << 2
+        << QStringList{u"--encoding 不接受“utf-16”，可用的值：utf-8、utf-8-bom、gb18030、big5。"_s, u"--help"_s};
+    QTest::newRow("no conversion is not an encoding to ask for")
+        << QStringList{merge, u"--encoding=unchanged"_s, o, out, a} << 2
+        << QStringList{u"--encoding 不接受“unchanged”"_s};
+    QTest::newRow("unknown line-break style")
+        << QStringList{merge, u"--line-breaks=cr"_s, o, out, a} << 2
+        << QStringList{u"--line-breaks 不接受“cr”，可用的值：keep、crlf、lf。"_s};
+    QTest::newRow("--utf8 with another encoding")
+        << QStringList{merge, u"--utf8"_s, u"--encoding"_s, u"big5"_s, o, out, a} << 2
+        << QStringList{u"--utf8 即 --encoding utf-8，不能与 --encoding big5 同时使用。"_s};
+    QTest::newRow("--encoding without --merge") << QStringList{u"--encoding"_s, u"gb18030"_s, a} << 2
+                                                << QStringList{u"选项 --encoding 只能与 --merge 一起使用"_s};
     QTest::newRow("unknown option") << QStringList{merge, u"--bogus"_s, o, out, a} << 2
                                     << QStringList{u"bogus"_s, u"--help"_s};
     QTest::newRow("no output") << QStringList{merge, a} << 2 << QStringList{u"缺少输出文件"_s};
@@ -185,6 +219,7 @@ void TestCommandLine::refused()
     QFETCH(QStringList, messageParts);
     QVERIFY(writeFile(path(u"a.txt"_s), "a"));
     QVERIFY(writeFile(path(u"binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
+    QVERIFY(writeFile(path(u"ji.txt"_s), u"吉\n𠮷"_s.toUtf8()));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
     const QStringList before = listing(m_dir->path());
@@ -202,8 +237,10 @@ void TestCommandLine::help_listsTheMergeOptions()
     const Run r = run({u"--help"_s});
     QCOMPARE(r.exitCode, 0);
     const QString help = QString::fromUtf8(r.output);
-    for (const QString &option : {u"--merge"_s, u"-o, --output"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-                                  u"--natural-sort"_s})
+    for (const QString &option :
+         {u"--merge"_s, u"-o, --output"_s, u"--encoding <ENCODING>"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
+          u"--line-breaks <STYLE>"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
+          u"--natural-sort"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
 }
 

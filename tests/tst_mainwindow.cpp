@@ -13,6 +13,7 @@
 #include "TextTranscoder.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,7 +115,9 @@ private slots:
     void merge_long_showsProgressAndCancelKeepsOutput();
     void mergeOptions_offAtStart_reachTheMerge_data();
     void mergeOptions_offAtStart_reachTheMerge();
-    void mergeConvert_undecodable_warnsWithFileAndOffset();
+    void mergeConvert_fails_warnsAndKeepsOutput_data();
+    void mergeConvert_fails_warnsAndKeepsOutput();
+    void outputChoices_stayConsistent();
     void addFolder_appendsTextFilesAsOneStep_data();
     void addFolder_appendsTextFilesAsOneStep();
     void encodingMenu_choiceShownAndMerged();
@@ -905,16 +908,27 @@ QByteArray gbkChapter()
 
 } // namespace
 
-// Opens the list's context menu from the keyboard and clicks the entry.
+// Opens the list's context menu from the keyboard and clicks the entry, in
+// the submenu that holds it if it is not in the menu itself.
 void TestMainWindow::pickInMenu(QAction *action)
 {
+    QVERIFY(action);
     auto *list = child<FileListView>("fileListView");
     list->setFocus();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(list, &request);
     QMenu *menu = list->contextMenu();
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QMenu *holder = menu;
+    for (QAction *entry : menu->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(action)) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            holder = entry->menu();
+            QTRY_VERIFY(holder->isVisible());
+        }
+    }
+    QVERIFY(holder->actions().contains(action));
+    QTest::mouseClick(holder, Qt::LeftButton, {}, holder->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
 }
 
@@ -928,18 +942,25 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
     const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray utf8 = u"第二章\n"_s.toUtf8();
     QTest::newRow("neither: the plain bytes") << QStringList() << QByteArray(gbk + bom + utf8 + "end");
-    QTest::newRow("convert") << QStringList{u"convertToUtf8Action"_s}
+    QTest::newRow("convert") << QStringList{u"utf8EncodingAction"_s}
                              << QByteArray(GbkChapterText.toUtf8() + utf8 + "end");
     QTest::newRow("line breaks") << QStringList{u"addLineBreaksAction"_s}
                                  << QByteArray(gbk + "\r\n" + bom + utf8 + "end");
-    QTest::newRow("both") << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s}
+    QTest::newRow("both") << QStringList{u"utf8EncodingAction"_s, u"addLineBreaksAction"_s}
                           << QByteArray(GbkChapterText.toUtf8() + "\r\n" + utf8 + "end");
+    QTest::newRow("UTF-8 with a mark: one, at the start")
+        << QStringList{u"utf8BomEncodingAction"_s} << QByteArray(bom + GbkChapterText.toUtf8() + utf8 + "end");
+    QTest::newRow("LF alone: converted to UTF-8")
+        << QStringList{u"lfLineBreaksAction"_s} << u"第一章 风雨夜归人\n那天晚上雨下得很大，街上几乎没有行人。第二章\nend"_s.toUtf8();
+    QTest::newRow("GB18030, CRLF and headings")
+        << QStringList{u"gb18030EncodingAction"_s, u"crLfLineBreaksAction"_s, u"insertHeadingsAction"_s}
+        << encodeText("GB18030", u"1\r\n\r\n"_s + GbkChapterText + u"\r\n序章\r\n\r\n第二章\r\n3\r\n\r\nend"_s);
     // The second entry is shown as "序章.TXT": its heading is that name.
     QTest::newRow("headings: each in its file's encoding, after the mark")
         << QStringList{u"insertHeadingsAction"_s}
         << QByteArray("1\r\n\r\n" + gbk + "\r\n" + bom + u"序章\n\n"_s.toUtf8() + utf8 + "3\r\n\r\nend");
     QTest::newRow("all three")
-        << QStringList{u"convertToUtf8Action"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s}
+        << QStringList{u"utf8EncodingAction"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s}
         << QByteArray(u"1\r\n\r\n"_s.toUtf8() + GbkChapterText.toUtf8() + u"\r\n序章\n\n第二章\n3\r\n\r\nend"_s.toUtf8());
 }
 
@@ -955,15 +976,31 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     FileListModel *files = m_window->fileList();
     QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
-    // At the end of the list's menu, after a separator, checkable and off.
+    // At the end of the list's menu, after a separator: two submenus of
+    // choices, the first of each chosen, and two checkable entries, off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 4);
-    QVERIFY(entries.at(entries.size() - 4)->isSeparator());
-    QCOMPARE(entries.at(entries.size() - 3)->text(), u"统一转换为UTF-8"_s);
+    QVERIFY(entries.size() >= 5);
+    QVERIFY(entries.at(entries.size() - 5)->isSeparator());
+    const QList<std::pair<QString, QStringList>> submenus = {
+        {u"输出编码"_s, {u"不转换（逐字节合并）"_s, u"UTF-8"_s, u"UTF-8（带BOM）"_s, u"GB18030"_s, u"Big5"_s}},
+        {u"换行符"_s, {u"保持原样"_s, u"CRLF（Windows）"_s, u"LF（Linux、macOS）"_s}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        QAction *entry = entries.at(entries.size() - 4 + i);
+        QCOMPARE(entry->text(), submenus.at(i).first);
+        QVERIFY(entry->menu() && entry->isEnabled());
+        QStringList texts;
+        for (QAction *choice : entry->menu()->actions()) {
+            texts.append(choice->text());
+            QVERIFY(choice->isCheckable() && choice->actionGroup() && choice->actionGroup()->isExclusive());
+            QCOMPARE(choice->isChecked(), texts.size() == 1);
+        }
+        QCOMPARE(texts, submenus.at(i).second);
+    }
     QCOMPARE(entries.at(entries.size() - 2)->text(), u"文件之间补充换行"_s);
     QCOMPARE(entries.at(entries.size() - 1)->text(), u"在每个文件前插入文件名"_s);
-    for (QAction *option : entries.mid(entries.size() - 3)) {
+    for (QAction *option : entries.mid(entries.size() - 2)) {
         QVERIFY(option->isCheckable());
         QVERIFY(!option->isChecked());
         QVERIFY(option->isEnabled());
@@ -990,16 +1027,37 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QCOMPARE(m_messages[1].text, u"恭喜，文件合并成功！"_s);
 }
 
-void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
+void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput_data()
 {
-    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("message"); // %1: the file
     // UTF-8 as far as detection reads, a stray byte much later.
-    QVERIFY(writeFile(m_dir->filePath(u"坏.txt"_s), u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF"));
+    QTest::newRow("undecodable: the file and the byte")
+        << u"坏.txt"_s << QByteArray(u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF") << u"utf8EncodingAction"_s
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
+           u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s;
+    // The message names the character, its code and its line, and the menu entry that helps.
+    QTest::newRow("unencodable: the character, its line and the menu")
+        << u"日文.txt"_s << u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8() << u"big5EncodingAction"_s
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n%1\n\n原因：第3行的字符“か”（U+304B）"
+           u"无法用Big5编码表示。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+}
+
+void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, choice);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(name), content));
     QVERIFY(writeFile(m_dir->filePath(u"out.txt"_s), "kept as it was"));
-    const QString bad = m_dir->filePath(u"坏.txt"_s);
+    const QString bad = m_dir->filePath(name);
     m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), bad});
     const QStringList before = listing(m_dir->path());
-    pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
+    pickInMenu(m_window->findChild<QAction *>(choice));
 
     saveAs(u"out.txt"_s);
     onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
@@ -1008,12 +1066,40 @@ void TestMainWindow::mergeConvert_undecodable_warnsWithFileAndOffset()
     QCOMPARE(m_unexpected, QStringList());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(m_messages[0].text, u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
-                                 u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s.arg(QDir::toNativeSeparators(bad)));
+    QCOMPARE(m_messages[0].text, message.arg(QDir::toNativeSeparators(bad)));
     QCOMPARE(listing(m_dir->path()), before);
     QFile out(m_dir->filePath(u"out.txt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
+}
+
+// A line break style needs conversion, and "不转换" has none: the menu
+// changes the other choice so that it always shows what the merge will do.
+void TestMainWindow::outputChoices_stayConsistent()
+{
+    const auto chosen = [this] {
+        QStringList texts;
+        for (const char *menu : {"outputEncodingMenu", "lineBreaksMenu"}) {
+            for (QAction *choice : child<QMenu>(menu)->actions()) {
+                if (choice->isChecked())
+                    texts.append(choice->text());
+            }
+        }
+        return texts;
+    };
+    const QList<std::pair<const char *, QStringList>> steps = {
+        {"crLfLineBreaksAction", {u"UTF-8"_s, u"CRLF（Windows）"_s}},
+        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s}},
+        {"big5EncodingAction", {u"Big5"_s, u"保持原样"_s}},
+        {"lfLineBreaksAction", {u"Big5"_s, u"LF（Linux、macOS）"_s}},
+        {"gb18030EncodingAction", {u"GB18030"_s, u"LF（Linux、macOS）"_s}},
+        {"keepLineBreaksAction", {u"GB18030"_s, u"保持原样"_s}},
+        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s}},
+    };
+    for (const auto &[name, expected] : steps) {
+        pickInMenu(m_window->findChild<QAction *>(QString::fromLatin1(name)));
+        QCOMPARE(chosen(), expected);
+    }
 }
 
 void TestMainWindow::addFolder_appendsTextFilesAsOneStep_data()
@@ -1126,7 +1212,7 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
     QCOMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
     QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Big5, TextEncoding::Unknown}));
 
-    pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
+    pickInMenu(m_window->findChild<QAction *>(u"utf8EncodingAction"_s));
     mergeSucceeds(u"out.txt"_s);
     if (QTest::currentTestFailed())
         return;

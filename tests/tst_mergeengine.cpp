@@ -1,3 +1,4 @@
+#include "EncodingDetection.h"
 #include "FileIo.h"
 #include "MergeEngine.h"
 #include "TestSupport.h"
@@ -32,6 +33,9 @@
 #endif
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(OutputEncoding)
+Q_DECLARE_METATYPE(OutputLineBreaks)
 
 namespace {
 
@@ -147,6 +151,35 @@ const QByteArray NativeBreak("\r\n");
 const QByteArray NativeBreak("\n");
 #endif
 
+QByteArray big5(const QString &text)
+{
+    return encoded("Big5", text);
+}
+
+// Long enough for a sure verdict of Big5.
+const QString TraditionalOpening = SampleTexts::traditionalChinese().at(1);
+
+// Every break of text (CRLF, CR, LF) as lineBreak; an empty one keeps them.
+QString withBreaks(QString text, const QString &lineBreak)
+{
+    if (lineBreak.isEmpty())
+        return text;
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return text.replace(u'\n', lineBreak);
+}
+
+QString breakOf(OutputLineBreaks lineBreaks)
+{
+    return lineBreaks == OutputLineBreaks::CrLf ? u"\r\n"_s : lineBreaks == OutputLineBreaks::Lf ? u"\n"_s : QString();
+}
+
+// Where GB18030 is written with GBK's code page (Wine lacks 54936): its
+// four-byte codes and the euro sign cannot be written.
+bool gb18030IsGbkOnly()
+{
+    return encoded("GB18030", u"𠮷"_s).isEmpty();
+}
+
 } // namespace
 
 class TestMergeEngine : public QObject
@@ -185,6 +218,12 @@ private slots:
     void convert_fileChangedBeforeItsTurn_readAsItIsThen();
     void chosenEncoding_usedInsteadOfDetection_data();
     void chosenEncoding_usedInsteadOfDetection();
+    void outputEncodingAndLineBreaks_data();
+    void outputEncodingAndLineBreaks();
+    void lineBreaksAcrossReads_data();
+    void lineBreaksAcrossReads();
+    void unencodable_refusedWithCharacterAndLine_data();
+    void unencodable_refusedWithCharacterAndLine();
 
     void headings_data();
     void headings();
@@ -192,9 +231,24 @@ private slots:
     void headingText();
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Merges into a file and into a device; both must hold expected.
+    void expectMerged(const QStringList &inputs, const MergeOptions &options, const QByteArray &expected);
 
     QTemporaryDir *m_dir = nullptr;
 };
+
+void TestMergeEngine::expectMerged(const QStringList &inputs, const MergeOptions &options, const QByteArray &expected)
+{
+    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
+    QCOMPARE(buffer.data(), expected);
+}
 
 void TestMergeEngine::initTestCase()
 {
@@ -893,22 +947,14 @@ void TestMergeEngine::options()
         QVERIFY(writeFile(inputs.last(), files.at(i)));
     }
     MergeOptions options;
-    options.convertToUtf8 = convert;
+    options.encoding = convert ? OutputEncoding::Utf8 : OutputEncoding::Unchanged;
     options.addLineBreaks = lineBreaks;
-    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
-    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
-    QCOMPARE(r.bytesWritten, qint64(expected.size()));
-
+    expectMerged(inputs, options, expected);
     if (!convert && !lineBreaks) {
         // The same bytes as a merge that was given no options at all.
         QVERIFY(mergeFiles(inputs, path(u"plain.txt"_s)).ok());
         QCOMPARE(readFile(path(u"plain.txt"_s)), expected);
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
-    QCOMPARE(buffer.data(), expected);
 }
 
 void TestMergeEngine::convert_characterAcrossReads_data()
@@ -957,7 +1003,7 @@ void TestMergeEngine::convert_characterAcrossReads()
     QVERIFY(writeFile(path(u"a.txt"_s), content));
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
-    options.convertToUtf8 = true;
+    options.encoding = OutputEncoding::Utf8;
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
     QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
@@ -999,7 +1045,7 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     const QStringList before = listing(m_dir->path());
 
     MergeOptions options;
-    options.convertToUtf8 = true;
+    options.encoding = OutputEncoding::Utf8;
     options.addLineBreaks = true;
     const MergeResult r =
         mergeFiles({path(u"c.txt"_s), path(u"坏.txt"_s), path(u"c.txt"_s)}, path(u"out.txt"_s), {}, options);
@@ -1039,7 +1085,7 @@ void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
         }
     };
     MergeOptions options;
-    options.convertToUtf8 = true;
+    options.encoding = OutputEncoding::Utf8;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = mergeFiles({first, changing}, path(u"out.txt"_s), control, options);
     QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
@@ -1082,7 +1128,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     QVERIFY(writeFile(path(u"a.txt"_s), content));
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
-    options.convertToUtf8 = convert;
+    options.encoding = convert ? OutputEncoding::Utf8 : OutputEncoding::Unchanged;
     options.addLineBreaks = !convert;
     options.chosenEncodings = {chosen}; // none for b.txt: detected
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
@@ -1095,6 +1141,213 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     }
     QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
+}
+
+void TestMergeEngine::outputEncodingAndLineBreaks_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<OutputEncoding>("encoding");
+    QTest::addColumn<OutputLineBreaks>("lineBreaks");
+    QTest::addColumn<bool>("addBreaks");
+    QTest::addColumn<bool>("headings"); // 甲, 乙, 丙, ... in list order
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("beyondGbk");
+
+    using E = OutputEncoding;
+    using L = OutputLineBreaks;
+    QTest::newRow("UTF-8 from GBK, Big5, UTF-16 LE and UTF-8 with a mark")
+        << QList<QByteArray>{gbk(ChapterOpening + u"\r\n"_s), big5(TraditionalOpening + u"\r\n"_s),
+                             utf16LE(u"繁體\n"_s), Utf8Bom + u"尾"_s.toUtf8()}
+        << E::Utf8 << L::Keep << false << false
+        << QString(ChapterOpening + u"\r\n"_s + TraditionalOpening + u"\r\n繁體\n尾"_s).toUtf8() << false;
+    QTest::newRow("UTF-8 with a mark: once at the start, the inputs' marks dropped")
+        << QList<QByteArray>{Utf8Bom + "a", utf16BE(u"中"_s), Utf8Bom + "b"} << E::Utf8Bom << L::Keep << false << false
+        << QByteArray(Utf8Bom + u"a中b"_s.toUtf8()) << false;
+    QTest::newRow("UTF-8 with a mark: only the mark from empty inputs")
+        << QList<QByteArray>{"", Utf8Bom} << E::Utf8Bom << L::Keep << false << false << Utf8Bom << false;
+    QTest::newRow("GB18030 from UTF-8, UTF-16 and Big5")
+        << QList<QByteArray>{u"中文\n"_s.toUtf8(), utf16LE(u"繁體\r\n"_s), big5(TraditionalOpening)} << E::Gb18030
+        << L::Keep << false << false
+        << QByteArray("\xD6\xD0\xCE\xC4\n" + gbk(u"繁體\r\n"_s + TraditionalOpening)) << false;
+    QTest::newRow("GB18030: four-byte codes and the euro sign")
+        << QList<QByteArray>{u"€5 𠮷野家"_s.toUtf8()} << E::Gb18030 << L::Keep << false << false
+        << QByteArray("\xA2\xE3" "5 \x95\x34\xB2\x35\xD2\xB0\xBC\xD2") << true;
+    QTest::newRow("Big5 from UTF-8, UTF-16 BE and Big5")
+        << QList<QByteArray>{u"中文\r\n"_s.toUtf8(), utf16BE(u"繁體"_s), big5(TraditionalOpening)} << E::Big5
+        << L::Keep << false << false << QByteArray("\xA4\xA4\xA4\xE5\r\n" + big5(u"繁體"_s + TraditionalOpening))
+        << false;
+
+    // Each file's breaks on their own: a CR ending one file and an LF
+    // starting the next are two breaks.
+    const QList<QByteArray> breaks = {"a\nb\n", "c\rd\r", "\ne\r\nf\r\n", "g\r\nh\ni\rj\r\r\nk\n\rl"};
+    for (const L style : {L::CrLf, L::Lf}) {
+        QByteArray expected;
+        for (const QByteArray &file : breaks)
+            expected += withBreaks(QString::fromLatin1(file), breakOf(style)).toLatin1();
+        QTest::newRow(style == L::CrLf ? "CRLF from LF, CR, CRLF and mixed files" : "LF from LF, CR, CRLF and mixed files")
+            << breaks << E::Utf8 << style << false << false << expected << false;
+    }
+    QTest::newRow("line breaks alone: UTF-8")
+        << QList<QByteArray>{gbk(ChapterOpening + u"\r\n第二行\r\n"_s)} << E::Unchanged << L::Lf << false << false
+        << QString(ChapterOpening + u"\n第二行\n"_s).toUtf8() << false;
+    QTest::newRow("CRLF: breaks added between files in it, not in the files' own")
+        << QList<QByteArray>{"a\nb", "c\nd", "e"} << E::Utf8 << L::CrLf << true << false
+        << QByteArray("a\r\nb\r\nc\r\nd\r\ne") << false;
+    QTest::newRow("LF: headings and added breaks in it, into GB18030")
+        << QList<QByteArray>{gbk(ChapterOpening + u"\r\n结尾"_s), "x\r\ny"} << E::Gb18030 << L::Lf << true << true
+        << gbk(u"甲\n\n"_s + ChapterOpening + u"\n结尾\n乙\n\nx\ny"_s) << false;
+    QTest::newRow("UTF-8 with a mark and CRLF: the mark before the first heading")
+        << QList<QByteArray>{"a", Utf8Bom + "b\n"} << E::Utf8Bom << L::CrLf << false << true
+        << QByteArray(Utf8Bom + u"甲\r\n\r\na\r\n乙\r\n\r\nb\r\n"_s.toUtf8()) << false;
+    QTest::newRow("Big5, headings, breaks kept: the common one after a file without any")
+        << QList<QByteArray>{big5(TraditionalOpening + u"\r\n"_s), "z"} << E::Big5 << L::Keep << false << true
+        << big5(u"甲\r\n\r\n"_s + TraditionalOpening + u"\r\n乙\r\n\r\nz"_s) << false;
+}
+
+void TestMergeEngine::outputEncodingAndLineBreaks()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(OutputEncoding, encoding);
+    QFETCH(OutputLineBreaks, lineBreaks);
+    QFETCH(bool, addBreaks);
+    QFETCH(bool, headings);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, beyondGbk);
+    if (beyondGbk && gb18030IsGbkOnly())
+        QSKIP("Wine has no GB18030 code page (54936), only GBK (936): what GBK lacks is refused there");
+
+    MergeOptions options;
+    options.encoding = encoding;
+    options.lineBreaks = lineBreaks;
+    options.addLineBreaks = addBreaks;
+    QStringList inputs;
+    for (int i = 0; i < files.size(); ++i) {
+        inputs.append(path(u"%1.txt"_s.arg(i)));
+        QVERIFY(writeFile(inputs.last(), files.at(i)));
+        if (headings)
+            options.headings.append(u"甲乙丙丁"_s.at(i));
+    }
+    expectMerged(inputs, options, expected);
+}
+
+void TestMergeEngine::lineBreaksAcrossReads_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<OutputLineBreaks>("lineBreaks");
+
+    // A CR as the last byte of the first two reads of a converted input, and
+    // as its last byte; then a second input, after which no break is owed.
+    const auto acrossReads = [](const char *after) -> QByteArray {
+        QByteArray text = u"中"_s.toUtf8();
+        text += QByteArray(TextDetectPrefixSize - 1 - text.size(), 'x') + '\r' + after;
+        text += QByteArray(TextDetectPrefixSize + MergeConvertReadSize - 1 - text.size(), 'y') + '\r' + after;
+        return text + "end\r";
+    };
+    for (const OutputLineBreaks style : {OutputLineBreaks::Keep, OutputLineBreaks::CrLf, OutputLineBreaks::Lf}) {
+        const QByteArray name = style == OutputLineBreaks::Keep ? "kept" : style == OutputLineBreaks::CrLf ? "CRLF" : "LF";
+        QTest::newRow(QByteArray("CRLF split between reads, " + name).constData()) << acrossReads("\n") << style;
+        QTest::newRow(QByteArray("lone CR at the end of a read, " + name).constData()) << acrossReads("z") << style;
+    }
+}
+
+void TestMergeEngine::lineBreaksAcrossReads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(OutputLineBreaks, lineBreaks);
+    QVERIFY(writeFile(path(u"a.txt"_s), content));
+    QVERIFY(writeFile(path(u"b.txt"_s), "next"));
+    MergeOptions options;
+    options.encoding = OutputEncoding::Utf8;
+    options.lineBreaks = lineBreaks;
+    options.addLineBreaks = true;
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    const QByteArray expected = withBreaks(QString::fromUtf8(content), breakOf(lineBreaks)).toUtf8() + "next";
+    QVERIFY(readFile(path(u"out.txt"_s)) == expected);
+}
+
+void TestMergeEngine::unencodable_refusedWithCharacterAndLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("heading"); // empty: no headings
+    QTest::addColumn<OutputEncoding>("encoding");
+    QTest::addColumn<OutputLineBreaks>("lineBreaks");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("gbkOnly"); // only where GB18030 is written with GBK's code page
+
+    using E = OutputEncoding;
+    using L = OutputLineBreaks;
+    const QString advice = u"请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+    QTest::newRow("Big5: a character outside the BMP on line 3")
+        << u"中文\n第二行\r\n有𠮷字\n"_s.toUtf8() << QString() << E::Big5 << L::Keep << 0x20BB7u << qint64(3)
+        << u"第3行的字符“𠮷”（U+20BB7）无法用Big5编码表示。"_s + advice << false;
+    QTest::newRow("Big5: a kana after many reads")
+        << QByteArray(u"繁體中文的一行字\r\n"_s.toUtf8().repeated(30000) + u"ひらがな"_s.toUtf8()) << QString() << E::Big5
+        << L::Keep << 0x3072u << qint64(30001) << u"第30001行的字符“ひ”（U+3072）无法用Big5编码表示。"_s + advice
+        << false;
+    QTest::newRow("Big5: é, which Windows' best fit would write as e")
+        << u"café"_s.toUtf8() << QString() << E::Big5 << L::Keep << 0xE9u << qint64(1)
+        << u"第1行的字符“é”（U+00E9）无法用Big5编码表示。"_s + advice << false;
+    QTest::newRow("Big5 with LF: lines as the input has them")
+        << QByteArray("a\rb\r\nc\n\rd" + u"𠮷"_s.toUtf8()) << QString() << E::Big5 << L::Lf << 0x20BB7u << qint64(5)
+        << u"第5行的字符“𠮷”（U+20BB7）无法用Big5编码表示。"_s + advice << false;
+    const QByteArray upToRead = u"中"_s.toUtf8() + QByteArray(TextDetectPrefixSize - 4, 'x');
+    QTest::newRow("Big5: after a CRLF split between reads, one line")
+        << QByteArray(upToRead + "\r\n" + u"あ"_s.toUtf8()) << QString() << E::Big5 << L::CrLf << 0x3042u
+        << qint64(2) << u"第2行的字符“あ”（U+3042）无法用Big5编码表示。"_s + advice << false;
+    QTest::newRow("Big5: after a lone CR at the end of a read, one line")
+        << QByteArray(upToRead + "\r" + u"あ"_s.toUtf8()) << QString() << E::Big5 << L::Keep << 0x3042u << qint64(2)
+        << u"第2行的字符“あ”（U+3042）无法用Big5编码表示。"_s + advice << false;
+    QTest::newRow("Big5: in the heading")
+        << u"中文"_s.toUtf8() << u"𠮷野家"_s << E::Big5 << L::Keep << 0x20BB7u << qint64(0)
+        << u"文件名中的字符“𠮷”（U+20BB7）无法用Big5编码表示，不能作为标题写入。"_s + advice << false;
+    QTest::newRow("GB18030 with GBK's code page: a character GBK lacks")
+        << u"中文\n𠮷"_s.toUtf8() << QString() << E::Gb18030 << L::Keep << 0x20BB7u << qint64(2)
+        << u"第2行的字符“𠮷”（U+20BB7）无法用GB18030编码表示。"_s + advice << true;
+    QTest::newRow("GB18030 with GBK's code page: the euro sign, not its byte 0x80")
+        << u"价格：€5"_s.toUtf8() << QString() << E::Gb18030 << L::Keep << 0x20ACu << qint64(1)
+        << u"第1行的字符“€”（U+20AC）无法用GB18030编码表示。"_s + advice << true;
+}
+
+// Nothing is written: the old output stays, no temporary file is left.
+void TestMergeEngine::unencodable_refusedWithCharacterAndLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, heading);
+    QFETCH(OutputEncoding, encoding);
+    QFETCH(OutputLineBreaks, lineBreaks);
+    QFETCH(uint, character);
+    QFETCH(qint64, line);
+    QFETCH(QString, reason);
+    QFETCH(bool, gbkOnly);
+    if (gbkOnly && !gb18030IsGbkOnly())
+        QSKIP("this system writes every character in GB18030; only where its code page (54936) is missing "
+              "(Wine) is GBK's used, and what GBK lacks refused");
+
+    const QString good = path(u"好.txt"_s);
+    const QString bad = path(u"坏.txt"_s);
+    QVERIFY(writeFile(good, u"好\n"_s.toUtf8()));
+    QVERIFY(writeFile(bad, content));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+
+    MergeOptions options;
+    options.encoding = encoding;
+    options.lineBreaks = lineBreaks;
+    if (!heading.isEmpty())
+        options.headings = QStringList{u"好"_s, heading, u"好"_s};
+    const MergeResult r = mergeFiles({good, bad, good}, path(u"out.txt"_s), {}, options);
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.problem, MergeResult::Problem::Unencodable);
+    QCOMPARE(r.failedPath, bad);
+    QVERIFY(!r.failedOnOutput);
+    QCOMPARE(uint(r.character), character);
+    QCOMPARE(r.line, line);
+    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
 void TestMergeEngine::headings_data()
@@ -1147,7 +1400,7 @@ void TestMergeEngine::headings()
 
     const QString names = u"甲乙丙丁"_s;
     MergeOptions options;
-    options.convertToUtf8 = convert;
+    options.encoding = convert ? OutputEncoding::Utf8 : OutputEncoding::Unchanged;
     options.addLineBreaks = lineBreaks;
     QStringList inputs;
     for (int i = 0; i < files.size(); ++i) {
@@ -1155,10 +1408,7 @@ void TestMergeEngine::headings()
         QVERIFY(writeFile(inputs.last(), files.at(i)));
         options.headings.append(names.at(i));
     }
-    const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
-    QCOMPARE(readFile(path(u"out.txt"_s)), expected);
-    QCOMPARE(r.bytesWritten, qint64(expected.size()));
+    expectMerged(inputs, options, expected);
 }
 
 void TestMergeEngine::headingText_data()

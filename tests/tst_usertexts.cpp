@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TextTranscoder::Error)
 Q_DECLARE_METATYPE(UserTexts::Interface)
+Q_DECLARE_METATYPE(OutputEncoding)
 
 namespace {
 
@@ -29,8 +30,11 @@ class TestUserTexts : public QObject
 private slots:
     void conversionReason_saysWhere_data();
     void conversionReason_saysWhere();
+    void conversionFailure_namesTheOutputEncoding();
     void uncertainEncoding_advisesWhatTheInterfaceOffers_data();
     void uncertainEncoding_advisesWhatTheInterfaceOffers();
+    void unencodable_namesCharacterLineAndWayOut_data();
+    void unencodable_namesCharacterLineAndWayOut();
     void noRoom_givesBothSizes();
     void fileError_windowsCodeSaidAsErrno();
     void mergeFailure_namesSideAndFile();
@@ -56,6 +60,21 @@ void TestUserTexts::conversionReason_saysWhere_data()
                                        << u"此系统不能转换EUC-JP编码"_s;
 }
 
+// Whatever the inputs were converted to is named, not always UTF-8.
+void TestUserTexts::conversionFailure_namesTheOutputEncoding()
+{
+    QCOMPARE(UserTexts::conversionReason(TextTranscoder::Error::UnknownEncoding, 0, TextEncoding::Unknown,
+                                         OutputEncoding::Utf8Bom),
+             u"无法识别文件的编码，不能转换为UTF-8（带BOM）"_s);
+    MergeResult r = failedOn(MergeResult::Problem::Conversion);
+    r.outputEncoding = OutputEncoding::Gb18030;
+    r.conversionError = TextTranscoder::Error::Invalid;
+    r.errorOffset = 9;
+    r.encoding = TextEncoding::Big5;
+    QCOMPARE(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine),
+             u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第10个字节起的内容不是有效的Big5文本"_s);
+}
+
 void TestUserTexts::conversionReason_saysWhere()
 {
     QFETCH(TextTranscoder::Error, error);
@@ -74,7 +93,7 @@ void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers_data()
             << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("command line: no list there")
             << UserTexts::Interface::CommandLine
-            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --utf8 可按原样合并"_s;
+            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --encoding、--line-breaks 和 --utf8 可按原样合并"_s;
 }
 
 void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers()
@@ -85,6 +104,43 @@ void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers()
     r.encoding = TextEncoding::Big5;
     QCOMPARE(UserTexts::failureReason(r, where), expected);
     QVERIFY(UserTexts::mergeFailure(r, where).contains(u"无法转换为UTF-8的文件"_s));
+}
+
+void TestUserTexts::unencodable_namesCharacterLineAndWayOut_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<OutputEncoding>("encoding");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<qint64>("line"); // 0: in the heading
+    QTest::addColumn<QString>("expected");
+    const auto window = UserTexts::Interface::Window;
+    const auto commandLine = UserTexts::Interface::CommandLine;
+    QTest::newRow("window: the menu")
+        << window << OutputEncoding::Big5 << 0x20BB7u << qint64(12)
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n第1章.txt\n\n原因：第12行的字符“𠮷”（U+20BB7）"
+           u"无法用Big5编码表示。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+    QTest::newRow("command line: --encoding, a code of four digits")
+        << commandLine << OutputEncoding::Gb18030 << 0xE9u << qint64(1)
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第1行的字符“é”（U+00E9）"
+           u"无法用GB18030编码表示。请用 --encoding 选择能表示它的编码（如 --encoding utf-8）"_s;
+    QTest::newRow("heading, in the window")
+        << window << OutputEncoding::Big5 << 0x3042u << qint64(0)
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n第1章.txt\n\n原因：文件名中的字符“あ”（U+3042）"
+           u"无法用Big5编码表示，不能作为标题写入。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+}
+
+void TestUserTexts::unencodable_namesCharacterLineAndWayOut()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(OutputEncoding, encoding);
+    QFETCH(uint, character);
+    QFETCH(qint64, line);
+    QFETCH(QString, expected);
+    MergeResult r = failedOn(MergeResult::Problem::Unencodable);
+    r.outputEncoding = encoding;
+    r.character = character;
+    r.line = line;
+    QCOMPARE(UserTexts::mergeFailure(r, where), expected);
 }
 
 void TestUserTexts::noRoom_givesBothSizes()

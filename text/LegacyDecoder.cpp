@@ -172,31 +172,128 @@ bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
     return true;
 }
 
+#ifdef Q_OS_WIN
+
+LegacyEncoder::LegacyEncoder(TextEncoding encoding)
+    : m_codePage(usableCodePage(encoding))
+    , m_gbkOnly(m_codePage == 936 && encodingInfo(encoding).codePage == 54936)
+{
+}
+
+LegacyEncoder::~LegacyEncoder() = default;
+
+bool LegacyEncoder::isValid() const
+{
+    return m_codePage != 0;
+}
+
+bool LegacyEncoder::encodeRun(QStringView text, QByteArray &out)
+{
+    if (text.isEmpty())
+        return true;
+    // Code page 936 writes the euro sign as the lone byte 0x80, which GBK
+    // and GB18030 do not have: outside GBK, so refused like the rest.
+    if (!isValid() || text.size() > INT_MAX / 4 || (m_gbkOnly && text.contains(QChar(0x20AC))))
+        return false;
+    const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int units = int(text.size());
+    // 54936 takes neither the flag nor the default-character check (it has a
+    // code for every character); a round trip shows what it could not write.
+    const bool complete = m_codePage == 54936;
+    const DWORD flags = complete ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL lossy = FALSE;
+    BOOL *check = complete ? nullptr : &lossy;
+    // At most four bytes a code unit (GB18030's four-byte codes for characters of the BMP).
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(units) * 4);
+    const int size = WideCharToMultiByte(m_codePage, flags, w, units, out.data() + at, units * 4, nullptr, check);
+    bool ok = size > 0 && !lossy;
+    if (ok && complete) {
+        QString back(units, Qt::Uninitialized);
+        ok = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, out.constData() + at, size,
+                                 reinterpret_cast<wchar_t *>(back.data()), units)
+                == units
+            && back == text;
+    }
+    out.truncate(ok ? at + size : at);
+    return ok;
+}
+
+#else
+
+LegacyEncoder::LegacyEncoder(TextEncoding encoding)
+    : m_codec(encodingInfo(encoding).codec)
+{
+    if (m_codec) {
+        m_encoder = std::make_unique<QStringEncoder>(m_codec, QStringEncoder::Flag::Stateless);
+        if (!m_encoder->isValid())
+            m_encoder.reset();
+    }
+}
+
+LegacyEncoder::~LegacyEncoder() = default;
+
+bool LegacyEncoder::isValid() const
+{
+    return m_encoder != nullptr;
+}
+
+bool LegacyEncoder::encodeRun(QStringView text, QByteArray &out)
+{
+    if (text.isEmpty())
+        return true;
+    if (!m_encoder)
+        return false;
+    const qsizetype at = out.size();
+    out.resize(at + m_encoder->requiredSpace(text.size()));
+    char *end = m_encoder->appendToBuffer(out.data() + at, text);
+    // ICU writes a substitute and says so; the error stays with the encoder.
+    if (m_encoder->hasError()) {
+        m_encoder = std::make_unique<QStringEncoder>(m_codec, QStringEncoder::Flag::Stateless);
+        out.truncate(at);
+        return false;
+    }
+    out.truncate(end - out.constData());
+    return true;
+}
+
+#endif
+
+bool LegacyEncoder::encode(QStringView text, QByteArray &out, qsizetype *unencodable)
+{
+    if (encodeRun(text, out))
+        return true;
+    if (unencodable)
+        *unencodable = firstUnencodable(text);
+    return false;
+}
+
+// Only after a refusal: the span known to hold the first bad character is
+// halved until it is that character, which costs about one more pass over text.
+qsizetype LegacyEncoder::firstUnencodable(QStringView text)
+{
+    QByteArray scratch;
+    qsizetype lo = 0;
+    qsizetype hi = text.size();
+    const auto isPair = [&text](qsizetype at) {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    };
+    while (hi - lo > 1 && !(hi - lo == 2 && isPair(lo))) {
+        qsizetype mid = lo + (hi - lo) / 2;
+        if (isPair(mid - 1)) // never between the halves of a pair
+            mid = mid + 1 < hi ? mid + 1 : mid - 1;
+        scratch.resize(0);
+        if (encodeRun(text.sliced(lo, mid - lo), scratch))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
 {
-    const EncodingInfo &info = encodingInfo(encoding);
-    if (!info.codec || text.isEmpty())
-        return {};
-#ifdef Q_OS_WIN
-    const unsigned page = usableCodePage(encoding);
-    if (page == 0)
-        return {};
-    const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
-    BOOL lossy = FALSE;
-    // Windows refuses the default-character check for 54936 (it maps every character).
-    BOOL *check = page == 54936 ? nullptr : &lossy;
-    const int size = WideCharToMultiByte(page, 0, w, int(text.size()), nullptr, 0, nullptr, check);
-    if (size <= 0 || lossy)
-        return {};
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (WideCharToMultiByte(page, 0, w, int(text.size()), bytes.data(), size, nullptr, check) != size || lossy)
-        return {};
-    return bytes;
-#else
-    QStringEncoder encoder(info.codec);
-    if (!encoder.isValid())
-        return {};
-    const QByteArray bytes = encoder.encode(text);
-    return encoder.hasError() ? QByteArray() : bytes;
-#endif
+    LegacyEncoder encoder(encoding);
+    QByteArray bytes;
+    return encoder.isValid() && encoder.encode(text, bytes) ? bytes : QByteArray();
 }

@@ -27,6 +27,8 @@ public:
     LineBreakStyle commonStyle() const;
     bool endsWithLineBreak() const;
     bool crPending() const { return m_crPending; }
+    // Breaks of every kind so far, a pending CR included.
+    qint64 count() const { return m_lf + m_crLf + m_cr + (m_crPending ? 1 : 0); }
 
 private:
     void unit(char16_t c);

@@ -87,10 +87,6 @@
         <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
     </message>
     <message>
-        <source>统一转换为UTF-8。</source>
-        <translation>統一轉換為UTF-8。</translation>
-    </message>
-    <message>
         <source>文件之间补充换行。</source>
         <translation>檔案之間補上換行。</translation>
     </message>
@@ -133,6 +129,30 @@
     <message>
         <source>正在合并文件：%1</source>
         <translation>正在合併檔案：%1</translation>
+    </message>
+    <message>
+        <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
+        <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
+    </message>
+    <message>
+        <source>换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
+        <translation>換行符號：%1（維持原樣，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
+    </message>
+    <message>
+        <source>同 --encoding utf-8。</source>
+        <translation>同 --encoding utf-8。</translation>
+    </message>
+    <message>
+        <source>--encoding 不接受“%1”，可用的值：%2。</source>
+        <translation>--encoding 不接受「%1」，可用的值：%2。</translation>
+    </message>
+    <message>
+        <source>--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。</source>
+        <translation>--utf8 即 --encoding utf-8，不能與 --encoding %1 同時使用。</translation>
+    </message>
+    <message>
+        <source>--line-breaks 不接受“%1”，可用的值：%2。</source>
+        <translation>--line-breaks 不接受「%1」，可用的值：%2。</translation>
     </message>
 </context>
 <context>
@@ -311,16 +331,32 @@
         <translation>清除</translation>
     </message>
     <message>
-        <source>统一转换为UTF-8</source>
-        <translation>統一轉換為UTF-8</translation>
-    </message>
-    <message>
         <source>文件之间补充换行</source>
         <translation>檔案之間補上換行</translation>
     </message>
     <message>
         <source>在每个文件前插入文件名</source>
         <translation>在每個檔案前插入檔名</translation>
+    </message>
+    <message>
+        <source>输出编码</source>
+        <translation>輸出編碼</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>換行符號</translation>
+    </message>
+    <message>
+        <source>保持原样</source>
+        <translation>維持原樣</translation>
+    </message>
+    <message>
+        <source>CRLF（Windows）</source>
+        <translation>CRLF（Windows）</translation>
+    </message>
+    <message>
+        <source>LF（Linux、macOS）</source>
+        <translation>LF（Linux、macOS）</translation>
     </message>
 </context>
 <context>
@@ -544,10 +580,6 @@
         <translation>未知錯誤（%1）</translation>
     </message>
     <message>
-        <source>无法识别文件的编码，不能转换为UTF-8</source>
-        <translation>無法識別檔案的編碼，不能轉換為UTF-8</translation>
-    </message>
-    <message>
         <source>此系统不能转换%1编码</source>
         <translation>此系統不能轉換%1編碼</translation>
     </message>
@@ -564,20 +596,12 @@
         <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。請在檔案清單的右鍵選單「編碼」中為它指定編碼</translation>
     </message>
     <message>
-        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --utf8 可按原样合并</source>
-        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。拿掉 --utf8 即可照原樣合併</translation>
-    </message>
-    <message>
         <source>磁盘空间不足：需要 %1，只有 %2 可用</source>
         <translation>磁碟空間不足：需要 %1，只有 %2 可用</translation>
     </message>
     <message>
         <source>无法写入文件</source>
         <translation>無法寫入檔案</translation>
-    </message>
-    <message>
-        <source>无法转换为UTF-8的文件</source>
-        <translation>無法轉換為UTF-8的檔案</translation>
     </message>
     <message>
         <source>无法读取文件</source>
@@ -608,6 +632,46 @@
     <message>
         <source>找不到驱动器 %1</source>
         <translation>找不到磁碟機 %1</translation>
+    </message>
+    <message>
+        <source>不转换（逐字节合并）</source>
+        <translation>不轉換（逐位元組合併）</translation>
+    </message>
+    <message>
+        <source>UTF-8（带BOM）</source>
+        <translation>UTF-8（含BOM）</translation>
+    </message>
+    <message>
+        <source>无法识别文件的编码，不能转换为%1</source>
+        <translation>無法識別檔案的編碼，不能轉換為%1</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks 和 --utf8 可按原样合并</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。拿掉 --encoding、--line-breaks 和 --utf8 即可照原樣合併</translation>
+    </message>
+    <message>
+        <source>此系统不能转换为%1编码</source>
+        <translation>此系統不能轉換為%1編碼</translation>
+    </message>
+    <message>
+        <source>请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）</source>
+        <translation>請在檔案清單的右鍵選單「輸出編碼」中選擇能表示它的編碼（如UTF-8）</translation>
+    </message>
+    <message>
+        <source>请用 --encoding 选择能表示它的编码（如 --encoding utf-8）</source>
+        <translation>請用 --encoding 選擇能表示它的編碼（如 --encoding utf-8）</translation>
+    </message>
+    <message>
+        <source>第%1行的字符“%2”（%3）无法用%4编码表示。%5</source>
+        <translation>第%1行的字元「%2」（%3）無法用%4編碼表示。%5</translation>
+    </message>
+    <message>
+        <source>文件名中的字符“%1”（%2）无法用%3编码表示，不能作为标题写入。%4</source>
+        <translation>檔名中的字元「%1」（%2）無法用%3編碼表示，不能作為標題寫入。%4</translation>
+    </message>
+    <message>
+        <source>无法转换为%1的文件</source>
+        <translation>無法轉換為%1的檔案</translation>
     </message>
 </context>
 </TS>
