@@ -31,8 +31,8 @@ enum class Result {
     Failed, // no answer in time, or the other side is not this user's
 };
 
-// Sends message and waits up to timeoutMs for the reply of replySize bytes
-// (into *reply). Delivered means the reply came, whatever it says.
+// Sends message and waits up to timeoutMs for the reply of replySize bytes.
+// Delivered means the reply came (into *reply), whatever it says.
 Result exchange(
     const QString &endpoint, const QByteArray &message, qsizetype replySize, QByteArray *reply, int timeoutMs);
 

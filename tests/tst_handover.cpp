@@ -18,8 +18,9 @@
 
 #ifdef Q_OS_WIN
 #define WIN32_LEAN_AND_MEAN
-#include <aclapi.h>
 #include <windows.h>
+
+#include <aclapi.h>
 #else
 #include <cerrno>
 #include <poll.h>
@@ -82,12 +83,21 @@ QByteArray rawMessage(quint32 count, const QList<QByteArray> &paths, const char 
 class SilentLaunch
 {
 public:
-    explicit SilentLaunch(const QString &endpoint)
+    SilentLaunch() = default;
+    SilentLaunch(const SilentLaunch &) = delete;
+    SilentLaunch &operator=(const SilentLaunch &) = delete;
+    // False while the window has no free place (on Windows, until it makes
+    // the next instance of its pipe).
+    bool open(const QString &endpoint)
     {
 #ifdef Q_OS_WIN
-        m_pipe = CreateFileW(reinterpret_cast<const wchar_t *>(endpoint.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
-            nullptr, OPEN_EXISTING, 0, nullptr);
+        if (m_pipe == INVALID_HANDLE_VALUE)
+            m_pipe = CreateFileW(reinterpret_cast<const wchar_t *>(endpoint.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                nullptr, OPEN_EXISTING, 0, nullptr);
+        return m_pipe != INVALID_HANDLE_VALUE;
 #else
+        if (m_fd >= 0)
+            return true;
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(endpoint);
@@ -97,6 +107,7 @@ public:
             ::close(m_fd);
             m_fd = -1;
         }
+        return m_fd >= 0;
 #endif
     }
     ~SilentLaunch()
@@ -145,6 +156,8 @@ public:
         m_process.waitForFinished(10000);
     }
     QProcess &process() { return m_process; }
+    // Reading its output may have seen its end already.
+    bool hasEnded() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(30000); }
     void go() { m_process.write("go\n"); }
     // Its next line; empty when none came in time.
     QString nextLine()
@@ -279,9 +292,10 @@ void TestHandover::silentLaunches_holdUpNoOther()
     HandoverServer server;
     QCOMPARE(server.listen(m_endpoint), HandoverServer::Listen::Listening);
     QSignalSpy received(&server, &HandoverServer::filesReceived);
-    SilentLaunch mute(m_endpoint);
-    SilentLaunch stalled(m_endpoint);
-    QVERIFY(mute.send({}));
+    SilentLaunch mute;
+    SilentLaunch stalled;
+    QTRY_VERIFY(mute.open(m_endpoint));
+    QTRY_VERIFY(stalled.open(m_endpoint));
     QVERIFY(stalled.send(Handover::encodeMessage({ absolute(u"a.txt"_s), absolute(u"b.txt"_s) }).chopped(3)));
 
     const QStringList good = { absolute(u"第1章.txt"_s) };
@@ -322,7 +336,7 @@ void TestHandover::deadWindow_isReplaced()
         dead.go();
         QCOMPARE(dead.nextLine(), u"serving"_s);
         dead.process().kill();
-        QVERIFY(dead.process().waitForFinished(30000));
+        QVERIFY(dead.hasEnded());
     }
 #ifndef Q_OS_WIN
     QVERIFY2(QFileInfo(m_endpoint).exists(), "the killed window's socket should be left behind");
@@ -361,7 +375,7 @@ void TestHandover::launchesAtOnce_exactlyOneServes()
             expected.removeAt(i); // its own files are in its list already
         } else {
             QCOMPARE(said, u"handed over"_s);
-            QVERIFY(peers[i]->process().waitForFinished(30000));
+            QVERIFY(peers[i]->hasEnded());
             QCOMPARE(peers[i]->process().exitCode(), 0);
         }
     }

@@ -176,13 +176,13 @@ Result exchange(
             return Result::Failed;
         }
     }
-    reply->clear();
-    while (reply->size() < replySize) {
+    QByteArray answer;
+    while (answer.size() < replySize) {
         char buffer[64];
         const ssize_t n
-            = ::recv(fd.get(), buffer, size_t(std::min<qsizetype>(sizeof buffer, replySize - reply->size())), 0);
+            = ::recv(fd.get(), buffer, size_t(std::min<qsizetype>(sizeof buffer, replySize - answer.size())), 0);
         if (n > 0) {
-            reply->append(buffer, n);
+            answer.append(buffer, n);
         } else if (n == 0 || errno == ECONNRESET) {
             return Result::Busy; // closed without an answer
         } else if (errno == EAGAIN) {
@@ -192,6 +192,7 @@ Result exchange(
             return Result::Failed;
         }
     }
+    *reply = answer;
     return Result::Delivered;
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWinEventNotifier>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,8 +19,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <sddl.h>
 #include <windows.h>
+
+#include <sddl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,11 +49,11 @@ public:
     {
         if (m_handle)
             CloseHandle(m_handle);
-        m_handle = handle;
+        m_handle = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
     }
 
 private:
-    HANDLE m_handle;
+    HANDLE m_handle = nullptr;
 };
 
 // The TOKEN_USER of a process: whom it runs as. Empty where it cannot be read.
@@ -134,15 +136,22 @@ Result exchange(
     const QString &endpoint, const QByteArray &message, qsizetype replySize, QByteArray *reply, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    const Handle pipe(CreateFileW(wide(endpoint), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
-    if (!pipe) {
+    Handle pipe;
+    while (!pipe) {
+        pipe.reset(CreateFileW(wide(endpoint), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+        if (pipe)
+            break;
         switch (GetLastError()) {
         case ERROR_FILE_NOT_FOUND:
             return Result::NoWindow;
-        case ERROR_PIPE_BUSY: // every instance taken: wait a little for the next
-            WaitNamedPipeW(wide(endpoint), 100);
-            return Result::Busy;
+        case ERROR_PIPE_BUSY:
+            // Every instance taken: the window makes the next one as soon as
+            // it sees the last one taken.
+            if (deadline.hasExpired())
+                return Result::Busy;
+            WaitNamedPipeW(wide(endpoint), DWORD(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+            break;
         default:
             return Result::Failed;
         }
@@ -166,15 +175,16 @@ Result exchange(
             return closedByPeer(error) ? Result::Busy : Result::Failed;
         sent += done;
     }
-    reply->resize(replySize);
+    QByteArray answer(replySize, Qt::Uninitialized);
     for (qsizetype received = 0; received < replySize;) {
         DWORD done = 0;
         const DWORD error = transfer(
-            false, pipe.get(), event.get(), reply->data() + received, DWORD(replySize - received), &done, deadline);
+            false, pipe.get(), event.get(), answer.data() + received, DWORD(replySize - received), &done, deadline);
         if (error != ERROR_SUCCESS || done == 0)
             return error == ERROR_SUCCESS || closedByPeer(error) ? Result::Busy : Result::Failed;
         received += done;
     }
+    *reply = answer;
     return Result::Delivered;
 }
 
@@ -354,6 +364,7 @@ struct HandoverServer::Private
     HandoverServer *q;
     QString name;
     PipeSecurity security;
+    Handle claim; // held while this process serves the session
     Connection *waiting = nullptr; // the instance the next launch connects to
     QList<Connection *> connections;
 
@@ -422,9 +433,20 @@ HandoverServer::Listen HandoverServer::listen(const QString &endpoint)
 {
     if (isListening() || !d->security.init())
         return Listen::Failed;
+    // Whoever serves the session holds this mutex, made at once or found
+    // there: of two launches at once one goes on, also where the system does
+    // not refuse a second first instance of a pipe (Wine).
+    Handle claim(CreateMutexW(
+        &d->security.attributes, FALSE, wide(u"Local\\"_s + endpoint.mid(endpoint.lastIndexOf(u'\\') + 1))));
+    if (!claim)
+        return GetLastError() == ERROR_ACCESS_DENIED ? Listen::InUse : Listen::Failed;
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        return Listen::InUse;
     d->name = endpoint;
-    if (d->createInstance(true))
+    if (d->createInstance(true)) {
+        d->claim.reset(claim.release());
         return Listen::Listening;
+    }
     const DWORD error = GetLastError();
     d->name.clear();
     return error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY ? Listen::InUse : Listen::Failed;
