@@ -197,6 +197,9 @@ private slots:
     void otherUser_isIgnored();
 
 private:
+    // A sound launch after the others is served, and it alone.
+    void nextLaunchServedAlone(const QSignalSpy &received);
+
     HandoverFixture m_fixture;
     QString m_endpoint;
 };
@@ -210,6 +213,14 @@ void TestHandover::init()
 {
     m_endpoint = m_fixture.newSession();
     QVERIFY(!m_endpoint.isEmpty());
+}
+
+void TestHandover::nextLaunchServedAlone(const QSignalSpy &received)
+{
+    const QStringList good = { absolute(u"第1章.txt"_s) };
+    QCOMPARE(inThread([&] { return Handover::handOver(m_endpoint, good); }), Result::Delivered);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), good);
 }
 
 void TestHandover::handOver_pathsArriveInOrder_data()
@@ -279,10 +290,7 @@ void TestHandover::badMessages_areDroppedAndServingGoesOn()
         QCOMPARE(reply, QByteArray());
     }
 
-    const QStringList good = { absolute(u"第1章.txt"_s) };
-    QCOMPARE(inThread([&] { return Handover::handOver(m_endpoint, good); }), Result::Delivered);
-    QCOMPARE(received.size(), 1);
-    QCOMPARE(received.at(0).at(0).toStringList(), good);
+    nextLaunchServedAlone(received);
 }
 
 // A launch that connects and stalls, mid-message or before it, costs the
@@ -298,10 +306,7 @@ void TestHandover::silentLaunches_holdUpNoOther()
     QTRY_VERIFY(stalled.open(m_endpoint));
     QVERIFY(stalled.send(Handover::encodeMessage({ absolute(u"a.txt"_s), absolute(u"b.txt"_s) }).chopped(3)));
 
-    const QStringList good = { absolute(u"第1章.txt"_s) };
-    QCOMPARE(inThread([&] { return Handover::handOver(m_endpoint, good); }), Result::Delivered);
-    QCOMPARE(received.size(), 1);
-    QCOMPARE(received.at(0).at(0).toStringList(), good);
+    nextLaunchServedAlone(received);
 }
 
 // Without a window the launch learns so at once, not after waiting for an answer.
