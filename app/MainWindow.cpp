@@ -246,6 +246,21 @@ void MainWindow::appendFiles(const QStringList &paths)
     });
 }
 
+void MainWindow::appendFromLaunch(const QStringList &paths)
+{
+    if (!paths.isEmpty())
+        appendFiles(paths);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // A dialog open over the window stays the one to answer.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 void MainWindow::openHomePage()
 {
     ExternalLinks::openUrl(BuildSettings::HomePageAddress + u'/');

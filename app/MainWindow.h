@@ -32,6 +32,10 @@ public:
     // dialog: the user picked them, so no extension test.
     void appendFiles(const QStringList &paths);
 
+    // Files a later launch of the program handed over (none: it was started
+    // without): appended as one step, and the window comes to the front.
+    void appendFromLaunch(const QStringList &paths);
+
     // Appends the dropped items that are local ".txt" files; skips the rest.
     // A dropped folder is skipped too ("添加文件夹…" adds a folder's files).
     void appendDroppedUrls(const QList<QUrl> &urls);

@@ -1,10 +1,12 @@
 #include "AppFonts.h"
 #include "AppTranslations.h"
 #include "CommandLine.h"
+#include "Handover.h"
 #include "MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -35,10 +37,22 @@ int main(int argc, char *argv[])
         return status;
     parser.process(*app);
 
+    // One window per user and session: while it is open, a launch (发送到,
+    // 打开方式, a file manager's "Open with") hands it the files and ends.
+    QStringList files;
+    for (const QString &file : parser.positionalArguments()) {
+        if (!file.isEmpty())
+            files.append(QFileInfo(file).absoluteFilePath());
+    }
+    HandoverServer handover;
+    if (Handover::handOverOrServe(handover, Handover::sessionEndpoint(), files) == Handover::Launch::HandedOver)
+        return 0;
+
     installFontFallbacks();
     MainWindow window;
     addChineseFallbacks(&window);
     window.appendFiles(parser.positionalArguments());
+    QObject::connect(&handover, &HandoverServer::filesReceived, &window, &MainWindow::appendFromLaunch);
     window.show();
     return app->exec();
 }
