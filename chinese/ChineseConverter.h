@@ -32,7 +32,8 @@ public:
     ChineseConverter(const ChineseConverter &) = delete;
     ChineseConverter &operator=(const ChineseConverter &) = delete;
 
-    // False when the conversion's dictionaries could not be loaded.
+    // False when the conversion's dictionaries could not be loaded; such a
+    // converter passes the text through unchanged.
     bool isValid() const { return m_valid; }
     // The file that could not be loaded (native separators), for a message.
     QString errorString() const { return m_errorString; }
