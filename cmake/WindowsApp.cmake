@@ -81,12 +81,18 @@ set(stage "${CMAKE_BINARY_DIR}/package/${package_name}")
 set(zip "${TXTMERGE_DIST_DIR}/${package_name}.zip")
 set(setup "${TXTMERGE_DIST_DIR}/qoravin-txt-merger-${PROJECT_VERSION}-setup.exe")
 set(strip "${CMAKE_STRIP}")
+# The Chinese conversion's dictionaries, in "opencc" beside the program (and
+# beside the program in the build, to run it from there).
+list(TRANSFORM TXTMERGE_OPENCC_FILES PREPEND "${TXTMERGE_OPENCC_DATA_DIR}/" OUTPUT_VARIABLE opencc_files)
+txtmerge_copy_opencc_files(qoravin-txt-merger)
 add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}" "${TXTMERGE_DIST_DIR}"
   COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.exe" "$<TARGET_FILE:qoravin-txt-merger>"
   COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.com" "$<TARGET_FILE:qoravin-txt-merger-console>"
   COMMAND ${CMAKE_COMMAND} -E copy "${windows_docs}/LICENSE.txt" "${windows_docs}/THIRD-PARTY-NOTICES.txt" "${stage}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/opencc"
+  COMMAND ${CMAKE_COMMAND} -E copy ${opencc_files} "${stage}/opencc"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
@@ -94,6 +100,7 @@ add_custom_target(package-win64
           "-DEXE=${stage}/qoravin-txt-merger.exe" "-DCOM=${stage}/qoravin-txt-merger.com"
           "-DPATHENTRY=$<TARGET_FILE:qoravin-path-entry>" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
           "-DOUTFILE=${setup}" "-DLICENSE=${stage}/LICENSE.txt" "-DNOTICES=${stage}/THIRD-PARTY-NOTICES.txt"
+          "-DOPENCC=${stage}/opencc"
           "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
   DEPENDS qoravin-txt-merger qoravin-txt-merger-console qoravin-path-entry
   COMMENT "Packaging ${zip} and ${setup}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, as a user would meet it: a silent
-# install (/S) into a fresh prefix puts the program with its licence and
-# notices, its Start-menu entry and its uninstall entry in place, with the
+# install (/S) into a fresh prefix puts the program with its licence,
+# notices and Chinese dictionaries, its Start-menu entry and its uninstall entry in place, with the
 # console twin, the "发送到" shortcut and the "打开方式" keys for .txt, and (asked
 # for with /PATH) its folder at the end of the user's PATH, a PATH longer than
 # NSIS's strings kept whole and of its type; the installed program starts and
@@ -44,7 +44,7 @@ link="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QoravinTxt
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QoravinTxtMerger'
 [ -f "$exe" ] || fail "no program at $exe"
 [ -f "$inst/uninstall.exe" ] || fail "no uninstaller in $inst"
-for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/s2twp.json opencc/STPhrases.ocd2; do
   [ -f "$inst/$doc" ] || fail "no $doc beside the program"
 done
 [ -f "$link" ] || fail "no Start-menu entry at $link"

@@ -14,7 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qt6-l10n-tools qt6-tools-dev
-  libjpeg62-turbo-dev libuchardet-dev
+  libjpeg62-turbo-dev libuchardet-dev libopencc-dev
   fonts-noto-cjk qt6-translations-l10n
   xvfb xauth imagemagick xdotool
   desktop-file-utils appstream

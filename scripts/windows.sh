@@ -11,6 +11,8 @@
 # otherwise scripts/build-win64-toolchain.sh builds it from Debian's source
 # packages (about 20 minutes on 2 cores). Either way it is kept in
 # build-win64/toolchain/ and reused.
+# OpenCC, static, is built on top by scripts/build-opencc-win64.sh into
+# build-win64/opencc-win64/ (a minute or two) and reused likewise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -54,6 +56,9 @@ if [ ! -f "$prefix/.unpacked" ]; then
 fi
 export WIN64_PREFIX=$prefix
 
+step "opencc"
+bash scripts/build-opencc-win64.sh "$build/opencc-win64" # kept while its stamp matches
+
 step "configure"
 cmake --preset win64 >/dev/null
 
@@ -72,7 +77,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/release/CMakeCach
 cmake --build "$build/release" --target package-win64 >/dev/null
 ls -l "dist/qoravin-txt-merger-$version-win64.zip" "dist/qoravin-txt-merger-$version-setup.exe"
 zipped=$(unzip -Z1 "dist/qoravin-txt-merger-$version-win64.zip")
-for f in qoravin-txt-merger.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+for f in qoravin-txt-merger.exe LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/STPhrases.ocd2; do
   grep -qx "qoravin-txt-merger-$version-win64/$f" <<<"$zipped" || { echo "the zip lacks $f" >&2; exit 1; }
 done
 bash scripts/dist-sums.sh

@@ -3,7 +3,8 @@
 ; The licence page shows LICENSE; the licence and the third-party notices are
 ; installed beside the program. Silent with /S (install and uninstall).
 ; makensis -INPUTCHARSET UTF8 with -DVERSION=… -DEXE=<path of the program>
-; -DICON=<.ico> -DOUTFILE=<setup.exe> -DLICENSE=<LICENSE.txt> -DNOTICES=<THIRD-PARTY-NOTICES.txt>.
+; -DICON=<.ico> -DOUTFILE=<setup.exe> -DLICENSE=<LICENSE.txt> -DNOTICES=<THIRD-PARTY-NOTICES.txt>
+; -DOPENCC=<folder of the Chinese conversion's dictionaries>.
 ; A 64-bit installer: the program is 64-bit, and Wine in CI runs only 64-bit programs.
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -64,6 +65,21 @@ SectionEnd
 
 Section "-un.Console"
   Delete "$INSTDIR\qoravin-txt-merger.com"
+SectionEnd
+
+; Simplified/Traditional conversion reads OpenCC's dictionaries from the
+; "opencc" folder beside the program.
+Section "-Dictionaries"
+  SetOutPath "$INSTDIR\opencc"
+  File "${OPENCC}/*.json"
+  File "${OPENCC}/*.ocd2"
+  SetOutPath "$INSTDIR"
+SectionEnd
+
+Section "-un.Dictionaries"
+  Delete "$INSTDIR\opencc\*.json"
+  Delete "$INSTDIR\opencc\*.ocd2"
+  RMDir "$INSTDIR\opencc"
 SectionEnd
 
 ; Offered unticked: the program's folder on the user's PATH, so that the

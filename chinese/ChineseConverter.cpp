@@ -1,0 +1,263 @@
+#include "ChineseConverter.h"
+
+#include "OpenccDictionaries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QReadWriteLock>
+
+#include <opencc/Converter.hpp>
+#include <opencc/Exception.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QReadWriteLock folderLock;
+QString folderOverride;
+
+QString configName(ChineseConversion conversion)
+{
+    switch (conversion) {
+    case ChineseConversion::ToSimplified:
+        return u"t2s.json"_s;
+    case ChineseConversion::ToTraditional:
+        return u"s2t.json"_s;
+    case ChineseConversion::ToTaiwan:
+        return u"s2twp.json"_s;
+    case ChineseConversion::None:
+        break;
+    }
+    return {};
+}
+
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong
+// forms, surrogates or code points past U+10FFFF), or 0. OpenCC steps through
+// text by lead bytes alone, so only such sequences are handed to it.
+qsizetype sequenceLength(const uchar *p, qsizetype available)
+{
+    const uchar c = p[0];
+    if (c < 0x80)
+        return 1;
+    qsizetype length;
+    uchar low = 0x80, high = 0xBF; // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < length || p[1] < low || p[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool isLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Where to cut a run without line breaks of more than maxHeldBack() bytes: at
+// the last end of a sentence in window (。！？… and closing quotes after them),
+// else after the last comma-like mark or space, else at the last character
+// boundary. Chosen from window alone, so the cut falls at the same place
+// however the text arrived.
+qsizetype cutPoint(QByteArrayView window)
+{
+    const auto *p = reinterpret_cast<const uchar *>(window.data());
+    const qsizetype n = window.size();
+    qsizetype sentence = 0, pause = 0, boundary = 0;
+    bool afterSentence = false;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype length = sequenceLength(p + i, n - i);
+        if (length == 0 && n - i < 4 && (p[i] & 0xC0) != 0x80 && p[i] >= 0xC2)
+            break; // a character the window cuts short
+        const QByteArrayView c = window.sliced(i, length ? length : 1);
+        i += c.size();
+        boundary = i;
+        const bool ends = c == "。" || c == "！" || c == "？" || c == "…" || c == "!" || c == "?";
+        const bool closes = c == "”" || c == "’" || c == "」" || c == "』" || c == "）" || c == ")" || c == "\"";
+        if (ends || (afterSentence && closes)) {
+            sentence = i;
+            afterSentence = true;
+            continue;
+        }
+        afterSentence = false;
+        if (c == "，" || c == "、" || c == "；" || c == "：" || c == "," || c == ";" || c == " " || c == "\t"
+            || c == "　")
+            pause = i;
+    }
+    return sentence ? sentence : pause ? pause : boundary ? boundary : n;
+}
+
+} // namespace
+
+ChineseConverter::ChineseConverter(ChineseConversion conversion)
+{
+    if (conversion == ChineseConversion::None)
+        return;
+    const LoadedConverter loaded = loadOpenccConverter(dictionaryFolder(), configName(conversion));
+    m_converter = loaded.converter;
+    m_valid = m_converter != nullptr;
+    m_errorString = loaded.failedFile;
+}
+
+ChineseConverter::~ChineseConverter() = default;
+
+QString ChineseConverter::dictionaryFolder()
+{
+    {
+        const QReadLocker lock(&folderLock);
+        if (!folderOverride.isEmpty())
+            return folderOverride;
+    }
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + u"/opencc"_s;
+#else
+    return QStringLiteral(TXTMERGE_OPENCC_DATA_DIR);
+#endif
+}
+
+void ChineseConverter::setDictionaryFolder(const QString &folder)
+{
+    const QWriteLocker lock(&folderLock);
+    folderOverride = folder;
+}
+
+void ChineseConverter::feed(QByteArrayView utf8, QByteArray &out)
+{
+    if (!m_converter) {
+        out.append(utf8);
+        return;
+    }
+    // The held-back line and what completes it are converted from one buffer;
+    // the rest of the chunk straight from the chunk.
+    if (!m_held.isEmpty()) {
+        const auto lineEnd = std::find_if(utf8.begin(), utf8.end(), isLineBreak);
+        const qsizetype take = std::min<qsizetype>(
+            lineEnd == utf8.end() ? utf8.size() : lineEnd - utf8.begin() + 1, maxHeldBack() + 1 - m_held.size());
+        if (take > 0) {
+            m_held.append(utf8.first(take));
+            utf8 = utf8.sliced(take);
+        }
+        if (!isLineBreak(m_held.back()) && m_held.size() <= maxHeldBack())
+            return;
+        const qsizetype done = convertLines(m_held, out, false);
+        m_held.remove(0, done);
+        if (!m_held.isEmpty()) {
+            m_held.append(utf8);
+            m_held.remove(0, convertLines(m_held, out, false));
+            return;
+        }
+    }
+    const qsizetype done = convertLines(utf8, out, false);
+    m_held = utf8.sliced(done).toByteArray();
+}
+
+void ChineseConverter::finish(QByteArray &out)
+{
+    if (m_converter)
+        convertLines(m_held, out, true);
+    m_held.clear();
+}
+
+// Converts text's complete lines, several at a time, and cuts lines longer
+// than maxHeldBack(); returns how much of text it took. With last, the end of
+// text counts as the end of a line.
+qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, bool last)
+{
+    constexpr qsizetype batchSize = 64 * 1024;
+    const qsizetype n = text.size();
+    qsizetype pos = 0, batchStart = 0;
+    while (pos < n) {
+        const QByteArrayView window = text.sliced(pos, std::min(n - pos, maxHeldBack()));
+        const auto lineEnd = std::find_if(window.begin(), window.end(), isLineBreak);
+        if (lineEnd != window.end()) {
+            pos += lineEnd - window.begin() + 1;
+            if (pos - batchStart >= batchSize) {
+                convertText(text.sliced(batchStart, pos - batchStart), out);
+                batchStart = pos;
+            }
+            continue;
+        }
+        if (n - pos > maxHeldBack()) {
+            // A phrase may straddle the cut: convert each side on its own,
+            // as every way of feeding the text does.
+            convertText(text.sliced(batchStart, pos - batchStart), out);
+            const qsizetype cut = cutPoint(window);
+            convertText(window.first(cut), out);
+            pos += cut;
+            batchStart = pos;
+            continue;
+        }
+        if (last)
+            pos = n;
+        break;
+    }
+    convertText(text.sliced(batchStart, pos - batchStart), out);
+    return pos;
+}
+
+// Hands OpenCC each run of well-formed UTF-8 without NUL (it reads C strings)
+// that holds more than ASCII; everything else is copied.
+void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
+{
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype runStart = 0;
+    bool wide = false;
+    auto flush = [&](qsizetype end) {
+        const QByteArrayView run = text.sliced(runStart, end - runStart);
+        if (wide)
+            convertRun(run, out);
+        else
+            out.append(run);
+        wide = false;
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] != 0 && p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype length = p[i] ? sequenceLength(p + i, n - i) : 0;
+        if (length) {
+            wide = true;
+            i += length;
+            continue;
+        }
+        flush(i);
+        out.append(char(p[i]));
+        runStart = ++i;
+    }
+    flush(n);
+}
+
+void ChineseConverter::convertRun(QByteArrayView run, QByteArray &out)
+{
+    try {
+        const std::string converted = m_converter->Convert(std::string(run.data(), size_t(run.size())));
+        out.append(converted.data(), qsizetype(converted.size()));
+    } catch (const opencc::Exception &) {
+        out.append(run); // not expected for well-formed UTF-8; the text then stays as it was
+    } catch (const std::exception &) {
+        out.append(run);
+    }
+}

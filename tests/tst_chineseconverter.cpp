@@ -1,0 +1,305 @@
+#include "ChineseConverter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ChineseConversion)
+
+namespace {
+
+QByteArray convert(ChineseConversion conversion, const QList<QByteArrayView> &pieces)
+{
+    ChineseConverter converter(conversion);
+    QByteArray out;
+    for (const QByteArrayView piece : pieces)
+        converter.feed(piece, out);
+    converter.finish(out);
+    return out;
+}
+
+QByteArray convert(ChineseConversion conversion, QByteArrayView text)
+{
+    return convert(conversion, QList<QByteArrayView> { text });
+}
+
+// The text fed in pieces of the given size.
+QList<QByteArrayView> chunks(QByteArrayView text, qsizetype size)
+{
+    QList<QByteArrayView> pieces;
+    for (qsizetype i = 0; i < text.size(); i += size)
+        pieces.append(text.sliced(i, std::min(size, text.size() - i)));
+    return pieces;
+}
+
+bool copyDictionaries(const QString &from, const QString &to, const QStringList &files)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : files)
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            return false;
+    return true;
+}
+
+const QStringList simplifiedFiles { u"t2s.json"_s, u"TSPhrases.ocd2"_s, u"TSCharacters.ocd2"_s };
+const QStringList allFiles { u"t2s.json"_s, u"s2t.json"_s, u"s2twp.json"_s, u"TSPhrases.ocd2"_s, u"TSCharacters.ocd2"_s,
+    u"STPhrases.ocd2"_s, u"STCharacters.ocd2"_s, u"TWPhrases.ocd2"_s, u"TWVariants.ocd2"_s };
+
+} // namespace
+
+class TestChineseConverter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ChineseConverter::setDictionaryFolder({}); }
+    void cleanup() { ChineseConverter::setDictionaryFolder({}); }
+
+    void phrases_data();
+    void phrases();
+    void everyWayOfFeeding_data();
+    void everyWayOfFeeding();
+    void bytesOutsideChinese_data();
+    void bytesOutsideChinese();
+    void longLineCutAfterSentence();
+    void longLineWithoutPunctuation();
+    void dictionariesMissing_data();
+    void dictionariesMissing();
+    void folderWithChineseName();
+    void loadedOnManyThreadsAtOnce();
+};
+
+void TestChineseConverter::phrases_data()
+{
+    QTest::addColumn<ChineseConversion>("conversion");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    const auto trad = ChineseConversion::ToTraditional;
+    const auto simp = ChineseConversion::ToSimplified;
+    const auto taiwan = ChineseConversion::ToTaiwan;
+    // 发 is 發 or 髮, 后 後 or 后, 干 乾 or 幹: the phrase decides.
+    QTest::newRow("头发") << trad << u"头发"_s << u"頭髮"_s;
+    QTest::newRow("发展") << trad << u"发展"_s << u"發展"_s;
+    QTest::newRow("后来") << trad << u"后来"_s << u"後來"_s;
+    QTest::newRow("皇后") << trad << u"皇后"_s << u"皇后"_s;
+    QTest::newRow("干燥, 干杯") << trad << u"干燥 一干二净 干杯"_s << u"乾燥 一乾二淨 乾杯"_s;
+    QTest::newRow("sentence to Traditional")
+        << trad << u"我们后来去理发，头发短了。"_s << u"我們後來去理髮，頭髮短了。"_s;
+    QTest::newRow("里面, Hong Kong form") << trad << u"皇后在里面。"_s << u"皇后在裏面。"_s;
+    QTest::newRow("頭髮") << simp << u"頭髮"_s << u"头发"_s;
+    QTest::newRow("發展") << simp << u"發展"_s << u"发展"_s;
+    QTest::newRow("後來") << simp << u"後來"_s << u"后来"_s;
+    QTest::newRow("皇后 to Simplified") << simp << u"皇后"_s << u"皇后"_s;
+    QTest::newRow("裡面") << simp << u"皇后在裡面。"_s << u"皇后在里面。"_s;
+    QTest::newRow("乾隆, 幹") << simp << u"乾隆年間，他幹了一件事。"_s << u"乾隆年间，他干了一件事。"_s;
+    QTest::newRow("软件") << taiwan << u"软件"_s << u"軟體"_s;
+    QTest::newRow("内存") << taiwan << u"内存"_s << u"記憶體"_s;
+    QTest::newRow("sentence to Taiwan") << taiwan << u"这个软件占用很多内存。皇后在里面。"_s
+                                        << u"這個軟體佔用很多記憶體。皇后在裡面。"_s;
+    QTest::newRow("软件 without Taiwan's words") << trad << u"软件"_s << u"軟件"_s;
+    QTest::newRow("none") << ChineseConversion::None << u"头发與頭髮"_s << u"头发與頭髮"_s;
+}
+
+void TestChineseConverter::phrases()
+{
+    QFETCH(ChineseConversion, conversion);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    ChineseConverter converter(conversion);
+    QVERIFY2(converter.isValid(), qPrintable(converter.errorString()));
+    QCOMPARE(QString::fromUtf8(convert(conversion, input.toUtf8())), expected);
+}
+
+void TestChineseConverter::everyWayOfFeeding_data()
+{
+    QTest::addColumn<ChineseConversion>("conversion");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("to Traditional") << ChineseConversion::ToTraditional
+                                    << u"头发\r\n后来发展\n皇后\r里面 text 12\r\n他的头发"_s
+                                    << u"頭髮\r\n後來發展\n皇后\r裏面 text 12\r\n他的頭髮"_s;
+    QTest::newRow("to Taiwan") << ChineseConversion::ToTaiwan << u"内存和软件\n内存"_s << u"記憶體和軟體\n記憶體"_s;
+    QTest::newRow("to Simplified") << ChineseConversion::ToSimplified << u"後來的頭髮。\r\n\r\n發展"_s
+                                   << u"后来的头发。\r\n\r\n发展"_s;
+}
+
+// Cut anywhere, even inside a character or between the two characters of a
+// phrase, the text converts as it does whole.
+void TestChineseConverter::everyWayOfFeeding()
+{
+    QFETCH(ChineseConversion, conversion);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const QByteArray text = input.toUtf8();
+    QCOMPARE(QString::fromUtf8(convert(conversion, text)), expected);
+    QCOMPARE(QString::fromUtf8(convert(conversion, chunks(text, 1))), expected);
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const QByteArray out = convert(conversion, { QByteArrayView(text).first(i), QByteArrayView(text).sliced(i) });
+        QVERIFY2(QString::fromUtf8(out) == expected, qPrintable(u"split at byte %1"_s.arg(i)));
+    }
+}
+
+void TestChineseConverter::bytesOutsideChinese_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("line breaks and ASCII")
+        << QByteArray("plain\r\n\ttext\rand\n\n\r\r\nmore\r") << QByteArray("plain\r\n\ttext\rand\n\n\r\r\nmore\r");
+    QTest::newRow("control bytes") << QByteArray("\x1a\x7f\x0c") << QByteArray("\x1a\x7f\x0c");
+    QTest::newRow("NUL between phrases") << QByteArray("\0头发\0后来\0", 14) << QByteArray("\0頭髮\0後來\0", 14);
+    QTest::newRow("NUL inside a phrase") << QByteArray("头\0发", 7) << QByteArray("頭\0發", 7);
+    QTest::newRow("byte not UTF-8") << QByteArray("头发\xff后来") << QByteArray("頭髮\xff後來");
+    QTest::newRow("lone continuation byte") << QByteArray("\x80头发") << QByteArray("\x80頭髮");
+    QTest::newRow("overlong form") << QByteArray("\xc0\xafx\xe0\x80\xaf") << QByteArray("\xc0\xafx\xe0\x80\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80后来") << QByteArray("\xed\xa0\x80後來");
+    QTest::newRow("character cut short at the end") << QByteArray("后来\xe5\xa4") << QByteArray("後來\xe5\xa4");
+    QTest::newRow("cut short before a break") << QByteArray("\xe5\xa4\n发展") << QByteArray("\xe5\xa4\n發展");
+    QTest::newRow("emoji and Latin") << QByteArray("😀 café 头发") << QByteArray("😀 café 頭髮");
+}
+
+// Only Chinese changes; breaks, ASCII, NUL and bytes that are not UTF-8 stay,
+// and do not stop the text around them from converting.
+void TestChineseConverter::bytesOutsideChinese()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(convert(ChineseConversion::ToTraditional, input), expected);
+    QCOMPARE(convert(ChineseConversion::ToTraditional, chunks(input, 1)), expected);
+}
+
+// A line with no break far longer than what is held back: converted as it
+// arrives, and cut after the end of a sentence, not inside 头发, which lies
+// across the point where the held-back text is full.
+void TestChineseConverter::longLineCutAfterSentence()
+{
+    const QByteArray sentence = "他的头发很多。"; // 21 bytes; 发 alone would be 發
+    QByteArray text = "Chapter"; // puts 头|发 across maxHeldBack()
+    while (text.size() < 4 * ChineseConverter::maxHeldBack())
+        text += sentence;
+    QCOMPARE(text.mid(ChineseConverter::maxHeldBack() - 3, 6), QByteArray("头发"));
+    const QByteArray expectedSentence = convert(ChineseConversion::ToTraditional, sentence);
+    QCOMPARE(expectedSentence, QByteArray("他的頭髮很多。"));
+    QByteArray expected = "Chapter";
+    expected += expectedSentence.repeated((text.size() - 7) / sentence.size());
+
+    for (const qsizetype size : { qsizetype(1), qsizetype(1000), text.size() }) {
+        ChineseConverter converter(ChineseConversion::ToTraditional);
+        QByteArray out;
+        qsizetype fed = 0;
+        for (const QByteArrayView piece : chunks(text, size)) {
+            converter.feed(piece, out);
+            fed += piece.size();
+            // What is held back stays within bounds (the conversion keeps the length here).
+            QVERIFY(fed - out.size() <= ChineseConverter::maxHeldBack());
+        }
+        converter.finish(out);
+        QVERIFY2(out == expected, qPrintable(u"fed in pieces of %1 bytes"_s.arg(size)));
+    }
+}
+
+// With nothing to cut after, the cut still falls between characters, at the
+// same place however the text is fed.
+void TestChineseConverter::longLineWithoutPunctuation()
+{
+    QByteArray text = "x";
+    while (text.size() < 3 * ChineseConverter::maxHeldBack())
+        text += "头发后来";
+    const QByteArray whole = convert(ChineseConversion::ToTraditional, text);
+    QCOMPARE(QString::fromUtf8(whole).toUtf8(), whole); // no character broken
+    QCOMPARE(QString::fromUtf8(whole).size(), QString::fromUtf8(text).size());
+    QVERIFY(whole.startsWith("x頭髮後來頭髮"));
+    QCOMPARE(convert(ChineseConversion::ToTraditional, chunks(text, 1)), whole);
+    QCOMPARE(convert(ChineseConversion::ToTraditional, chunks(text, 4097)), whole);
+}
+
+void TestChineseConverter::dictionariesMissing_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no folder") << QStringList() << QString() << u"t2s.json"_s;
+    QTest::newRow("no dictionary") << QStringList { u"t2s.json"_s, u"TSCharacters.ocd2"_s } << QString()
+                                   << u"TSPhrases.ocd2"_s;
+    QTest::newRow("second dictionary missing")
+        << QStringList { u"t2s.json"_s, u"TSPhrases.ocd2"_s } << QString() << u"TSCharacters.ocd2"_s;
+    QTest::newRow("damaged dictionary") << simplifiedFiles << u"TSCharacters.ocd2"_s << u"TSCharacters.ocd2"_s;
+    QTest::newRow("damaged configuration") << simplifiedFiles << u"t2s.json"_s << u"t2s.json"_s;
+}
+
+void TestChineseConverter::dictionariesMissing()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, damaged);
+    QFETCH(QString, named);
+    const QString installed = ChineseConverter::dictionaryFolder();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"opencc"_s);
+    if (!present.isEmpty())
+        QVERIFY(copyDictionaries(installed, folder, present));
+    if (!damaged.isEmpty()) {
+        QFile f(folder + u'/' + damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    ChineseConverter::setDictionaryFolder(folder);
+    ChineseConverter converter(ChineseConversion::ToSimplified);
+    QVERIFY(!converter.isValid());
+    QCOMPARE(converter.errorString(), QDir::toNativeSeparators(folder + u'/' + named));
+    // Put right, the same folder is read again.
+    QVERIFY(copyDictionaries(installed, dir.filePath(u"good"_s), simplifiedFiles));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().rename(dir.filePath(u"good"_s), folder));
+    QVERIFY(ChineseConverter(ChineseConversion::ToSimplified).isValid());
+}
+
+// Windows opens a narrow path in the ANSI code page: a user folder such as
+// C:\Users\张三 must still work.
+void TestChineseConverter::folderWithChineseName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"张三 的文件/词典 opencc"_s);
+    QVERIFY(copyDictionaries(ChineseConverter::dictionaryFolder(), folder, allFiles));
+    ChineseConverter::setDictionaryFolder(folder);
+    for (const auto conversion :
+        { ChineseConversion::ToSimplified, ChineseConversion::ToTraditional, ChineseConversion::ToTaiwan }) {
+        ChineseConverter converter(conversion);
+        QVERIFY2(converter.isValid(), qPrintable(converter.errorString()));
+    }
+    QCOMPARE(QString::fromUtf8(convert(ChineseConversion::ToTaiwan, "头发和软件")), u"頭髮和軟體"_s);
+}
+
+// A merge converts on a worker thread: several loading the same fresh folder
+// at once get one set of dictionaries and convert alike.
+void TestChineseConverter::loadedOnManyThreadsAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyDictionaries(ChineseConverter::dictionaryFolder(), dir.path(), allFiles));
+    ChineseConverter::setDictionaryFolder(dir.path());
+    const QByteArray text = QByteArray("我们后来去理发，头发短了。这个软件占用很多内存。\n").repeated(200);
+    std::vector<QByteArray> results(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[i] = convert(i % 2 ? ChineseConversion::ToTaiwan : ChineseConversion::ToTraditional, text);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    const QByteArray traditional = QByteArray("我們後來去理髮，頭髮短了。這個軟件佔用很多內存。\n").repeated(200);
+    const QByteArray taiwan = QByteArray("我們後來去理髮，頭髮短了。這個軟體佔用很多記憶體。\n").repeated(200);
+    for (size_t i = 0; i < results.size(); ++i)
+        QCOMPARE(results[i], i % 2 ? taiwan : traditional);
+}
+
+QTEST_GUILESS_MAIN(TestChineseConverter)
+#include "tst_chineseconverter.moc"
