@@ -64,7 +64,7 @@ void AppSettings::keepChecked(QAction *action)
     QObject::connect(action, &QAction::toggled, action, [key](bool checked) { QSettings().setValue(key, checked); });
 }
 
-void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks)
+void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks, QActionGroup *chinese)
 {
     if (!kept())
         return;
@@ -77,6 +77,7 @@ void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineB
     }
     keepChoice(encodings, encodingKey);
     keepChoice(lineBreaks, u"options/lineBreaks"_s);
+    keepChoice(chinese, u"options/chineseConversion"_s);
 }
 
 void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)

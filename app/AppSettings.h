@@ -22,7 +22,7 @@ void keepChecked(QAction *action);
 // their actions' data(), the keys of OutputEncoder.h), and keeps each later
 // choice. An earlier version's "统一转换为UTF-8", where no encoding was kept
 // yet, becomes UTF-8.
-void keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks);
+void keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks, QActionGroup *chinese);
 
 // Opens the dialog in the folder it was last accepted in, if that still exists.
 void restoreFolder(QFileDialog *dialog, const QString &key);

@@ -33,9 +33,16 @@ const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
+// The Chinese conversions, at most one of them.
+const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
+    {chineseConversionKey(ChineseConversion::ToSimplified), ChineseConversion::ToSimplified},
+    {chineseConversionKey(ChineseConversion::ToTraditional), ChineseConversion::ToTraditional},
+    {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
+};
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames
-    = {OutputName, EncodingName, LineBreaksName, Utf8Name, NewlineName, HeadingsName, NaturalSortName};
+const QStringList MergeOnlyNames = {OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
+                                    NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
+                                    ChineseNames.at(1).first, ChineseNames.at(2).first};
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -162,6 +169,12 @@ void describeCommandLine(QCommandLineParser &parser)
                 .arg(lineBreakValues()),
             u"STYLE"_s },
         { Utf8Name, QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
+        { ChineseNames.at(0).first,
+            QCoreApplication::translate("CommandLine", "把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。") },
+        { ChineseNames.at(1).first,
+            QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。") },
+        { ChineseNames.at(2).first,
+            QCoreApplication::translate("CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
         { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
         { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
         { NaturalSortName,
@@ -254,6 +267,18 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         if (options.lineBreaks != OutputLineBreaks::Keep && options.encoding == OutputEncoding::Unchanged)
             options.encoding = OutputEncoding::Utf8;
     }
+    QStringList chineseSet;
+    for (const auto &[name, conversion] : ChineseNames) {
+        if (parser.isSet(name)) {
+            chineseSet.append(u"--"_s + name);
+            options.chinese = conversion;
+        }
+    }
+    if (chineseSet.size() > 1)
+        return wrongArguments(QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s)));
+    // Conversion works on decoded text, which is then written as UTF-8.
+    if (options.chinese != ChineseConversion::None && options.encoding == OutputEncoding::Unchanged)
+        options.encoding = OutputEncoding::Utf8;
     options.addLineBreaks = parser.isSet(NewlineName);
     if (parser.isSet(HeadingsName)) {
         for (const QString &input : std::as_const(inputs))

@@ -87,6 +87,14 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
               {u"crLfLineBreaksAction"_s, tr("CRLF（Windows）"), outputLineBreaksKey(OutputLineBreaks::CrLf)},
               {u"lfLineBreaksAction"_s, tr("LF（Linux、macOS）"), outputLineBreaksKey(OutputLineBreaks::Lf)},
           }))
+    , m_chineseMenu(new QMenu(tr("简繁转换"), m_menu))
+    , m_chineseChoices(makeChoices(m_chineseMenu,
+          {
+              {u"noChineseConversionAction"_s, tr("不转换"), chineseConversionKey(ChineseConversion::None)},
+              {u"toSimplifiedAction"_s, tr("转为简体中文"), chineseConversionKey(ChineseConversion::ToSimplified)},
+              {u"toTraditionalAction"_s, tr("转为繁體中文"), chineseConversionKey(ChineseConversion::ToTraditional)},
+              {u"toTaiwanAction"_s, tr("转为繁體中文（台湾用词）"), chineseConversionKey(ChineseConversion::ToTaiwan)},
+          }))
     , m_stack(new QUndoStack(this))
     , m_adds(new AddQueue(files, this))
     , m_context(list, files, m_adds)
@@ -115,17 +123,27 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
 
     m_outputEncodingMenu->setObjectName(u"outputEncodingMenu"_s);
     m_lineBreaksMenu->setObjectName(u"lineBreaksMenu"_s);
+    m_chineseMenu->setObjectName(u"chineseMenu"_s);
     // On toggled rather than triggered, so that choices kept from an earlier
     // run are made consistent too.
     for (QAction *choice : m_outputEncodings->actions()) {
         connect(choice, &QAction::toggled, this, [this, choice](bool on) {
-            if (on && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged))
+            if (on && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged)) {
                 choose(m_lineBreakChoices, outputLineBreaksKey(OutputLineBreaks::Keep));
+                choose(m_chineseChoices, chineseConversionKey(ChineseConversion::None));
+            }
         });
     }
     for (QAction *choice : m_lineBreakChoices->actions()) {
         connect(choice, &QAction::toggled, this, [this, choice](bool on) {
             if (on && choice->data().toString() != outputLineBreaksKey(OutputLineBreaks::Keep)
+                && outputEncoding() == OutputEncoding::Unchanged)
+                choose(m_outputEncodings, outputEncodingKey(OutputEncoding::Utf8));
+        });
+    }
+    for (QAction *choice : m_chineseChoices->actions()) {
+        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
+            if (on && choice->data().toString() != chineseConversionKey(ChineseConversion::None)
                 && outputEncoding() == OutputEncoding::Unchanged)
                 choose(m_outputEncodings, outputEncodingKey(OutputEncoding::Utf8));
         });
@@ -204,6 +222,12 @@ OutputEncoding ListActions::outputEncoding() const
         .value_or(OutputEncoding::Unchanged);
 }
 
+ChineseConversion ListActions::chineseConversion() const
+{
+    return chineseConversionForKey(m_chineseChoices->checkedAction()->data().toString())
+        .value_or(ChineseConversion::None);
+}
+
 OutputLineBreaks ListActions::outputLineBreaks() const
 {
     return outputLineBreaksForKey(m_lineBreakChoices->checkedAction()->data().toString())
@@ -228,6 +252,7 @@ void ListActions::buildMenu()
     m_menu->addSeparator();
     m_menu->addMenu(m_outputEncodingMenu);
     m_menu->addMenu(m_lineBreaksMenu);
+    m_menu->addMenu(m_chineseMenu);
     m_menu->addActions({m_addLineBreaks, m_insertHeadings});
 }
 

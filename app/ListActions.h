@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChineseConverter.h"
 #include "FileEntry.h"
 #include "ListCommands.h"
 #include "OutputEncoder.h"
@@ -44,8 +45,11 @@ public:
     // the merge will do.
     QActionGroup *outputEncodingChoices() const { return m_outputEncodings; }
     QActionGroup *lineBreakChoices() const { return m_lineBreakChoices; }
+    // "简繁转换" likewise (chineseConversionKey()); converting takes "不转换" to UTF-8.
+    QActionGroup *chineseChoices() const { return m_chineseChoices; }
     OutputEncoding outputEncoding() const;
     OutputLineBreaks outputLineBreaks() const;
+    ChineseConversion chineseConversion() const;
     QAction *addLineBreaksAction() const { return m_addLineBreaks; }
     QAction *insertHeadingsAction() const { return m_insertHeadings; }
 
@@ -107,6 +111,8 @@ private:
     QActionGroup *const m_outputEncodings;
     QMenu *const m_lineBreaksMenu;
     QActionGroup *const m_lineBreakChoices;
+    QMenu *const m_chineseMenu;
+    QActionGroup *const m_chineseChoices;
     QUndoStack *const m_stack;
     AddQueue *const m_adds;
     ListCommandContext m_context;

@@ -92,7 +92,8 @@ MainWindow::MainWindow(QWidget *parent)
     for (QAction *option : {listActions->addLineBreaksAction(), listActions->insertHeadingsAction(),
                             listActions->includeSubfoldersAction()})
         AppSettings::keepChecked(option);
-    AppSettings::keepOutputChoices(listActions->outputEncodingChoices(), listActions->lineBreakChoices());
+    AppSettings::keepOutputChoices(listActions->outputEncodingChoices(), listActions->lineBreakChoices(),
+                                   listActions->chineseChoices());
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -334,6 +335,7 @@ void MainWindow::mergeFiles()
     MergeOptions options;
     options.encoding = m_listActions->outputEncoding();
     options.lineBreaks = m_listActions->outputLineBreaks();
+    options.chinese = m_listActions->chineseConversion();
     options.addLineBreaks = m_listActions->addLineBreaksAction()->isChecked();
     options.chosenEncodings = m_files->chosenEncodings();
     if (m_listActions->insertHeadingsAction()->isChecked()) {

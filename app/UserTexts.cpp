@@ -122,8 +122,8 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         if (where == Interface::Window)
             return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码")
                 .arg(name);
-        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks 和 --utf8 "
-                  "可按原样合并")
+        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 "
+                  "和 --to-… 可按原样合并")
             .arg(name);
     }
     case MergeResult::Problem::Conversion:
@@ -147,6 +147,8 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         return tr("磁盘空间不足：需要 %1，只有 %2 可用")
             .arg(formatByteCount(result.bytesNeeded, SizeStyle::Brief),
                  formatByteCount(result.bytesAvailable, SizeStyle::Brief));
+    case MergeResult::Problem::Dictionaries:
+        return tr("无法载入简繁转换的词典（%1），请重新安装本程序").arg(result.dictionaryError);
     case MergeResult::Problem::None:
         break;
     }
@@ -155,6 +157,9 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 
 QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
 {
+    // No file is at fault: the program's own dictionaries are missing.
+    if (result.problem == MergeResult::Problem::Dictionaries)
+        return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
     const QString what = result.failedOnOutput ? tr("无法写入文件")
         : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(outputEncodingName(result.outputEncoding))
                                                : tr("无法读取文件");

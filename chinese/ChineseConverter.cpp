@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -260,4 +261,33 @@ void ChineseConverter::convertRun(QByteArrayView run, QByteArray &out)
     } catch (const std::exception &) {
         out.append(run);
     }
+}
+
+namespace {
+
+constexpr std::pair<ChineseConversion, const char16_t *> ConversionKeys[] = {
+    { ChineseConversion::None, u"none" },
+    { ChineseConversion::ToSimplified, u"to-simplified" },
+    { ChineseConversion::ToTraditional, u"to-traditional" },
+    { ChineseConversion::ToTaiwan, u"to-taiwan" },
+};
+
+} // namespace
+
+QString chineseConversionKey(ChineseConversion conversion)
+{
+    for (const auto &[value, key] : ConversionKeys) {
+        if (value == conversion)
+            return QString::fromUtf16(key);
+    }
+    return QString();
+}
+
+std::optional<ChineseConversion> chineseConversionForKey(QStringView key)
+{
+    for (const auto &[value, name] : ConversionKeys) {
+        if (key == QStringView(name))
+            return value;
+    }
+    return std::nullopt;
 }

@@ -121,6 +121,7 @@ private:
     bool copyPlain(FileIo::InputFile &in, const QString &path);
     bool copyRestInKernel(FileIo::InputFile &in);
     bool copyConverted(FileIo::InputFile &in, const QString &path);
+    const QByteArray &chineseText(const QByteArray &decoded, bool last);
     bool failConversion(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
                         TextTranscoder::Error error = TextTranscoder::Error::None, qint64 offset = -1);
     bool failUnencodable(const QString &path);
@@ -162,9 +163,12 @@ private:
     QByteArray m_owedBreak;
     qsizetype m_lastText = -1; // the last input that holds text, as detected at the start
     // Converting: each input's bytes are read here, decoded to UTF-8 (the
-    // transcoder's), then written in the output's encoding (m_encoder's).
+    // transcoder's), turned Simplified or Traditional if asked (m_chinese's),
+    // then written in the output's encoding (m_encoder's).
     QByteArray m_readBuffer;
     QByteArray m_converted;
+    std::unique_ptr<ChineseConverter> m_chinese;
+    QByteArray m_chineseText;
     std::unique_ptr<OutputEncoder> m_encoder;
     QByteArray m_encoded;
     qint64 m_total = -1;
@@ -199,6 +203,15 @@ bool MergeRun::run()
                                          TextEncoding::Unknown, TextTranscoder::Error::Unsupported, 0);
             m_result.failedOnOutput = true;
             return false;
+        }
+        if (m_options.chinese != ChineseConversion::None) {
+            m_chinese = std::make_unique<ChineseConverter>(m_options.chinese);
+            if (!m_chinese->isValid()) {
+                m_result.status = MergeResult::Failed;
+                m_result.problem = MergeResult::Problem::Dictionaries;
+                m_result.dictionaryError = m_chinese->errorString();
+                return false;
+            }
         }
         if (!put(m_encoder->byteOrderMark()))
             return false;
@@ -431,8 +444,9 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
         if (!(last ? transcoder.finish(m_converted) : transcoder.feed(chunk, m_converted)))
             return failConversion(path, MergeResult::Problem::Conversion, transcoder.encoding(), transcoder.error(),
                                   transcoder.errorOffset());
+        const QByteArray &text = chineseText(m_converted, last);
         m_encoded.resize(0);
-        if (!m_encoder->feed(m_converted, m_encoded) || (last && !m_encoder->finishInput(m_encoded)))
+        if (!m_encoder->feed(text, m_encoded) || (last && !m_encoder->finishInput(m_encoded)))
             return failUnencodable(path);
         if (!m_encoded.isEmpty()) {
             if (produced == 0 && !putOwedLineBreak())
@@ -457,6 +471,19 @@ bool MergeRun::copyConverted(FileIo::InputFile &in, const QString &path)
     if (produced > 0)
         oweLineBreak(m_encoder->endsWithLineBreak(), m_encoder->commonLineBreak(), TextEncoding::Utf8);
     return true;
+}
+
+// The decoded text as the output gets it: the Chinese converter holds back an
+// unfinished line until the next piece, or the input's end, completes it.
+const QByteArray &MergeRun::chineseText(const QByteArray &decoded, bool last)
+{
+    if (!m_chinese)
+        return decoded;
+    m_chineseText.resize(0);
+    m_chinese->feed(decoded, m_chineseText);
+    if (last)
+        m_chinese->finish(m_chineseText);
+    return m_chineseText;
 }
 
 bool MergeRun::failConversion(const QString &path, MergeResult::Problem problem, TextEncoding encoding,
@@ -509,7 +536,14 @@ bool MergeRun::putHeading(FileIo::InputFile &in, const QString &path)
     const LineBreakStyle style = breakOrDefault(text.readable ? text.commonLineBreak : LineBreakStyle::None);
     if (m_encoder) {
         m_encoded.resize(0);
-        if (!m_encoder->encodeAdded(headingLines(m_options.headings.value(m_index), style), m_encoded))
+        QString heading = headingLines(m_options.headings.value(m_index), style);
+        if (m_chinese) {
+            const QByteArray utf8 = heading.toUtf8();
+            m_chinese->feed(utf8, m_chineseText);
+            m_chinese->finish(m_chineseText);
+            heading = QString::fromUtf8(std::exchange(m_chineseText, {}));
+        }
+        if (!m_encoder->encodeAdded(heading, m_encoded))
             return failUnencodable(path);
         return put(m_encoded);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChineseConverter.h"
 #include "Encodings.h"
 #include "FileError.h"
 #include "OutputEncoder.h"
@@ -25,6 +26,7 @@ struct MergeResult
         Conversion,        // an input could not be converted: conversionError at errorOffset, in encoding
         Unencodable,       // outputEncoding has no code for character, on line of the input (0: in its heading)
         NoRoom,            // the output's volume has bytesAvailable, the result needs bytesNeeded
+        Dictionaries,      // the Chinese conversion's dictionaries did not load: dictionaryError
     };
 
     Status status = Succeeded;
@@ -40,6 +42,7 @@ struct MergeResult
     OutputEncoding outputEncoding = OutputEncoding::Utf8; // what the inputs were being converted to
     char32_t character = 0;
     qint64 line = 0;
+    QString dictionaryError;
     qint64 bytesNeeded = 0;
     qint64 bytesAvailable = 0;
     qint64 bytesWritten = 0;
@@ -100,8 +103,16 @@ struct MergeOptions
     // text before it to end with a line break, so one is added there as
     // addLineBreaks would.
     QStringList headings;
+    // Other than None: the decoded text, headings included, converted between
+    // Simplified and Traditional Chinese a line at a time; it converts too, to
+    // UTF-8 when encoding is Unchanged.
+    ChineseConversion chinese = ChineseConversion::None;
 
-    bool converts() const { return encoding != OutputEncoding::Unchanged || lineBreaks != OutputLineBreaks::Keep; }
+    bool converts() const
+    {
+        return encoding != OutputEncoding::Unchanged || lineBreaks != OutputLineBreaks::Keep
+            || chinese != ChineseConversion::None;
+    }
 };
 
 // The heading of an input shown under this name: without a ".txt" suffix

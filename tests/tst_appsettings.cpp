@@ -25,7 +25,7 @@ namespace {
 const QStringList Options = { u"addLineBreaksAction"_s, u"insertHeadingsAction"_s, u"includeSubfoldersAction"_s };
 const QList<bool> Defaults = { false, false, true };
 // The output's encoding and line breaks, by their keys.
-const QStringList DefaultChoices = { u"unchanged"_s, u"keep"_s };
+const QStringList DefaultChoices = { u"unchanged"_s, u"keep"_s, u"none"_s };
 
 } // namespace
 
@@ -115,7 +115,7 @@ QList<bool> TestAppSettings::checkedOptions() const
 QStringList TestAppSettings::choices() const
 {
     QStringList keys;
-    for (const QString &menu : { u"outputEncodingMenu"_s, u"lineBreaksMenu"_s }) {
+    for (const QString &menu : { u"outputEncodingMenu"_s, u"lineBreaksMenu"_s, u"chineseMenu"_s }) {
         for (QAction *choice : m_window->findChild<QMenu *>(menu)->actions()) {
             if (choice->isChecked())
                 keys.append(choice->data().toString());
@@ -188,12 +188,14 @@ void TestAppSettings::options_restoredInTheNextWindow_data()
 {
     QTest::addColumn<QList<bool>>("set");
     QTest::addColumn<QStringList>("chosen");
-    QTest::newRow("all turned") << QList<bool> { true, true, false } << QStringList { u"gb18030"_s, u"crlf"_s };
+    QTest::newRow("all turned") << QList<bool> { true, true, false }
+                                << QStringList { u"gb18030"_s, u"crlf"_s, u"to-traditional"_s };
     QTest::newRow("one option on") << QList<bool> { true, false, true } << DefaultChoices;
     QTest::newRow("subfolders off only") << QList<bool> { false, false, false } << DefaultChoices;
     QTest::newRow("UTF-8 with a mark and LF") << QList<bool> { false, false, true }
-                                               << QStringList { u"utf-8-bom"_s, u"lf"_s };
-    QTest::newRow("Big5, breaks kept") << QList<bool> { false, true, true } << QStringList { u"big5"_s, u"keep"_s };
+                                               << QStringList { u"utf-8-bom"_s, u"lf"_s, u"none"_s };
+    QTest::newRow("Big5, breaks kept, Taiwan's words") << QList<bool> { false, true, true }
+                                                    << QStringList { u"big5"_s, u"keep"_s, u"to-taiwan"_s };
 }
 
 void TestAppSettings::options_restoredInTheNextWindow()
@@ -209,6 +211,7 @@ void TestAppSettings::options_restoredInTheNextWindow()
     }
     choose(u"outputEncodingMenu"_s, chosen.at(0));
     choose(u"lineBreaksMenu"_s, chosen.at(1));
+    choose(u"chineseMenu"_s, chosen.at(2));
     QCOMPARE(checkedOptions(), set);
     QCOMPARE(choices(), chosen);
 
@@ -315,13 +318,16 @@ void TestAppSettings::outputChoices_fromKeptSettings_data()
     QTest::addColumn<QByteArray>("content"); // of the [options] group
     QTest::addColumn<QStringList>("chosen");
     QTest::newRow("an earlier version's 统一转换为UTF-8: UTF-8")
-        << QByteArray("convertToUtf8Action=true\n") << QStringList { u"utf-8"_s, u"keep"_s };
+        << QByteArray("convertToUtf8Action=true\n") << QStringList { u"utf-8"_s, u"keep"_s, u"none"_s };
     QTest::newRow("an earlier version's option off: not converted")
         << QByteArray("convertToUtf8Action=false\n") << DefaultChoices;
     QTest::newRow("an encoding kept since: it wins")
-        << QByteArray("convertToUtf8Action=true\noutputEncoding=big5\n") << QStringList { u"big5"_s, u"keep"_s };
+        << QByteArray("convertToUtf8Action=true\noutputEncoding=big5\n") << QStringList { u"big5"_s, u"keep"_s, u"none"_s };
     QTest::newRow("line breaks without conversion, as a hand may write: UTF-8")
-        << QByteArray("outputEncoding=unchanged\nlineBreaks=crlf\n") << QStringList { u"utf-8"_s, u"crlf"_s };
+        << QByteArray("outputEncoding=unchanged\nlineBreaks=crlf\n") << QStringList { u"utf-8"_s, u"crlf"_s, u"none"_s };
+    QTest::newRow("a Chinese conversion without conversion: UTF-8")
+        << QByteArray("outputEncoding=unchanged\nchineseConversion=to-simplified\n")
+        << QStringList { u"utf-8"_s, u"keep"_s, u"to-simplified"_s };
 }
 
 // The menu shows what the merge will do from the start, also after an update.

@@ -141,6 +141,9 @@ void TestCommandLine::merge_data()
     QTest::newRow("--utf8 and --encoding utf-8 together")
         << QStringList{u"--merge"_s, u"--utf8"_s, u"--encoding"_s, u"utf-8"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
         << TwoText.toUtf8();
+    QTest::newRow("to Traditional by phrase, GBK in, UTF-8 out")
+        << QStringList{u"--merge"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
+        << u"第二章 風雨夜歸人。那天晚上雨下得很大。"_s.toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
 }
@@ -191,6 +194,11 @@ void TestCommandLine::refused_data()
     QTest::newRow("no conversion is not an encoding to ask for")
         << QStringList{merge, u"--encoding=unchanged"_s, o, out, a} << 2
         << QStringList{u"--encoding 不接受“unchanged”"_s};
+    QTest::newRow("two Chinese conversions")
+        << QStringList{merge, u"--to-taiwan"_s, u"--to-simplified"_s, o, out, a} << 2
+        << QStringList{u"--to-simplified、--to-taiwan 只能选一个。"_s};
+    QTest::newRow("a Chinese conversion without --merge") << QStringList{u"--to-traditional"_s, a} << 2
+        << QStringList{u"选项 --to-traditional 只能与 --merge 一起使用。"_s};
     QTest::newRow("unknown line-break style")
         << QStringList{merge, u"--line-breaks=cr"_s, o, out, a} << 2
         << QStringList{u"--line-breaks 不接受“cr”，可用的值：keep、crlf、lf。"_s};
@@ -240,7 +248,7 @@ void TestCommandLine::help_listsTheMergeOptions()
     for (const QString &option :
          {u"--merge"_s, u"-o, --output"_s, u"--encoding <ENCODING>"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
           u"--line-breaks <STYLE>"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-          u"--natural-sort"_s})
+          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
 }
 

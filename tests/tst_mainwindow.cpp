@@ -959,6 +959,9 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge_data()
     QTest::newRow("headings: each in its file's encoding, after the mark")
         << QStringList{u"insertHeadingsAction"_s}
         << QByteArray("1\r\n\r\n" + gbk + "\r\n" + bom + u"序章\n\n"_s.toUtf8() + utf8 + "3\r\n\r\nend");
+    QTest::newRow("to Traditional alone: converted to UTF-8")
+        << QStringList{u"toTraditionalAction"_s}
+        << u"第一章 風雨夜歸人\r\n那天晚上雨下得很大，街上幾乎沒有行人。第二章\nend"_s.toUtf8();
     QTest::newRow("all three")
         << QStringList{u"utf8EncodingAction"_s, u"addLineBreaksAction"_s, u"insertHeadingsAction"_s}
         << QByteArray(u"1\r\n\r\n"_s.toUtf8() + GbkChapterText.toUtf8() + u"\r\n序章\n\n第二章\n3\r\n\r\nend"_s.toUtf8());
@@ -976,18 +979,19 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     FileListModel *files = m_window->fileList();
     QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
-    // At the end of the list's menu, after a separator: two submenus of
+    // At the end of the list's menu, after a separator: three submenus of
     // choices, the first of each chosen, and two checkable entries, off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 5);
-    QVERIFY(entries.at(entries.size() - 5)->isSeparator());
+    QVERIFY(entries.size() >= 6);
+    QVERIFY(entries.at(entries.size() - 6)->isSeparator());
     const QList<std::pair<QString, QStringList>> submenus = {
         {u"输出编码"_s, {u"不转换（逐字节合并）"_s, u"UTF-8"_s, u"UTF-8（带BOM）"_s, u"GB18030"_s, u"Big5"_s}},
         {u"换行符"_s, {u"保持原样"_s, u"CRLF（Windows）"_s, u"LF（Linux、macOS）"_s}},
+        {u"简繁转换"_s, {u"不转换"_s, u"转为简体中文"_s, u"转为繁體中文"_s, u"转为繁體中文（台湾用词）"_s}},
     };
-    for (int i = 0; i < 2; ++i) {
-        QAction *entry = entries.at(entries.size() - 4 + i);
+    for (int i = 0; i < 3; ++i) {
+        QAction *entry = entries.at(entries.size() - 5 + i);
         QCOMPARE(entry->text(), submenus.at(i).first);
         QVERIFY(entry->menu() && entry->isEnabled());
         QStringList texts;
@@ -1073,13 +1077,13 @@ void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput()
     QCOMPARE(out.readAll(), QByteArray("kept as it was"));
 }
 
-// A line break style needs conversion, and "不转换" has none: the menu
+// A line break style and 简繁 need conversion, and "不转换" has none: the menu
 // changes the other choice so that it always shows what the merge will do.
 void TestMainWindow::outputChoices_stayConsistent()
 {
     const auto chosen = [this] {
         QStringList texts;
-        for (const char *menu : {"outputEncodingMenu", "lineBreaksMenu"}) {
+        for (const char *menu : {"outputEncodingMenu", "lineBreaksMenu", "chineseMenu"}) {
             for (QAction *choice : child<QMenu>(menu)->actions()) {
                 if (choice->isChecked())
                     texts.append(choice->text());
@@ -1088,13 +1092,16 @@ void TestMainWindow::outputChoices_stayConsistent()
         return texts;
     };
     const QList<std::pair<const char *, QStringList>> steps = {
-        {"crLfLineBreaksAction", {u"UTF-8"_s, u"CRLF（Windows）"_s}},
-        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s}},
-        {"big5EncodingAction", {u"Big5"_s, u"保持原样"_s}},
-        {"lfLineBreaksAction", {u"Big5"_s, u"LF（Linux、macOS）"_s}},
-        {"gb18030EncodingAction", {u"GB18030"_s, u"LF（Linux、macOS）"_s}},
-        {"keepLineBreaksAction", {u"GB18030"_s, u"保持原样"_s}},
-        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s}},
+        {"crLfLineBreaksAction", {u"UTF-8"_s, u"CRLF（Windows）"_s, u"不转换"_s}},
+        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s, u"不转换"_s}},
+        {"big5EncodingAction", {u"Big5"_s, u"保持原样"_s, u"不转换"_s}},
+        {"lfLineBreaksAction", {u"Big5"_s, u"LF（Linux、macOS）"_s, u"不转换"_s}},
+        {"toTaiwanAction", {u"Big5"_s, u"LF（Linux、macOS）"_s, u"转为繁體中文（台湾用词）"_s}},
+        {"gb18030EncodingAction", {u"GB18030"_s, u"LF（Linux、macOS）"_s, u"转为繁體中文（台湾用词）"_s}},
+        {"keepLineBreaksAction", {u"GB18030"_s, u"保持原样"_s, u"转为繁體中文（台湾用词）"_s}},
+        {"unchangedEncodingAction", {u"不转换（逐字节合并）"_s, u"保持原样"_s, u"不转换"_s}},
+        {"toSimplifiedAction", {u"UTF-8"_s, u"保持原样"_s, u"转为简体中文"_s}},
+        {"noChineseConversionAction", {u"UTF-8"_s, u"保持原样"_s, u"不转换"_s}},
     };
     for (const auto &[name, expected] : steps) {
         pickInMenu(m_window->findChild<QAction *>(QString::fromLatin1(name)));

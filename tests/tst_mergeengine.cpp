@@ -36,6 +36,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(OutputEncoding)
 Q_DECLARE_METATYPE(OutputLineBreaks)
+Q_DECLARE_METATYPE(ChineseConversion)
 
 namespace {
 
@@ -225,6 +226,10 @@ private slots:
     void unencodable_refusedWithCharacterAndLine_data();
     void unencodable_refusedWithCharacterAndLine();
 
+    void chinese_data();
+    void chinese();
+    void chinese_unencodableAfterConversion_lineOfTheInput();
+    void chinese_dictionariesMissing_nothingWritten();
     void headings_data();
     void headings();
     void headingText_data();
@@ -1346,6 +1351,108 @@ void TestMergeEngine::unencodable_refusedWithCharacterAndLine()
     QCOMPARE(uint(r.character), character);
     QCOMPARE(r.line, line);
     QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+void TestMergeEngine::chinese_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<ChineseConversion>("conversion");
+    QTest::addColumn<OutputEncoding>("encoding");
+    QTest::addColumn<OutputLineBreaks>("lineBreaks");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QByteArray>("expected");
+
+    using C = ChineseConversion;
+    using E = OutputEncoding;
+    using L = OutputLineBreaks;
+    // By phrase, not by character: 发 is 髮 in 头发 and 發 in 发展; 后 stays in 皇后.
+    QTest::newRow("to Traditional from UTF-8 and GBK, encoding unchanged: UTF-8")
+        << QList<QByteArray>{u"头发很长。\r\n"_s.toUtf8(), gbk(u"后来他去发展了。皇后来了"_s)} << C::ToTraditional
+        << E::Unchanged << L::Keep << QStringList()
+        << u"頭髮很長。\r\n後來他去發展了。皇后來了"_s.toUtf8();
+    // Big5 is recognised only with some text.
+    QTest::newRow("to Simplified from Big5, headings converted too, LF")
+        << QList<QByteArray>{big5(u"頭髮很長。後來\r\n"_s.repeated(20)), big5(u"他去發展了。"_s.repeated(20))}
+        << C::ToSimplified << E::Utf8 << L::Lf << QStringList{u"第一章 頭髮"_s, u"第二章 發展"_s}
+        << QString(u"第一章 头发\n\n"_s + u"头发很长。后来\n"_s.repeated(20) + u"第二章 发展\n\n"_s
+                   + u"他去发展了。"_s.repeated(20))
+               .toUtf8();
+    QTest::newRow("Taiwan's words, into Big5")
+        << QList<QByteArray>{u"软件和内存\n"_s.toUtf8()} << C::ToTaiwan << E::Big5 << L::Keep << QStringList()
+        << big5(u"軟體和記憶體\n"_s);
+    // The phrase straddles the first read (the detection prefix), and later
+    // the end of a full read, on a short line: a line is converted whole.
+    const auto straddling = [](qint64 at, const QString &phrase) -> QByteArray {
+        QByteArray text = u"中\n"_s.toUtf8();
+        while (text.size() < at - 60)
+            text += QByteArray(99, 'x') + '\n';
+        text += QByteArray(at - 3 - text.size(), 'y'); // the phrase's first character ends the read
+        return text + phrase.toUtf8() + '\n';
+    };
+    for (const qint64 at : {TextDetectPrefixSize, TextDetectPrefixSize + MergeConvertReadSize}) {
+        QTest::newRow(at == TextDetectPrefixSize ? "a phrase across the first read" : "a phrase across a later read")
+            << QList<QByteArray>{straddling(at, u"头发"_s)} << C::ToTraditional << E::Utf8 << L::Keep << QStringList()
+            << straddling(at, u"頭髮"_s);
+    }
+}
+
+void TestMergeEngine::chinese()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(ChineseConversion, conversion);
+    QFETCH(OutputEncoding, encoding);
+    QFETCH(OutputLineBreaks, lineBreaks);
+    QFETCH(QStringList, headings);
+    QFETCH(QByteArray, expected);
+
+    MergeOptions options;
+    options.chinese = conversion;
+    options.encoding = encoding;
+    options.lineBreaks = lineBreaks;
+    options.headings = headings;
+    QVERIFY(options.converts());
+    QStringList inputs;
+    for (int i = 0; i < files.size(); ++i) {
+        inputs.append(path(u"%1.txt"_s.arg(i)));
+        QVERIFY(writeFile(inputs.last(), files.at(i)));
+    }
+    expectMerged(inputs, options, expected);
+}
+
+// Conversion keeps every line, so the line named is the input's own.
+void TestMergeEngine::chinese_unencodableAfterConversion_lineOfTheInput()
+{
+    const QString input = path(u"a.txt"_s);
+    QVERIFY(writeFile(input, u"头发\n后来\r\n有𠮷字\n"_s.toUtf8()));
+    MergeOptions options;
+    options.chinese = ChineseConversion::ToTraditional;
+    options.encoding = OutputEncoding::Big5;
+    const MergeResult r = mergeFiles({input}, path(u"out.txt"_s), {}, options);
+    QCOMPARE(r.problem, MergeResult::Problem::Unencodable);
+    QCOMPARE(uint(r.character), 0x20BB7u);
+    QCOMPARE(r.line, qint64(3));
+    QVERIFY(!QFile::exists(path(u"out.txt"_s)));
+}
+
+void TestMergeEngine::chinese_dictionariesMissing_nothingWritten()
+{
+    const QString input = path(u"a.txt"_s);
+    QVERIFY(writeFile(input, u"头发"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    const QString missing = path(u"no dictionaries"_s);
+    ChineseConverter::setDictionaryFolder(missing);
+    MergeOptions options;
+    options.chinese = ChineseConversion::ToSimplified;
+    const MergeResult r = mergeFiles({input}, path(u"out.txt"_s), {}, options);
+    ChineseConverter::setDictionaryFolder({});
+    QCOMPARE(r.status, MergeResult::Failed);
+    QCOMPARE(r.problem, MergeResult::Problem::Dictionaries);
+    QVERIFY2(r.dictionaryError.contains(QDir::toNativeSeparators(missing)), qPrintable(r.dictionaryError));
+    QVERIFY2(UserTexts::mergeFailure(r, UserTexts::Interface::Window).contains(r.dictionaryError),
+             qPrintable(UserTexts::mergeFailure(r, UserTexts::Interface::Window)));
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }

@@ -93,7 +93,7 @@ void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers_data()
             << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("command line: no list there")
             << UserTexts::Interface::CommandLine
-            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --encoding、--line-breaks 和 --utf8 可按原样合并"_s;
+            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并"_s;
 }
 
 void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers()

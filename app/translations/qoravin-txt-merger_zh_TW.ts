@@ -154,6 +154,22 @@
         <source>--line-breaks 不接受“%1”，可用的值：%2。</source>
         <translation>--line-breaks 不接受「%1」，可用的值：%2。</translation>
     </message>
+    <message>
+        <source>把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。</source>
+        <translation>把繁體字轉為簡體字（依詞組轉換，如「頭髮」轉為「头发」）。</translation>
+    </message>
+    <message>
+        <source>把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。</source>
+        <translation>把簡體字轉為繁體字（依詞組轉換，如「头发」轉為「頭髮」）。</translation>
+    </message>
+    <message>
+        <source>把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。</source>
+        <translation>把簡體字轉為繁體字，並使用臺灣的慣用詞（如「软件」轉為「軟體」）。</translation>
+    </message>
+    <message>
+        <source>%1 只能选一个。</source>
+        <translation>%1 只能選一個。</translation>
+    </message>
 </context>
 <context>
     <name>EncodingMenu</name>
@@ -357,6 +373,26 @@
     <message>
         <source>LF（Linux、macOS）</source>
         <translation>LF（Linux、macOS）</translation>
+    </message>
+    <message>
+        <source>简繁转换</source>
+        <translation>簡繁轉換</translation>
+    </message>
+    <message>
+        <source>不转换</source>
+        <translation>不轉換</translation>
+    </message>
+    <message>
+        <source>转为简体中文</source>
+        <translation>轉為简体中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文</source>
+        <translation>轉為繁體中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文（台湾用词）</source>
+        <translation>轉為繁體中文（臺灣用詞）</translation>
     </message>
 </context>
 <context>
@@ -646,10 +682,6 @@
         <translation>無法識別檔案的編碼，不能轉換為%1</translation>
     </message>
     <message>
-        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks 和 --utf8 可按原样合并</source>
-        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。拿掉 --encoding、--line-breaks 和 --utf8 即可照原樣合併</translation>
-    </message>
-    <message>
         <source>此系统不能转换为%1编码</source>
         <translation>此系統不能轉換為%1編碼</translation>
     </message>
@@ -672,6 +704,22 @@
     <message>
         <source>无法转换为%1的文件</source>
         <translation>無法轉換為%1的檔案</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可依原樣合併</translation>
+    </message>
+    <message>
+        <source>无法载入简繁转换的词典（%1），请重新安装本程序</source>
+        <translation>無法載入簡繁轉換的詞典（%1），請重新安裝本程式</translation>
+    </message>
+    <message>
+        <source>文件合并失败，没有写入任何内容。
+
+原因：%1</source>
+        <translation>檔案合併失敗，沒有寫入任何內容。
+
+原因：%1</translation>
     </message>
 </context>
 </TS>
