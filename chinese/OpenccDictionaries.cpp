@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,8 +12,12 @@
 #include <opencc/Converter.hpp>
 #include <opencc/DictGroup.hpp>
 #include <opencc/Exception.hpp>
-#include <opencc/MarisaDict.hpp>
 #include <opencc/MaxMatchSegmentation.hpp>
+#ifdef TXTMERGE_OPENCC_TEXT_DICTIONARIES
+#include <opencc/TextDict.hpp>
+#else
+#include <opencc/MarisaDict.hpp>
+#endif
 
 #include <cstdio>
 #include <exception>
@@ -28,7 +33,8 @@ using namespace Qt::StringLiterals;
 // be read. So the configuration is read here and each dictionary is handed to
 // OpenCC as an open FILE, opened by its UTF-16 path on Windows. Only what the
 // configurations shipped use is understood: "mmseg" segmentation and "ocd2"
-// dictionaries, alone or in a "group".
+// dictionaries (Debian's, on Linux) or "text" ones (Windows, whose OpenCC is
+// built without marisa-trie), alone or in a "group".
 
 namespace {
 
@@ -102,22 +108,35 @@ private:
             return std::make_shared<opencc::DictGroup>(members);
         }
         const QString name = dict.value("file"_L1).toString();
-        if (type != "ocd2"_L1 || name.isEmpty())
+#ifdef TXTMERGE_OPENCC_TEXT_DICTIONARIES
+        const QString knownType = u"text"_s;
+#else
+        const QString knownType = u"ocd2"_s;
+#endif
+        if (type != knownType || name.isEmpty())
             throw Failure { m_configPath };
-        return marisaDictionary(m_folder + u'/' + name);
+        return fileDictionary(m_folder + u'/' + name, dict.value("size"_L1).toInteger(-1));
     }
 
-    opencc::DictPtr marisaDictionary(const QString &path)
+    // A text dictionary cut short would still parse: its size, when the
+    // configuration gives it, tells.
+    opencc::DictPtr fileDictionary(const QString &path, qint64 size)
     {
         const auto known = m_cache.dictionaries.find(path);
         if (known != m_cache.dictionaries.end())
             return known->second;
+        if (size >= 0 && QFileInfo(path).size() != size)
+            throw Failure { path };
         FILE *file = openForReading(path);
         if (!file)
             throw Failure { path };
         opencc::DictPtr dict;
         try {
+#ifdef TXTMERGE_OPENCC_TEXT_DICTIONARIES
+            dict = opencc::TextDict::NewFromFile(file);
+#else
             dict = opencc::MarisaDict::NewFromFile(file);
+#endif
         } catch (const opencc::Exception &) {
         } catch (const std::exception &) { // marisa's own, or out of memory for a damaged size
         }

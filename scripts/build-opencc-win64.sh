@@ -1,34 +1,44 @@
 #!/usr/bin/env bash
-# Builds OpenCC for Windows x64 with MinGW-w64, static, and puts the
+# Builds OpenCC for Windows x64 with MinGW-w64, static, and makes the
 # dictionaries the program ships beside it:
 #
 #   build-opencc-win64.sh [PREFIX]     (default: build-win64/opencc-win64)
 #
-# PREFIX/include/opencc/ and include/marisa*, PREFIX/lib/libopencc.a and
-# libmarisa.a, PREFIX/share/opencc/ (configurations and .ocd2 dictionaries).
-# A prefix whose stamp names the same source, dictionaries, compiler and
-# script is kept as it is. About a minute on 2 cores; scripts/windows.sh runs it.
+# PREFIX/include/opencc/, PREFIX/lib/libopencc.a, PREFIX/share/opencc/ (the
+# configurations the program uses and their dictionaries, as text). A prefix
+# whose stamp names the same source, dictionaries, compiler and script is kept
+# as it is. Under a minute on 2 cores; scripts/windows.sh runs it.
 #
-# The source is OpenCC 1.1.8 as its authors publish it on the npm registry
-# (checked against the SHA-256 below): OpenCC with, in deps/, the marisa-trie
-# 0.2.6, darts-clone and rapidjson 1.1.0 it builds with. Debian's own source
-# packages (opencc 1.1.6+ds1, marisa 0.2.6) would be the first choice, but the
-# Debian mirror this project builds with does not serve their tarballs. The
-# dictionaries are Debian's (libopencc1.1 and libopencc-data, those the Linux
-# program reads), so both programs convert alike; their format (marisa-trie
-# 0.2.6 inside) is the same for 1.1.6 and 1.1.8.
+# The source is Debian 13 (trixie)'s opencc source package, with Debian's
+# patches applied as dpkg-source would: its tarballs are fetched by apt's own
+# downloader against the hashes of trixie's signed Sources index, which the
+# hashes below repeat so that a changed tarball is refused (the .dsc itself is
+# not served, so `apt-get source` cannot finish the job). Debian's "+ds" source
+# leaves out the bundled marisa-trie, darts-clone and rapidjson; rapidjson is
+# Debian's rapidjson-dev (headers only), and marisa-trie, whose source Debian's
+# mirror does not serve, is left out: OpenCC is built for "text" dictionaries
+# (packaging/opencc-text-dictionaries.patch) and without darts.
+#
+# The dictionaries are Debian's (libopencc1.1 and libopencc-data, those the
+# Linux program reads), turned into text by Debian's opencc_dict, so both
+# programs convert alike.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(realpath -m "${1:-$root/build-win64/opencc-win64}")
-version=1.1.8
-sha=c77c6fc39ae45a7ff08e6e5ef7f35631e85298289a54bcd047ef21e98457d3ca
+version=1.1.9+ds1
+revision=1+deb13u1
+orig_sha=2870b0af383fb47a899552713d73424ce5d5d9d7cb90e903d817eceac493c6f1
+debian_sha=d0599b18db74ba33a08d325438baac4ed5a65fe87de1b9dae18c387d3d4df303
+pool=http://deb.debian.org/debian/pool/main/o/opencc
+local_patch=$root/packaging/opencc-text-dictionaries.patch
 data=/usr/share/opencc
+configs=(t2s s2t s2twp) # those ChineseConverter reads
 
 need=()
-for p in g++-mingw-w64-x86-64-posix cmake ninja-build libopencc1.1 libopencc-data; do
+for p in g++-mingw-w64-x86-64-posix cmake ninja-build patch xz-utils jq rapidjson-dev opencc libopencc1.1 \
+  libopencc-data; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
-command -v npm >/dev/null || need+=(npm)
 if ((${#need[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -36,8 +46,9 @@ if ((${#need[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-stamp="opencc $version $sha
-dictionaries libopencc1.1 $(dpkg-query -W -f='${Version}' libopencc1.1)
+stamp="opencc $version-$revision $orig_sha $debian_sha $(sha256sum <"$local_patch" | cut -d' ' -f1)
+rapidjson $(dpkg-query -W -f='${Version}' rapidjson-dev)
+dictionaries libopencc1.1 $(dpkg-query -W -f='${Version}' libopencc1.1) opencc $(dpkg-query -W -f='${Version}' opencc)
 compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 script $(sha256sum <"$0" | cut -d' ' -f1)"
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; then
@@ -47,42 +58,70 @@ fi
 
 work=$(mktemp -d -t opencc-win64.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm pack --silent "opencc@$version" >/dev/null)
-echo "$sha  $work/opencc-$version.tgz" | sha256sum -c --quiet -
-tar -xzf "$work/opencc-$version.tgz" -C "$work"
-src=$work/package
+fetch() { # file sha256
+  # (its warning that root, not _apt, downloads is left out)
+  /usr/lib/apt/apt-helper -qq download-file "$pool/${1//+/%2b}" "$work/$1" "SHA256:$2" \
+    2> >(grep -v 'unsandboxed as root' >&2) >/dev/null
+  echo "$2  $work/$1" | sha256sum -c --quiet -
+}
+fetch "opencc_$version.orig.tar.xz" "$orig_sha"
+fetch "opencc_$version-$revision.debian.tar.xz" "$debian_sha"
+src=$work/source
+mkdir "$src"
+tar -xJf "$work/opencc_$version.orig.tar.xz" -C "$src" --strip-components=1
+tar -xJf "$work/opencc_$version-$revision.debian.tar.xz" -C "$src"
+sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series" | while read -r p _; do
+  patch -d "$src" -p1 -s -F0 <"$src/debian/patches/$p"
+done
+patch -d "$src" -p1 -s -F0 <"$local_patch"
 
-# The library and marisa-trie, as OpenCC's own build makes them (C++14, no
-# data folder compiled in: the program names its folder), without the
-# command-line tools, the Python binding and the tests.
+# Debian's rapidjson headers, seen alone: /usr/include as a whole is the
+# host's, not MinGW's.
+mkdir "$work/rapidjson"
+ln -s /usr/include/rapidjson "$work/rapidjson/rapidjson"
+
+# The library as OpenCC's own build makes it (C++14, no data folder compiled
+# in: the program names its folder), without what needs marisa-trie or
+# darts-clone, the command-line tools, the Python binding and the tests.
 cat >"$src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.21)
 project(opencc_win64 CXX)
 set(CMAKE_CXX_STANDARD 14)
-set(marisa deps/marisa-0.2.6)
-file(GLOB marisa_sources ${marisa}/lib/marisa/*.cc ${marisa}/lib/marisa/grimoire/*/*.cc)
-add_library(marisa STATIC ${marisa_sources})
-target_include_directories(marisa PUBLIC ${marisa}/include PRIVATE ${marisa}/lib)
+set(left_out MarisaDict SerializedValues DartsDict BinaryDict DictConverter PhraseExtract py_opencc)
+list(JOIN left_out "|" left_out)
 file(GLOB opencc_sources src/*.cpp)
-list(FILTER opencc_sources EXCLUDE REGEX "py_opencc\\.cpp$")
+list(FILTER opencc_sources EXCLUDE REGEX "/(${left_out}|[A-Za-z0-9]*Test)\\.cpp$")
 add_library(opencc STATIC ${opencc_sources})
 target_compile_definitions(opencc PRIVATE Opencc_BUILT_AS_STATIC)
-target_include_directories(opencc PRIVATE deps/rapidjson-1.1.0 deps/darts-clone-0.32)
-target_link_libraries(opencc PRIVATE marisa)
+target_include_directories(opencc PRIVATE ${RAPIDJSON_INCLUDE_DIR})
 file(GLOB headers src/*.hpp src/opencc.h src/opencc_config.h)
-list(FILTER headers EXCLUDE REGEX "Test[A-Za-z0-9]*\\.hpp$")
-install(TARGETS marisa opencc ARCHIVE DESTINATION lib)
+list(FILTER headers EXCLUDE REGEX "/(${left_out}|[A-Za-z0-9]*Test[A-Za-z0-9]*)\\.hpp$")
+install(TARGETS opencc ARCHIVE DESTINATION lib)
 install(FILES ${headers} DESTINATION include/opencc)
-install(DIRECTORY ${marisa}/include/ DESTINATION include)
 CMAKE
 
 rm -rf "$prefix"
 cmake -G Ninja -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DRAPIDJSON_INCLUDE_DIR="$work/rapidjson" >/dev/null
 cmake --build "$work/build" --parallel "$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
 
-mkdir -p "$prefix/share/opencc"
-cp "$data"/*.json "$data"/*.ocd2 "$prefix/share/opencc/"
+# Each configuration with its "ocd2" dictionaries as text, and each text
+# dictionary's size beside it: OpenccDictionaries.cpp refuses one cut short,
+# as marisa-trie refuses a damaged .ocd2.
+out=$prefix/share/opencc
+mkdir -p "$out"
+dicts=$(for c in "${configs[@]}"; do jq -r '.. | objects | select(.type? == "ocd2") | .file' "$data/$c.json"; done | sort -u)
+for d in $dicts; do
+  opencc_dict -i "$data/$d" -o "$out/${d%.ocd2}.txt" -f ocd2 -t text
+done
+for c in "${configs[@]}"; do
+  jq --indent 2 '(.. | objects | select(.type? == "ocd2")) |=
+      (.file |= sub("\\.ocd2$"; ".txt") | {type: "text", file: .file})' "$data/$c.json" >"$work/$c.json"
+  jq --indent 2 "$(for d in $dicts; do
+    t=${d%.ocd2}.txt
+    printf '(.. | objects | select(.file? == "%s")) |= . + {size: %d} | ' "$t" "$(stat -c %s "$out/$t")"
+  done) ." "$work/$c.json" >"$out/$c.json"
+done
 printf '%s\n' "$stamp" >"$prefix/.stamp"
 echo "OpenCC for Windows: $prefix"

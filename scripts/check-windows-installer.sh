@@ -44,7 +44,7 @@ link="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/QoravinTxt
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QoravinTxtMerger'
 [ -f "$exe" ] || fail "no program at $exe"
 [ -f "$inst/uninstall.exe" ] || fail "no uninstaller in $inst"
-for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/s2twp.json opencc/STPhrases.ocd2; do
+for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/s2twp.json opencc/STPhrases.txt; do
   [ -f "$inst/$doc" ] || fail "no $doc beside the program"
 done
 [ -f "$link" ] || fail "no Start-menu entry at $link"

@@ -38,6 +38,17 @@ QList<QByteArrayView> chunks(QByteArrayView text, qsizetype size)
     return pieces;
 }
 
+// Debian's dictionaries on Linux; on Windows the same as text (OpenCC there
+// is built without marisa-trie).
+QString dictionaryFile(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name + u".txt"_s;
+#else
+    return name + u".ocd2"_s;
+#endif
+}
+
 bool copyDictionaries(const QString &from, const QString &to, const QStringList &files)
 {
     if (!QDir().mkpath(to))
@@ -48,9 +59,10 @@ bool copyDictionaries(const QString &from, const QString &to, const QStringList 
     return true;
 }
 
-const QStringList simplifiedFiles { u"t2s.json"_s, u"TSPhrases.ocd2"_s, u"TSCharacters.ocd2"_s };
-const QStringList allFiles { u"t2s.json"_s, u"s2t.json"_s, u"s2twp.json"_s, u"TSPhrases.ocd2"_s, u"TSCharacters.ocd2"_s,
-    u"STPhrases.ocd2"_s, u"STCharacters.ocd2"_s, u"TWPhrases.ocd2"_s, u"TWVariants.ocd2"_s };
+const QStringList simplifiedFiles { u"t2s.json"_s, dictionaryFile(u"TSPhrases"_s), dictionaryFile(u"TSCharacters"_s) };
+const QStringList allFiles { u"t2s.json"_s, u"s2t.json"_s, u"s2twp.json"_s, dictionaryFile(u"TSPhrases"_s),
+    dictionaryFile(u"TSCharacters"_s), dictionaryFile(u"STPhrases"_s), dictionaryFile(u"STCharacters"_s),
+    dictionaryFile(u"TWPhrases"_s), dictionaryFile(u"TWVariants"_s) };
 
 } // namespace
 
@@ -226,11 +238,12 @@ void TestChineseConverter::dictionariesMissing_data()
     QTest::addColumn<QString>("damaged");
     QTest::addColumn<QString>("named");
     QTest::newRow("no folder") << QStringList() << QString() << u"t2s.json"_s;
-    QTest::newRow("no dictionary") << QStringList { u"t2s.json"_s, u"TSCharacters.ocd2"_s } << QString()
-                                   << u"TSPhrases.ocd2"_s;
-    QTest::newRow("second dictionary missing")
-        << QStringList { u"t2s.json"_s, u"TSPhrases.ocd2"_s } << QString() << u"TSCharacters.ocd2"_s;
-    QTest::newRow("damaged dictionary") << simplifiedFiles << u"TSCharacters.ocd2"_s << u"TSCharacters.ocd2"_s;
+    QTest::newRow("no dictionary") << QStringList { u"t2s.json"_s, dictionaryFile(u"TSCharacters"_s) } << QString()
+                                   << dictionaryFile(u"TSPhrases"_s);
+    QTest::newRow("second dictionary missing") << QStringList { u"t2s.json"_s, dictionaryFile(u"TSPhrases"_s) }
+                                               << QString() << dictionaryFile(u"TSCharacters"_s);
+    QTest::newRow("damaged dictionary") << simplifiedFiles << dictionaryFile(u"TSCharacters"_s)
+                                        << dictionaryFile(u"TSCharacters"_s);
     QTest::newRow("damaged configuration") << simplifiedFiles << u"t2s.json"_s << u"t2s.json"_s;
 }
 

@@ -72,13 +72,13 @@ SectionEnd
 Section "-Dictionaries"
   SetOutPath "$INSTDIR\opencc"
   File "${OPENCC}/*.json"
-  File "${OPENCC}/*.ocd2"
+  File "${OPENCC}/*.txt"
   SetOutPath "$INSTDIR"
 SectionEnd
 
 Section "-un.Dictionaries"
   Delete "$INSTDIR\opencc\*.json"
-  Delete "$INSTDIR\opencc\*.ocd2"
+  Delete "$INSTDIR\opencc\*.txt"
   RMDir "$INSTDIR\opencc"
 SectionEnd
 
