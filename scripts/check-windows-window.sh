@@ -101,10 +101,17 @@ wait_painted "$dialog"
 picture save-dialog
 # The name box has the focus; Wine's dialog takes a full path there.
 typed="$win_docs\\$output_name"
-xdotool type --delay 40 "$typed"
-xdotool key ctrl+a ctrl+c
 in_box() { [ "$(clipboard)" = "$typed" ]; }
-wait_for 10 in_box || fail "the dialog's name box holds \"$(clipboard)\", not \"$typed\""
+# Letters X has no key for (the Chinese ones) are typed through a key that
+# xdotool remaps for each; once more, slower, where one went astray.
+for delay in 40 150; do
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay "$delay" "$typed"
+  xdotool key ctrl+a ctrl+c
+  ! wait_for 10 in_box || break
+  echo "window check: the name box holds \"$(clipboard)\", not \"$typed\"" >&2
+done
+in_box || fail "the name could not be typed into the save dialog"
 picture name-typed
 xdotool key Return
 
