@@ -69,6 +69,8 @@ WINE_LOGPIXELS=$dpi w wineboot
 user_dir=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
 win_docs="C:\\users\\$(basename "$user_dir")\\Documents"
 docs="$user_dir/Documents"
+# Wine links the user's folders to the host's home: one of the prefix's own.
+[ ! -L "$docs" ] || rm "$docs"
 folder="小说 集"
 mkdir -p "$docs/$folder"
 names=("序章 风起.txt" "第1章 归途.txt" "第2章 夜雨.txt")
