@@ -1168,7 +1168,8 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
         QVERIFY(choice->isChecked());
     };
     choose(u"Big5"_s);
-    QCOMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
+    // The line breaks come with the file's facts, which a busy machine may still be reading.
+    QTRY_COMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
     QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Big5, TextEncoding::Unknown}));
 
     pickInMenu(m_window->findChild<QAction *>(u"convertToUtf8Action"_s));
