@@ -149,7 +149,13 @@ void MergeWithProgress::workerDone()
     m_thread.reset();
     m_showTimer.stop();
     m_refreshTimer.stop();
-    m_dialog.reset();
+    // This can run inside the dialog's own setValue(), which processes events
+    // while the dialog is modal and reads its bar afterwards: deleted now, the
+    // dialog would be pulled out from under itself.
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog.release()->deleteLater();
+    }
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     emit finished(m_result);

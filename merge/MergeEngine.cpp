@@ -21,7 +21,14 @@ namespace {
 
 // Small inputs are gathered in one buffer and written together, which saves
 // a write per input; memory stays at this size whatever the inputs are.
+// Without a kernel copy (Windows) every byte passes through it: a block still
+// in the processor's cache when it is written back takes half the system time
+// of a 1 MiB one (bench/bench_windows_merge.sh).
+#ifdef Q_OS_WIN
+constexpr qint64 BufferSize = 256 << 10;
+#else
 constexpr qint64 BufferSize = 1 << 20;
+#endif
 // An input that fills this much is large: the kernel copies the rest.
 constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.

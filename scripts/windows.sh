@@ -70,6 +70,13 @@ if [ "${SKIP_TESTS:-0}" != 1 ]; then
   bash scripts/wine-env.sh "$build/wineprefix" wineboot
   step "tests under wine"
   ctest --preset win64 --parallel "$(nproc)"
+  step "window on windows platform"
+  # The program's own window, driven from outside through a merge, at 100 %
+  # and at 150 %; the window at 150 % is kept as a picture to look at.
+  for dpi in 96 144; do
+    bash scripts/check-windows-window.sh "$build/wineprefix-window" "$build/release/app/qoravin-txt-merger.exe" \
+      "$dpi" "$build/screenshot-${dpi}dpi.png"
+  done
 fi
 
 step "package"

@@ -811,7 +811,9 @@ void TestListEditing::undoRedo_mixedSequence_backToStartAndForward()
         {1000, [&] { press(u"upButton"_s); }},
         {-1, [&] { action(u"sortByNameAction"_s)->trigger(); }},
         {0, [&] {
-             QTRY_COMPARE(m_window->fileList()->pendingFacts(), 0);
+             // A thousand missing files: under Wine, with other suites beside
+             // it, their facts can take longer than the usual five seconds.
+             QTRY_COMPARE_WITH_TIMEOUT(m_window->fileList()->pendingFacts(), 0, 30000);
              renameSelected(u"序章"_s);
          }},
         {2, [&] { press(u"removeButton"_s); }},

@@ -33,6 +33,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,7 @@ private slots:
     void texts_largestSizeThatFits();
     void fitTextToWidth_largestSizeThatFits_data();
     void fitTextToWidth_largestSizeThatFits();
+    void texts_fitTheirWidgets();
     void fonts_oneChineseFaceForEveryText();
     void hiddenLabels_stayHidden();
     void focusOrder();
@@ -413,6 +416,48 @@ void TestMainWindow::fitTextToWidth_largestSizeThatFits()
     const int size = QFontInfo(label.font()).pixelSize();
     QVERIFY2(size < designSize, qPrintable(u"%1 px"_s.arg(size)));
     verifyLargestSizeThatFits(label, designSize);
+}
+
+// Every text of the window is whole with this platform's fonts at this
+// screen's scale: no wider than the room its label or button gives it, and
+// no taller. At 150 % a font is drawn at 1.5 times its size in pixels, and
+// hinting there can make it measure wider than at 100 %.
+void TestMainWindow::texts_fitTheirWidgets()
+{
+    // Where the run asks for a scaled screen, it must have one: else it would
+    // check the 100 % layout again.
+    if (const QString ratio = qEnvironmentVariable("TXTMERGE_DEVICE_PIXEL_RATIO"); !ratio.isEmpty())
+        QCOMPARE(m_window->devicePixelRatio(), ratio.toDouble());
+    if (QFontInfo(m_window->font()).pixelSize() <= 0)
+        QSKIP("This platform plugin has no fonts to measure with (offscreen on Windows)");
+    int checked = 0;
+    for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+        QString text;
+        QRect room;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            text = label->text();
+            room = label->contentsRect().marginsRemoved(QMargins(1, 1, 1, 1) * label->margin());
+        } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            text = option.text;
+            room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        }
+        if (text.isEmpty() || !widget->isVisible())
+            continue;
+        const QFontMetrics metrics(widget->font());
+        const int width = metrics.horizontalAdvance(text);
+        const int height = metrics.tightBoundingRect(text).height();
+        QVERIFY2(width <= room.width() && height <= room.height(),
+            qPrintable(u"%1 \"%2\": %3x%4 px in %5x%6"_s.arg(widget->objectName(), text)
+                           .arg(width)
+                           .arg(height)
+                           .arg(room.width())
+                           .arg(room.height())));
+        ++checked;
+    }
+    QVERIFY2(checked >= 10, "the six buttons and four texts"); // a text not found is not checked
 }
 
 // Where the design face is missing and Noto Sans CJK SC stands in, every text of
@@ -1216,7 +1261,8 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
         QVERIFY(choice->isChecked());
     };
     choose(u"Big5"_s);
-    QCOMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
+    // The line breaks come with the file's facts, which a busy machine may still be reading.
+    QTRY_COMPARE(toolTip(), u"编码：Big5（手动指定）\n换行符：无\n结尾没有换行"_s);
     QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Big5, TextEncoding::Unknown}));
 
     pickInMenu(m_window->findChild<QAction *>(u"utf8EncodingAction"_s));

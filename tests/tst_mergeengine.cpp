@@ -287,7 +287,8 @@ void TestMergeEngine::merge_data()
     QTest::newRow("zero-length input adds nothing") << QList<QByteArray>{"x", "", "y"} << QList<int>{0, 1, 2};
     QTest::newRow("same file twice") << QList<QByteArray>{"ab", "c"} << QList<int>{0, 1, 0};
     QTest::newRow("list order, not name order") << QList<QByteArray>{"A", "B", "C"} << QList<int>{2, 0, 1};
-    // Around the 1 MiB buffer and the switch to the kernel's copy.
+    // Around the 1 MiB buffer (four of Windows' 256 KiB ones) and the switch to
+    // the kernel's copy.
     QTest::newRow("inputs across buffer boundaries")
         << QList<QByteArray>{pattern((1 << 20) - 1, 1), pattern(2, 2), pattern((1 << 20) + 1, 3),
                              pattern(3 * (1 << 20) + 7, 4), pattern(1, 5)}

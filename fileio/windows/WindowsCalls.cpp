@@ -183,8 +183,10 @@ int openForReading(const QString &path, FileError *error)
     if (refuseUnusableName(path, error, Operation::Open))
         return -1;
     // Share everything: a file another program has open must still be read.
-    const HANDLE h = CreateFileW(longPathForm(path).c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Read front to back, which the cache takes as a hint to read further ahead.
+    const HANDLE h
+        = CreateFileW(longPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         setWindowsError(error, GetLastError(), Operation::Open, path, true);
         if (const FileKind kind = kindOfPath(path); kind != FileKind::Missing && kind != FileKind::Regular)
