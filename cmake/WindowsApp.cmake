@@ -83,7 +83,6 @@ set(setup "${TXTMERGE_DIST_DIR}/qoravin-txt-merger-${PROJECT_VERSION}-setup.exe"
 set(strip "${CMAKE_STRIP}")
 # The Chinese conversion's dictionaries, in "opencc" beside the program (and
 # beside the program in the build, to run it from there).
-list(TRANSFORM TXTMERGE_OPENCC_FILES PREPEND "${TXTMERGE_OPENCC_DATA_DIR}/" OUTPUT_VARIABLE opencc_files)
 txtmerge_copy_opencc_files(qoravin-txt-merger)
 add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
@@ -92,7 +91,7 @@ add_custom_target(package-win64
   COMMAND "${strip}" -o "${stage}/qoravin-txt-merger.com" "$<TARGET_FILE:qoravin-txt-merger-console>"
   COMMAND ${CMAKE_COMMAND} -E copy "${windows_docs}/LICENSE.txt" "${windows_docs}/THIRD-PARTY-NOTICES.txt" "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/opencc"
-  COMMAND ${CMAKE_COMMAND} -E copy ${opencc_files} "${stage}/opencc"
+  COMMAND ${CMAKE_COMMAND} -E copy ${TXTMERGE_OPENCC_PATHS} "${stage}/opencc"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
