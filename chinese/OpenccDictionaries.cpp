@@ -1,5 +1,9 @@
 #include "OpenccDictionaries.h"
 
+#ifdef TXTMERGE_OPENCC_TEXT_DICTIONARIES
+#include "PrefixDictionary.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +38,8 @@ using namespace Qt::StringLiterals;
 // OpenCC as an open FILE, opened by its UTF-16 path on Windows. Only what the
 // configurations shipped use is understood: "mmseg" segmentation and "ocd2"
 // dictionaries (Debian's, on Linux) or "text" ones (Windows, whose OpenCC is
-// built without marisa-trie), alone or in a "group".
+// built without marisa-trie; each is answered by a PrefixDictionary over the
+// entries TextDict reads), alone or in a "group".
 
 namespace {
 
@@ -133,7 +138,7 @@ private:
         opencc::DictPtr dict;
         try {
 #ifdef TXTMERGE_OPENCC_TEXT_DICTIONARIES
-            dict = opencc::TextDict::NewFromFile(file);
+            dict = std::make_shared<PrefixDictionary>(opencc::TextDict::NewFromFile(file)->GetLexicon());
 #else
             dict = opencc::MarisaDict::NewFromFile(file);
 #endif

@@ -1,10 +1,16 @@
 #include "ChineseConverter.h"
+#include "PrefixDictionary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <opencc/TextDict.hpp>
+
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -86,6 +92,8 @@ private slots:
     void dictionariesMissing();
     void folderWithChineseName();
     void loadedOnManyThreadsAtOnce();
+    void prefixDictionaryAsTextDict_data();
+    void prefixDictionaryAsTextDict();
 };
 
 void TestChineseConverter::phrases_data()
@@ -312,6 +320,68 @@ void TestChineseConverter::loadedOnManyThreadsAtOnce()
     const QByteArray taiwan = QByteArray("我們後來去理髮，頭髮短了。這個軟體佔用很多記憶體。\n").repeated(200);
     for (size_t i = 0; i < results.size(); ++i)
         QCOMPARE(results[i], i % 2 ? taiwan : traditional);
+}
+
+void TestChineseConverter::prefixDictionaryAsTextDict_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("longest of three, past a start that is no key") << QByteArray("头发很多。");
+    QTest::newRow("start of a key, not the key") << QByteArray("头发很少");
+    QTest::newRow("two values") << QByteArray("发干杯吧");
+    QTest::newRow("4-byte character") << QByteArray("𠮷野家の𠮷");
+    QTest::newRow("1- and 2-byte characters") << QByteArray("éabcd");
+    QTest::newRow("ASCII start of a key") << QByteArray("abd");
+    QTest::newRow("no key") << QByteArray("x头发");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// Windows answers its text dictionaries with PrefixDictionary: for every word
+// and every length, cut inside a character or not, it finds the entries
+// TextDict finds.
+void TestChineseConverter::prefixDictionaryAsTextDict()
+{
+    QFETCH(QByteArray, word);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("头\t頭\n头发\t頭髮\n头发很多\t頭髮很多\n发\t發 髮\n干\t乾 幹\n干杯\t乾杯\n"
+               "𠮷\t吉\n𠮷野家\t吉野家\né\te\na\tA\nabc\tABC\n");
+    file.close();
+    FILE *f = std::fopen(QFile::encodeName(file.fileName()).constData(), "rb");
+    QVERIFY(f);
+    const opencc::TextDictPtr text = opencc::TextDict::NewFromFile(f);
+    std::fclose(f);
+    const PrefixDictionary prefix(text->GetLexicon());
+    QCOMPARE(prefix.KeyMaxLength(), text->KeyMaxLength());
+
+    const auto key = [](opencc::Optional<const opencc::DictEntry *> entry) {
+        return entry.IsNull() ? QByteArray("(none)") : QByteArray::fromStdString(entry.Get()->Key());
+    };
+    const auto keys = [](const std::vector<const opencc::DictEntry *> &entries) {
+        QByteArrayList list;
+        for (const opencc::DictEntry *entry : entries)
+            list.append(QByteArray::fromStdString(entry->Key()));
+        return list.join(' ');
+    };
+    bool anyMatch = false;
+    for (qsizetype len = 0; len <= word.size(); ++len) {
+        const QByteArray at = "at length " + QByteArray::number(len);
+        const auto expected = text->MatchPrefix(word.constData(), size_t(len));
+        const auto found = prefix.MatchPrefix(word.constData(), size_t(len));
+        QVERIFY2(key(found) == key(expected),
+            QByteArray(at + ": " + key(found) + " instead of " + key(expected)).constData());
+        // The very entries, whose values the conversion reads.
+        QVERIFY2(found.IsNull() || found.Get() == expected.Get(), at.constData());
+        anyMatch = anyMatch || !expected.IsNull();
+        // TextDict gives a match again for each byte the length, or its
+        // longest key, ends inside a character (it pads the word with NULs).
+        std::vector<const opencc::DictEntry *> allExpected = text->MatchAllPrefixes(word.constData(), size_t(len));
+        allExpected.erase(std::unique(allExpected.begin(), allExpected.end()), allExpected.end());
+        const QByteArray all = keys(prefix.MatchAllPrefixes(word.constData(), size_t(len)));
+        QVERIFY2(
+            all == keys(allExpected), QByteArray(at + ": " + all + " instead of " + keys(allExpected)).constData());
+        QCOMPARE(key(prefix.Match(word.constData(), size_t(len))), key(text->Match(word.constData(), size_t(len))));
+    }
+    QCOMPARE(anyMatch, !word.isEmpty() && !word.startsWith('x'));
 }
 
 QTEST_GUILESS_MAIN(TestChineseConverter)
