@@ -48,13 +48,14 @@ wait_for() {
 # The X window whose title is exactly the given one, shown.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
-# Until the window's pixels hold still for a moment: painted, list facts shown.
+# Until the window's pixels hold still: painted, the list's facts shown. A
+# blinking caret makes every other picture the same, which counts as still.
 wait_painted() {
-  local before="" now end=$((SECONDS + 30))
+  local last="" before="" now end=$((SECONDS + 30))
   while ((SECONDS < end)); do
     now=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
-    [ "$now" = "$before" ] && return 0
-    before=$now
+    [ "$now" = "$last" ] || [ "$now" = "$before" ] && return 0
+    before=$last last=$now
     sleep 0.3
   done
   fail "the window kept changing for 30 s"
@@ -105,8 +106,8 @@ picture save-dialog
 typed="$win_docs\\$output_name"
 in_box() { [ "$(clipboard)" = "$typed" ]; }
 # Letters X has no key for (the Chinese ones) are typed through a key that
-# xdotool remaps for each; once more, slower, where one went astray.
-for delay in 40 150; do
+# xdotool remaps for each; again, slower, where one went astray.
+for delay in 150 400 800; do
   xdotool key ctrl+a BackSpace
   xdotool type --delay "$delay" "$typed"
   xdotool key ctrl+a ctrl+c
