@@ -263,9 +263,6 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
             return wrongArguments(QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
                                       .arg(value, lineBreakValues()));
         options.lineBreaks = *lineBreaks;
-        // Breaks are made uniform on decoded text, which is then written as UTF-8.
-        if (options.lineBreaks != OutputLineBreaks::Keep && options.encoding == OutputEncoding::Unchanged)
-            options.encoding = OutputEncoding::Utf8;
     }
     QStringList chineseSet;
     for (const auto &[name, conversion] : ChineseNames) {
@@ -276,9 +273,6 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     }
     if (chineseSet.size() > 1)
         return wrongArguments(QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s)));
-    // Conversion works on decoded text, which is then written as UTF-8.
-    if (options.chinese != ChineseConversion::None && options.encoding == OutputEncoding::Unchanged)
-        options.encoding = OutputEncoding::Utf8;
     options.addLineBreaks = parser.isSet(NewlineName);
     if (parser.isSet(HeadingsName)) {
         for (const QString &input : std::as_const(inputs))
