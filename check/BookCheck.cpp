@@ -24,6 +24,32 @@ using Kind = BookFinding::Kind;
 // up, and a few threads at once hide each other's waits.
 constexpr int MaxThreads = 4;
 
+int threadsFor(const BookCheckControl &control, size_t jobs)
+{
+    const int wanted = control.threads > 0 ? control.threads : std::min(QThread::idealThreadCount(), MaxThreads);
+    return std::clamp(std::min(wanted, int(jobs)), 1, 64);
+}
+
+// Runs job(i) for each i below count on a few threads, until a cancel.
+template <typename Job>
+void inParallel(size_t count, const BookCheckControl &control, Job job)
+{
+    std::atomic<size_t> next {0};
+    const auto work = [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            if (control.cancel && control.cancel->load(std::memory_order_relaxed))
+                return;
+            job(k);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threadsFor(control, count); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
 // Reads each file once: a file listed twice under one encoding is read once.
 std::vector<FileDigest> digestAll(const QList<BookCheckItem> &items, const BookCheckControl &control)
 {
@@ -41,32 +67,50 @@ std::vector<FileDigest> digestAll(const QList<BookCheckItem> &items, const BookC
         }
     }
     std::vector<FileDigest> digests(static_cast<size_t>(total));
-    std::atomic<int> next {0};
     std::atomic<int> done {0};
-    const auto work = [&] {
-        for (int k = next++; k < int(toRead.size()); k = next++) {
-            if (control.cancel && control.cancel->load(std::memory_order_relaxed))
-                return;
-            const BookCheckItem &item = items.at(toRead[size_t(k)]);
-            digests[size_t(toRead[size_t(k)])] = digestFile(item.location, item.chosenEncoding, control.cancel);
-            const int count = ++done;
-            if (control.progress)
-                control.progress(count, int(toRead.size()));
-        }
-    };
-    const int wanted = control.threads > 0 ? control.threads : std::min(QThread::idealThreadCount(), MaxThreads);
-    const int threads = std::clamp(std::min(wanted, int(toRead.size())), 1, 64);
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    inParallel(toRead.size(), control, [&](size_t k) {
+        const BookCheckItem &item = items.at(toRead[k]);
+        digests[size_t(toRead[k])]
+                = digestFile(item.location, item.chosenEncoding, item.known ? &*item.known : nullptr, control.cancel);
+        const int count = ++done;
+        if (control.progress)
+            control.progress(count, int(toRead.size()));
+    });
     for (int i = 0; i < total; ++i) {
         if (source[size_t(i)] != i)
             digests[size_t(i)] = digests[size_t(source[size_t(i)])];
     }
     return digests;
+}
+
+bool holdsText(const FileDigest &d)
+{
+    return d.readable && d.size > 0 && !d.blank;
+}
+
+// One text in two encodings has two sets of bytes; in one encoding the same
+// text is the same bytes. So the text of files not in UTF-8 is converted
+// whole only where the book has another encoding beside theirs.
+void hashTextsWhereNeeded(const QList<BookCheckItem> &items, std::vector<FileDigest> &digests,
+                          const BookCheckControl &control)
+{
+    QSet<int> kinds;
+    std::vector<int> rows;
+    for (int row = 0; row < int(digests.size()); ++row) {
+        const FileDigest &d = digests[size_t(row)];
+        if (!holdsText(d) || d.text.encoding == TextEncoding::Unknown)
+            continue;
+        const bool free = textHashIsFree(d.text.encoding);
+        kinds.insert(free ? -1 : int(d.text.encoding));
+        if (!free)
+            rows.push_back(row);
+    }
+    if (kinds.size() < 2)
+        return;
+    inParallel(rows.size(), control, [&](size_t k) {
+        FileDigest &d = digests[size_t(rows[k])];
+        d.textHash = textHashOf(items.at(rows[k]).location, d.text.encoding, control.cancel);
+    });
 }
 
 QString titleOf(const QString &name)
@@ -105,11 +149,6 @@ void checkFiles(const QList<BookCheckItem> &items, const std::vector<FileDigest>
             out.append(f);
         }
     }
-}
-
-bool holdsText(const FileDigest &d)
-{
-    return d.readable && d.size > 0 && !d.blank;
 }
 
 // Rows with the same bytes, then rows with the same text in other bytes
@@ -218,7 +257,8 @@ BookCheckResult checkBook(const QList<BookCheckItem> &items, const BookCheckOpti
                           const BookCheckControl &control)
 {
     BookCheckResult result;
-    const std::vector<FileDigest> digests = digestAll(items, control);
+    std::vector<FileDigest> digests = digestAll(items, control);
+    hashTextsWhereNeeded(items, digests, control);
     if (control.cancel && control.cancel->load()) {
         result.cancelled = true;
         return result;

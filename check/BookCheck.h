@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Encodings.h"
+#include "EncodingDetection.h"
 
 #include <QList>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // One row of the list as the check sees it.
 struct BookCheckItem
@@ -14,6 +15,9 @@ struct BookCheckItem
     QString name; // as shown: a person may have edited it
     QString location;
     TextEncoding chosenEncoding = TextEncoding::Unknown; // Unknown: the detected one applies
+    // What the list found when the file was added, if it has: the check
+    // then takes its encoding from there instead of detecting it again.
+    std::optional<TextProperties> known;
 };
 
 // What the merge will do that changes what counts as a fault.

@@ -96,7 +96,7 @@ QList<BookCheckItem> writeFixtures(const QString &dir, const Fixtures &files)
             : f.bytes;
         if (bytes != "<missing>")
             writeFile(path, bytes);
-        items.append({QFileInfo(path).fileName(), path, TextEncoding::Unknown});
+        items.append({QFileInfo(path).fileName(), path, TextEncoding::Unknown, {}});
     }
     return items;
 }

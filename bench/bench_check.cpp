@@ -1,0 +1,192 @@
+// Checking a book before its merge against sha1sum over the same files, the
+// floor of reading and hashing each one: wall time of alternating runs,
+// warm page cache, the ratio of each pair and medians.
+//
+//   bench_check [--dir DIR] [--files N] [--rounds N] [--keep]
+//
+// Two books are made in DIR (default /tmp/txtmerge-bench-check, deleted at the
+// end unless --keep): N chapter files of 2 to 6 KiB each (第1章 标题.txt …), one
+// in UTF-8 and one in GB18030, every tenth chapter missing and a few copies, so
+// that the check has findings to make. Every file is read once before the
+// runs; each side has one untimed warm-up run, then the pairs alternate, each
+// in the other order than the last. The check runs in this process (all its
+// findings made, headings and conversion on) in two ways: as the window runs
+// it, where each row carries the text properties the list read when the file
+// was added, and as the command line runs it, detecting every encoding
+// itself. sha1sum is a child started with every path, its output thrown away.
+
+#include "BookCheck.h"
+#include "FileFacts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QString chapterText(int chapter, quint32 seed)
+{
+    static const QString words[] = {u"夜色"_s, u"渐深，"_s, u"城外的"_s, u"山路上"_s, u"只剩下"_s, u"风声。"_s,
+                                    u"他提着灯笼"_s, u"走了很久，"_s, u"终于看见"_s, u"那座破旧的庙宇。"_s, u"\n"_s,
+                                    u"“你来了。”"_s, u"她说。"_s, u"\n　　"_s};
+    QString text = u"第%1章 风雨夜归\n\n　　"_s.arg(chapter);
+    quint32 x = seed * 2654435761u + 1;
+    const int length = 700 + int(seed % 1400); // characters: 2 to 6 KiB in UTF-8
+    while (text.size() < length) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        text += words[x % (sizeof words / sizeof *words)];
+    }
+    return text;
+}
+
+QList<BookCheckItem> makeBook(const QString &dir, int files, const char *codec)
+{
+    QDir().mkpath(dir);
+    QList<BookCheckItem> items;
+    QStringEncoder encoder(codec);
+    for (int i = 1; i <= files; ++i) {
+        if (i % 10 == 7)
+            continue; // a chapter that never arrived
+        const int chapter = i % 500 == 3 ? i - 1 : i; // now and then one twice
+        const QString name = u"第%1章 风雨夜归.txt"_s.arg(i);
+        const QString path = dir + u'/' + name;
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(encoder.encode(chapterText(chapter, quint32(chapter)))) < 0)
+                return {};
+        }
+        items.append({name, path, TextEncoding::Unknown, {}});
+    }
+    return items;
+}
+
+void readThrough(const QList<BookCheckItem> &items)
+{
+    for (const BookCheckItem &item : items) {
+        QFile f(item.location);
+        if (f.open(QIODevice::ReadOnly))
+            f.readAll();
+    }
+}
+
+double runSha1sum(const QList<BookCheckItem> &items)
+{
+    std::vector<QByteArray> paths;
+    for (const BookCheckItem &item : items)
+        paths.push_back(QFile::encodeName(item.location));
+    std::vector<char *> argv {const_cast<char *>("sha1sum")};
+    for (QByteArray &p : paths)
+        argv.push_back(p.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execvp("sha1sum", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "sha1sum failed\n");
+        std::exit(1);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double runCheck(const QList<BookCheckItem> &items, int *findings)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const BookCheckResult result = checkBook(items, {true, true});
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *findings = int(result.findings.size());
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QString dir = u"/tmp/txtmerge-bench-check"_s;
+    int files = 5000;
+    int rounds = 5;
+    bool keep = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--dir"_s && i + 1 < args.size())
+            dir = args[++i];
+        else if (args[i] == u"--files"_s && i + 1 < args.size())
+            files = std::max(2, args[++i].toInt());
+        else if (args[i] == u"--rounds"_s && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == u"--keep"_s)
+            keep = true;
+        else {
+            std::fprintf(stderr, "usage: bench_check [--dir DIR] [--files N] [--rounds N] [--keep]\n");
+            return 2;
+        }
+    }
+    std::printf("%d rounds per book, check and sha1sum alternating, warm cache; medians\n\n", rounds);
+    std::printf("| book | files | encodings | check | sha1sum | ratio (median of pairs) | worst pair | findings |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const char *codec : {"UTF-8", "GB18030"}) {
+      for (const bool known : {true, false}) {
+        QList<BookCheckItem> items = makeBook(dir + u'/' + QString::fromLatin1(codec), files, codec);
+        if (items.isEmpty()) {
+            std::fprintf(stderr, "cannot write the files under %s\n", qPrintable(dir));
+            return 1;
+        }
+        readThrough(items);
+        for (BookCheckItem &item : items) {
+            if (known)
+                item.known = readFileFacts(item.location).text;
+        }
+        int findings = 0;
+        runCheck(items, &findings);
+        runSha1sum(items);
+        std::vector<double> check, sha1, ratios;
+        for (int r = 0; r < rounds; ++r) {
+            double c, s;
+            if (r % 2 == 0) {
+                c = runCheck(items, &findings);
+                s = runSha1sum(items);
+            } else {
+                s = runSha1sum(items);
+                c = runCheck(items, &findings);
+            }
+            check.push_back(c);
+            sha1.push_back(s);
+            ratios.push_back(c / s);
+        }
+        std::printf("| %s | %lld | %s | %.0f ms | %.0f ms | %.2f | %.2f | %d |\n", codec, (long long)items.size(),
+                    known ? "known from the list" : "detected", median(check), median(sha1), median(ratios),
+                    *std::max_element(ratios.begin(), ratios.end()), findings);
+      }
+    }
+    if (!keep)
+        QDir(dir).removeRecursively();
+    return 0;
+}
