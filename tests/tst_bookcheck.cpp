@@ -113,6 +113,7 @@ private slots:
     void check_findsWhatTheListShows_data();
     void check_findsWhatTheListShows();
     void check_sameTextInTwoEncodings();
+    void check_takesTheListsFacts();
     void laterCopies_keepTheFirstOfEach();
     void check_cancelled_saysSo();
     void checker_runsOffTheCallersThread();
@@ -199,6 +200,10 @@ void TestBookCheck::check_findsWhatTheListShows_data()
             << Fixtures{file(u"第1章 告别.txt"_s, titled), chapter(u"第2章 重逢.txt"_s),
                         file(u"第３章　启程.TXT"_s, (u"\r\n  第3章 启程\r\n"_s + longText()).toUtf8())}
             << false << true << QStringList{u"title @0"_s, u"title @2"_s};
+    QTest::newRow("a title repeated, in GBK")
+            << Fixtures{file(u"第4章 归途.txt"_s, encodeText("GB18030", u"\u3000\u3000第4章 归途\r\n"_s + longText())),
+                        file(u"第5章 归途.txt"_s, encodeText("GB18030", u"第4章 归途\r\n"_s + longText()))}
+            << true << true << QStringList{u"title @0"_s};
     QTest::newRow("a title repeated, without headings")
             << Fixtures{file(u"第1章 告别.txt"_s, titled), chapter(u"第2章 重逢.txt"_s)} << false << false
             << QStringList();
@@ -245,6 +250,22 @@ void TestBookCheck::check_sameTextInTwoEncodings()
     const BookCheckResult result = checkBook(items);
     QCOMPARE(describe(result.findings), (QStringList{u"same text @1,2,3"_s, u"same bytes @2,4"_s}));
     QCOMPARE(laterCopies(result.findings), (QList<int>{2, 3, 4}));
+}
+
+// The list has read each file's encoding when it was added; the check goes by that.
+void TestBookCheck::check_takesTheListsFacts()
+{
+    QTemporaryDir dir;
+    QList<BookCheckItem> items = writeFixtures(dir.path(), {chapter(u"第1章.txt"_s), chapter(u"第2章.txt"_s)});
+    TextProperties guessed;
+    guessed.readable = true;
+    guessed.hasText = true;
+    guessed.encoding = TextEncoding::Utf8;
+    guessed.uncertain = true;
+    items[1].known = guessed;
+    QCOMPARE(describe(checkBook(items, {true, false}).findings), QStringList{u"guessed @1"_s});
+    items[1].chosenEncoding = TextEncoding::Utf8; // a person's word settles it
+    QCOMPARE(describe(checkBook(items, {true, false}).findings), QStringList());
 }
 
 void TestBookCheck::laterCopies_keepTheFirstOfEach()
