@@ -98,7 +98,7 @@ void hashTextsWhereNeeded(const QList<BookCheckItem> &items, std::vector<FileDig
     std::vector<int> rows;
     for (int row = 0; row < int(digests.size()); ++row) {
         const FileDigest &d = digests[size_t(row)];
-        if (!holdsText(d) || d.text.encoding == TextEncoding::Unknown)
+        if (!holdsText(d) || !d.whole || d.text.encoding == TextEncoding::Unknown)
             continue;
         const bool free = textHashIsFree(d.text.encoding);
         kinds.insert(free ? -1 : int(d.text.encoding));
@@ -151,6 +151,32 @@ void checkFiles(const QList<BookCheckItem> &items, const std::vector<FileDigest>
     }
 }
 
+// Files only looked at where they begin have no hash of their bytes: those
+// of a size that another one has are compared, and each set of equal ones
+// given a hash of its own.
+void compareLargeFiles(const QList<BookCheckItem> &items, std::vector<FileDigest> &digests,
+                       const BookCheckControl &control)
+{
+    std::map<qint64, QList<int>> bySize;
+    for (int row = 0; row < int(digests.size()); ++row) {
+        if (digests[size_t(row)].readable && !digests[size_t(row)].whole)
+            bySize[digests[size_t(row)].size].append(row);
+    }
+    int set = 0;
+    for (const auto &[size, rows] : bySize) {
+        if (rows.size() < 2)
+            continue;
+        QStringList paths;
+        for (const int row : rows)
+            paths.append(items.at(row).location);
+        for (const QList<int> &group : sameBytes(paths, control.cancel)) {
+            const QByteArray hash = "large " + QByteArray::number(++set);
+            for (const int i : group)
+                digests[size_t(rows.at(i))].bytesHash = hash;
+        }
+    }
+}
+
 // Rows with the same bytes, then rows with the same text in other bytes
 // (each set of equal bytes stands there by its first row). Empty and blank
 // files are findings of their own.
@@ -158,7 +184,7 @@ void checkCopies(const std::vector<FileDigest> &digests, QList<BookFinding> &out
 {
     std::map<QByteArray, QList<int>> byBytes;
     for (int row = 0; row < int(digests.size()); ++row) {
-        if (holdsText(digests[size_t(row)]))
+        if (holdsText(digests[size_t(row)]) && !digests[size_t(row)].bytesHash.isEmpty())
             byBytes[digests[size_t(row)].bytesHash].append(row);
     }
     std::map<QByteArray, QList<int>> byText;
@@ -259,6 +285,7 @@ BookCheckResult checkBook(const QList<BookCheckItem> &items, const BookCheckOpti
     BookCheckResult result;
     std::vector<FileDigest> digests = digestAll(items, control);
     hashTextsWhereNeeded(items, digests, control);
+    compareLargeFiles(items, digests, control);
     if (control.cancel && control.cancel->load()) {
         result.cancelled = true;
         return result;

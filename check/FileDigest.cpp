@@ -5,11 +5,16 @@
 
 #include <QCryptographicHash>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr qint64 ReadSize = 256 * 1024;
+// Larger files (no chapter is) are looked at only at their start here;
+// their bytes are compared only with files of the same size (sameBytes()).
+constexpr qint64 WholeReadLimit = 1024 * 1024;
 constexpr qsizetype FirstLineLimit = 300;
 constexpr auto HashAlgorithm = QCryptographicHash::Sha1;
 
@@ -260,6 +265,14 @@ FileDigest digestFile(const QString &path, TextEncoding chosen, const TextProper
     if (isText(digest.text))
         text = std::make_unique<TextReader>(&digest, digest.text.encoding, checked, false);
     bool decodes = text != nullptr;
+    if (size > WholeReadLimit) {
+        digest.readable = true;
+        digest.size = size;
+        if (decodes)
+            text->feed(buffer);
+        digest.blank = false; // as good as certain, that far into a file
+        return digest;
+    }
     qint64 total = 0;
     if (!readPieces(file, buffer, got, cancel, &total, [&](QByteArrayView piece) {
             bytesHash.addData(piece);
@@ -268,6 +281,7 @@ FileDigest digestFile(const QString &path, TextEncoding chosen, const TextProper
         }))
         return FileDigest();
     digest.readable = true;
+    digest.whole = true;
     digest.size = total;
     digest.bytesHash = bytesHash.result();
     if (decodes)
@@ -275,6 +289,48 @@ FileDigest digestFile(const QString &path, TextEncoding chosen, const TextProper
     if (!decodes)
         digest.blank = false; // not text: something, if not words
     return digest;
+}
+
+QList<QList<int>> sameBytes(const QStringList &paths, const std::atomic<bool> *cancel)
+{
+    std::vector<std::unique_ptr<FileIo::InputFile>> files;
+    for (const QString &path : paths) {
+        files.push_back(std::make_unique<FileIo::InputFile>());
+        FileIo::FileError error;
+        if (!files.back()->open(path, &error))
+            files.back().reset();
+    }
+    // Groups split as their files' pieces differ; most part at the first one.
+    QList<QList<int>> groups {{}};
+    for (int i = 0; i < int(files.size()); ++i) {
+        if (files[size_t(i)])
+            groups.first().append(i);
+    }
+    QByteArray buffer(qsizetype(ReadSize), Qt::Uninitialized);
+    for (qint64 offset = 0; !groups.isEmpty(); offset += ReadSize) {
+        QList<QList<int>> next;
+        bool atEnd = true;
+        for (const QList<int> &group : std::as_const(groups)) {
+            if (group.size() < 2)
+                continue;
+            std::map<QByteArray, QList<int>> byPiece;
+            for (const int i : group) {
+                const qint64 got = files[size_t(i)]->readAt(offset, buffer.data(), ReadSize);
+                if (got < 0 || (cancel && cancel->load(std::memory_order_relaxed)))
+                    return {};
+                atEnd = atEnd && got == 0;
+                byPiece[QCryptographicHash::hash(QByteArrayView(buffer).first(qsizetype(got)), HashAlgorithm)]
+                        .append(i);
+            }
+            for (auto &[hash, members] : byPiece)
+                next.append(members);
+        }
+        groups = std::move(next);
+        if (atEnd)
+            break;
+    }
+    groups.removeIf([](const QList<int> &group) { return group.size() < 2; });
+    return groups;
 }
 
 QByteArray textHashOf(const QString &path, TextEncoding encoding, const std::atomic<bool> *cancel)

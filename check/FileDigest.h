@@ -3,6 +3,8 @@
 #include "EncodingDetection.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <atomic>
@@ -11,6 +13,9 @@
 struct FileDigest
 {
     bool readable = false; // false: nothing below is known
+    // Every byte was read, and the hashes made. A large file is only looked at
+    // where it begins; compare its bytes with sameBytes().
+    bool whole = false;
     qint64 size = 0;
     TextProperties text;
     QByteArray bytesHash; // of every byte
@@ -35,3 +40,7 @@ bool textHashIsFree(TextEncoding encoding);
 // The hash of the file's text in encoding as digestFile() makes it; empty
 // where it is not text in that encoding, cannot be read, or on a cancel.
 QByteArray textHashOf(const QString &path, TextEncoding encoding, const std::atomic<bool> *cancel = nullptr);
+
+// Of files of one size, which hold the same bytes: groups of two or more
+// indices into paths. A group is read only as long as its files agree.
+QList<QList<int>> sameBytes(const QStringList &paths, const std::atomic<bool> *cancel = nullptr);

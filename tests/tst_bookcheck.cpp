@@ -186,6 +186,15 @@ void TestBookCheck::check_findsWhatTheListShows_data()
             << Fixtures{file(u"a.txt"_s, longText().toUtf8()), chapter(u"b.txt"_s),
                         file(u"c.txt"_s, longText().toUtf8()), file(u"d.txt"_s, longText().toUtf8())}
             << false << false << QStringList{u"same bytes @0,2,3"_s};
+    // Past a chapter's size a file is compared only with those of its size,
+    // and only as far as they agree: the last byte tells these apart.
+    QByteArray large = longText().toUtf8().repeated(8000);
+    QByteArray largeOther = large;
+    largeOther[largeOther.size() - 2] = 'x';
+    QTest::newRow("large files")
+            << Fixtures{file(u"上.txt"_s, large), file(u"中.txt"_s, largeOther), file(u"下.txt"_s, large),
+                        file(u"全.txt"_s, large + "\n")}
+            << false << false << QStringList{u"same bytes @0,2"_s};
     QTest::newRow("one file listed twice")
             << Fixtures{chapter(u"第1章.txt"_s), chapter(u"第1章.txt"_s), chapter(u"第2章.txt"_s)} << false << false
             << QStringList{u"same bytes @0,1"_s};
