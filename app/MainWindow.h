@@ -1,11 +1,15 @@
 #pragma once
 
+#include "CheckDialog.h"
+#include "MergeEngine.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
+class CheckWithProgress;
 class FileListModel;
 class FolderAdder;
 class ListActions;
@@ -55,11 +59,18 @@ private slots:
     void addFolder();
     void openHomePage();
     void openContactChat();
+    // Checks the book first; with findings, they are shown before anything is written.
     void mergeFiles();
+    // The same check on demand: its findings, or that there are none.
+    void checkChapters();
 
 private:
     void setupFileList();
     void loadPictures();
+    MergeOptions mergeOptions() const;
+    void checkBook(CheckDialog::Purpose purpose);
+    void showFindings(const BookCheckResult &result, CheckDialog::Purpose purpose);
+    void saveAndMerge();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
@@ -67,4 +78,5 @@ private:
     FolderAdder *m_folderAdder = nullptr;
     QFileDialog *m_openDialog = nullptr;
     MergeWithProgress *m_merge = nullptr; // the merge running, if any
+    CheckWithProgress *m_check = nullptr; // the check running, if any
 };
