@@ -110,7 +110,7 @@ LineBreakStyle uniformLineBreak(OutputLineBreaks lineBreaks)
 }
 
 OutputEncoder::OutputEncoder(OutputEncoding encoding, OutputLineBreaks lineBreaks)
-    : m_encoding(encoding == OutputEncoding::Unchanged ? OutputEncoding::Utf8 : encoding)
+    : m_encoding(encoding)
     , m_break(lineBreakBytes(lineBreaks))
 {
     if (const TextEncoding legacy = legacyEncoding(m_encoding); legacy != TextEncoding::Unknown)
@@ -203,24 +203,8 @@ bool OutputEncoder::put(QByteArrayView text, QByteArray &out, bool last)
     return true;
 }
 
-bool OutputEncoder::encodeAdded(const QString &text, QByteArray &out)
-{
-    if (!m_legacy) {
-        out.append(text.toUtf8());
-        return true;
-    }
-    qsizetype bad = -1;
-    if (m_legacy->encode(text, out, &bad))
-        return true;
-    refuse(text, bad, 0);
-    return false;
-}
-
 void OutputEncoder::refuse(QStringView text, qsizetype at, qint64 line)
 {
-    const QChar c = text[at];
-    m_unencodable = c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(c, text[at + 1])
-        : c.unicode();
+    m_unencodable = characterAt(text, at);
     m_unencodableLine = line;
 }
