@@ -37,31 +37,31 @@ void MergeOptionsMenu::createActions(QMenu *menu)
     m_outputEncodingMenu = new QMenu(tr("输出编码"), menu);
     m_outputEncodingMenu->setObjectName(u"outputEncodingMenu"_s);
     QList<std::tuple<QString, QString, QString>> encodings;
-    for (const auto &[name, encoding] : {std::pair{u"unchangedEncodingAction"_s, OutputEncoding::Unchanged},
-                                         std::pair{u"utf8EncodingAction"_s, OutputEncoding::Utf8},
-                                         std::pair{u"utf8BomEncodingAction"_s, OutputEncoding::Utf8Bom},
-                                         std::pair{u"gb18030EncodingAction"_s, OutputEncoding::Gb18030},
-                                         std::pair{u"big5EncodingAction"_s, OutputEncoding::Big5}})
-        encodings.append({name, UserTexts::outputEncodingName(encoding), outputEncodingKey(encoding)});
+    for (const auto &[name, encoding] : { std::pair { u"unchangedEncodingAction"_s, OutputEncoding::Unchanged },
+             std::pair { u"utf8EncodingAction"_s, OutputEncoding::Utf8 },
+             std::pair { u"utf8BomEncodingAction"_s, OutputEncoding::Utf8Bom },
+             std::pair { u"gb18030EncodingAction"_s, OutputEncoding::Gb18030 },
+             std::pair { u"big5EncodingAction"_s, OutputEncoding::Big5 } })
+        encodings.append({ name, UserTexts::outputEncodingName(encoding), outputEncodingKey(encoding) });
     m_outputEncodings = makeChoices(m_outputEncodingMenu, encodings);
 
     m_lineBreaksMenu = new QMenu(tr("换行符"), menu);
     m_lineBreaksMenu->setObjectName(u"lineBreaksMenu"_s);
     m_lineBreakChoices = makeChoices(m_lineBreaksMenu,
         {
-            {u"keepLineBreaksAction"_s, tr("保持原样"), outputLineBreaksKey(OutputLineBreaks::Keep)},
-            {u"crLfLineBreaksAction"_s, tr("CRLF（Windows）"), outputLineBreaksKey(OutputLineBreaks::CrLf)},
-            {u"lfLineBreaksAction"_s, tr("LF（Linux、macOS）"), outputLineBreaksKey(OutputLineBreaks::Lf)},
+            { u"keepLineBreaksAction"_s, tr("保持原样"), outputLineBreaksKey(OutputLineBreaks::Keep) },
+            { u"crLfLineBreaksAction"_s, tr("CRLF（Windows）"), outputLineBreaksKey(OutputLineBreaks::CrLf) },
+            { u"lfLineBreaksAction"_s, tr("LF（Linux、macOS）"), outputLineBreaksKey(OutputLineBreaks::Lf) },
         });
 
     m_chineseMenu = new QMenu(tr("简繁转换"), menu);
     m_chineseMenu->setObjectName(u"chineseMenu"_s);
     m_chineseChoices = makeChoices(m_chineseMenu,
         {
-            {u"noChineseConversionAction"_s, tr("不转换"), chineseConversionKey(ChineseConversion::None)},
-            {u"toSimplifiedAction"_s, tr("转为简体中文"), chineseConversionKey(ChineseConversion::ToSimplified)},
-            {u"toTraditionalAction"_s, tr("转为繁體中文"), chineseConversionKey(ChineseConversion::ToTraditional)},
-            {u"toTaiwanAction"_s, tr("转为繁體中文（台湾用词）"), chineseConversionKey(ChineseConversion::ToTaiwan)},
+            { u"noChineseConversionAction"_s, tr("不转换"), chineseConversionKey(ChineseConversion::None) },
+            { u"toSimplifiedAction"_s, tr("转为简体中文"), chineseConversionKey(ChineseConversion::ToSimplified) },
+            { u"toTraditionalAction"_s, tr("转为繁體中文"), chineseConversionKey(ChineseConversion::ToTraditional) },
+            { u"toTaiwanAction"_s, tr("转为繁體中文（台湾用词）"), chineseConversionKey(ChineseConversion::ToTaiwan) },
         });
 
     m_addLineBreaks = makeOption(u"addLineBreaksAction"_s, tr("文件之间补充换行"));
@@ -73,7 +73,7 @@ void MergeOptionsMenu::createMenu(QMenu *menu)
     menu->addMenu(m_outputEncodingMenu);
     menu->addMenu(m_lineBreaksMenu);
     menu->addMenu(m_chineseMenu);
-    menu->addActions({m_addLineBreaks, m_insertHeadings});
+    menu->addActions({ m_addLineBreaks, m_insertHeadings });
 }
 
 QAction *MergeOptionsMenu::makeOption(const QString &name, const QString &text)
@@ -110,8 +110,8 @@ void MergeOptionsMenu::chosen(QActionGroup *group, QAction *choice)
 {
     if (m_showing)
         return;
-    const bool noConversion = group == m_outputEncodings
-        && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged);
+    const bool noConversion
+        = group == m_outputEncodings && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged);
     show(noConversion ? options().withoutConversion() : options().normalized());
 }
 

@@ -86,7 +86,7 @@ bool MergeRun::mergeInput(qsizetype index)
     FileIo::FileError error;
     if (!in.open(path, &error))
         return m_state.failFile(path, false, error);
-    const MergeInput input{index, m_options.headings.value(index), path, m_joins.ownEncoding(index)};
+    const MergeInput input { index, m_options.headings.value(index), path, m_joins.ownEncoding(index) };
     if (!m_sink.beginInput(input) || !m_joins.putBefore(index, m_sink, m_decode, m_chain))
         return false;
     InputEnd end;
@@ -94,8 +94,8 @@ bool MergeRun::mergeInput(qsizetype index)
         return m_sink.copy(in) && m_sink.endInput(&end) && m_joins.afterBytes(index, m_sink);
     bool produced = false;
     const auto putOwed = [this] { return m_joins.putOwed(m_sink, true); };
-    if (!m_reader.read(in, path, m_options.chosenEncodings.value(index, TextEncoding::Unknown), m_sink, putOwed,
-                       &produced)
+    if (!m_reader.read(
+            in, path, m_options.chosenEncodings.value(index, TextEncoding::Unknown), m_sink, putOwed, &produced)
         || !m_sink.endInput(&end))
         return false;
     if (produced)
@@ -105,8 +105,8 @@ bool MergeRun::mergeInput(qsizetype index)
 
 } // namespace
 
-MergeResult mergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control,
-                       const MergeOptions &options)
+MergeResult mergeFiles(
+    const QStringList &inputs, const QString &outputPath, const MergeControl &control, const MergeOptions &options)
 {
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
@@ -124,8 +124,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outputPath, con
     return state.result();
 }
 
-MergeResult mergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control,
-                       const MergeOptions &options)
+MergeResult mergeFiles(
+    const QStringList &inputs, QIODevice *output, const MergeControl &control, const MergeOptions &options)
 {
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);

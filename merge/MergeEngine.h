@@ -17,9 +17,9 @@ class QIODevice;
 // like a name that did not survive decoding, fails before a byte is written,
 // as does an output volume without room for the inputs' total.
 MergeResult mergeFiles(const QStringList &inputs, const QString &outputPath, const MergeControl &control = {},
-                       const MergeOptions &options = {});
+    const MergeOptions &options = {});
 
 // The same into an open device; what it received before a failure stays there.
 // Inputs are checked as above.
-MergeResult mergeFiles(const QStringList &inputs, QIODevice *output, const MergeControl &control = {},
-                       const MergeOptions &options = {});
+MergeResult mergeFiles(
+    const QStringList &inputs, QIODevice *output, const MergeControl &control = {}, const MergeOptions &options = {});

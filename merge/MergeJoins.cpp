@@ -52,7 +52,7 @@ bool MergeJoins::prepare()
     if (!isActive())
         return true;
     m_text.reserve(m_inputs.size());
-    qint64 breaks[3] = {0, 0, 0}; // CRLF, LF, CR
+    qint64 breaks[3] = { 0, 0, 0 }; // CRLF, LF, CR
     QHash<TextEncoding, qint64> encodings;
     for (const QString &path : m_inputs) {
         if (m_text.size() % DetectBetweenChecks == 0) {

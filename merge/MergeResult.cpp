@@ -43,8 +43,8 @@ MergeResult MergeResult::uncertainEncoding(const QString &path, OutputEncoding t
     return r;
 }
 
-MergeResult MergeResult::conversionFailed(const QString &path, OutputEncoding to, TextEncoding from,
-                                          TextTranscoder::Error error, qint64 offset)
+MergeResult MergeResult::conversionFailed(
+    const QString &path, OutputEncoding to, TextEncoding from, TextTranscoder::Error error, qint64 offset)
 {
     MergeResult r = failed(Problem::Conversion, path, false);
     r.outputEncoding = to;
@@ -63,8 +63,8 @@ MergeResult MergeResult::outputUnsupported(OutputEncoding to)
     return r;
 }
 
-MergeResult MergeResult::unencodable(const QString &path, OutputEncoding to, TextEncoding encoding,
-                                     char32_t character, qint64 line)
+MergeResult MergeResult::unencodable(
+    const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line)
 {
     MergeResult r = failed(Problem::Unencodable, path, false);
     r.outputEncoding = to;

@@ -16,26 +16,26 @@ struct MergeResult
     enum Status { Succeeded, Cancelled, Failed };
     enum class Problem {
         None,
-        File,              // a file call failed: fileError
+        File, // a file call failed: fileError
         UncertainEncoding, // too little text to be sure of an input's encoding: encoding is the guess
-        Conversion,        // an input could not be converted: conversionError at errorOffset, in encoding
-        Unencodable,       // the output's encoding has no code for character, on line of the input (0: in its heading)
-        NoRoom,            // the output's volume has bytesAvailable, the result needs bytesNeeded
-        Dictionaries,      // the Chinese conversion's dictionaries did not load: dictionaryError
+        Conversion, // an input could not be converted: conversionError at errorOffset, in encoding
+        Unencodable, // the output's encoding has no code for character, on line of the input (0: in its heading)
+        NoRoom, // the output's volume has bytesAvailable, the result needs bytesNeeded
+        Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
     };
 
     static MergeResult succeeded(qint64 bytesWritten);
     static MergeResult cancelled();
     static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
     static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
-    static MergeResult conversionFailed(const QString &path, OutputEncoding to, TextEncoding from,
-                                        TextTranscoder::Error error, qint64 offset);
+    static MergeResult conversionFailed(
+        const QString &path, OutputEncoding to, TextEncoding from, TextTranscoder::Error error, qint64 offset);
     // The system cannot write the output's encoding at all.
     static MergeResult outputUnsupported(OutputEncoding to);
     // to is Unchanged when the inputs are not converted: encoding then names
     // the input's own, which its heading is written in.
-    static MergeResult unencodable(const QString &path, OutputEncoding to, TextEncoding encoding,
-                                   char32_t character, qint64 line);
+    static MergeResult unencodable(
+        const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line);
     static MergeResult noRoom(const QString &path, qint64 needed, qint64 available);
     static MergeResult dictionariesMissing(const QString &error);
 

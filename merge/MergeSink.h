@@ -15,7 +15,7 @@ struct MergeInput
 {
     qsizetype index = 0;
     QString title; // its heading (the name shown without ".txt"); empty without headings
-    QString path;  // as given
+    QString path; // as given
     // What text the merge adds to it is written in when it is not decoded:
     // its own encoding (see MergeJoins::ownEncoding()).
     TextEncoding ownEncoding = TextEncoding::Utf8;

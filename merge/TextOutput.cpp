@@ -23,22 +23,6 @@ constexpr qint64 KernelCopyFrom = BufferSize;
 // Per kernel call, so that progress and cancellation stay responsive.
 constexpr qint64 KernelChunk = 16 << 20;
 
-// The encoding headings are written in when the inputs are converted.
-TextEncoding textEncoding(OutputEncoding encoding)
-{
-    switch (encoding) {
-    case OutputEncoding::Gb18030:
-        return TextEncoding::Gb18030;
-    case OutputEncoding::Big5:
-        return TextEncoding::Big5;
-    case OutputEncoding::Unchanged:
-    case OutputEncoding::Utf8:
-    case OutputEncoding::Utf8Bom:
-        break;
-    }
-    return TextEncoding::Utf8;
-}
-
 } // namespace
 
 TextOutput::TextOutput(MergeRunState &state, OutputTarget &target, const MergeOptions &options)
@@ -73,7 +57,7 @@ bool TextOutput::beginInput(const MergeInput &input)
 bool TextOutput::addedText(const QString &text)
 {
     // Not decoding, it follows the input's byte-order mark, which copy() reads first.
-    return putHeading(text, m_encoder ? textEncoding(m_encoding) : m_input.ownEncoding);
+    return putHeading(text, m_encoder ? textEncodingOf(m_encoding) : m_input.ownEncoding);
 }
 
 // Into the output when decoding, else held for copy().
@@ -90,8 +74,8 @@ bool TextOutput::putHeading(const QString &text, TextEncoding encoding)
     case HeadingEncoder::Outcome::Unsupported:
         break;
     }
-    return m_state.fail(MergeResult::conversionFailed(m_input.path, m_encoding, encoding,
-                                                       TextTranscoder::Error::Unsupported, 0));
+    return m_state.fail(
+        MergeResult::conversionFailed(m_input.path, m_encoding, encoding, TextTranscoder::Error::Unsupported, 0));
 }
 
 bool TextOutput::text(QByteArrayView utf8)

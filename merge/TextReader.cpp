@@ -45,7 +45,7 @@ bool TextReader::readHead(FileIo::InputFile &in, const QString &path, qint64 *go
 }
 
 bool TextReader::read(FileIo::InputFile &in, const QString &path, TextEncoding chosen, MergeSink &sink,
-                      const std::function<bool()> &beforeText, bool *produced)
+    const std::function<bool()> &beforeText, bool *produced)
 {
     *produced = false;
     if (m_readBuffer.isEmpty())
@@ -67,8 +67,8 @@ bool TextReader::read(FileIo::InputFile &in, const QString &path, TextEncoding c
     }
     TextTranscoder transcoder(encoding);
     const auto failDecoding = [&] {
-        return m_state.fail(MergeResult::conversionFailed(path, m_to, transcoder.encoding(), transcoder.error(),
-                                                          transcoder.errorOffset()));
+        return m_state.fail(MergeResult::conversionFailed(
+            path, m_to, transcoder.encoding(), transcoder.error(), transcoder.errorOffset()));
     };
     if (transcoder.hasError())
         return failDecoding();

@@ -32,7 +32,7 @@ public:
     // of text reaches the sink (not at all for an input without any);
     // *produced says whether it did.
     bool read(FileIo::InputFile &in, const QString &path, TextEncoding chosen, MergeSink &sink,
-              const std::function<bool()> &beforeText, bool *produced);
+        const std::function<bool()> &beforeText, bool *produced);
 
 private:
     qint64 readInput(FileIo::InputFile &in, const QString &path, char *data, qint64 maxSize);

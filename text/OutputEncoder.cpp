@@ -7,21 +7,6 @@
 
 namespace {
 
-TextEncoding legacyEncoding(OutputEncoding encoding)
-{
-    switch (encoding) {
-    case OutputEncoding::Gb18030:
-        return TextEncoding::Gb18030;
-    case OutputEncoding::Big5:
-        return TextEncoding::Big5;
-    case OutputEncoding::Unchanged:
-    case OutputEncoding::Utf8:
-    case OutputEncoding::Utf8Bom:
-        break;
-    }
-    return TextEncoding::Unknown;
-}
-
 QByteArray lineBreakBytes(OutputLineBreaks lineBreaks)
 {
     return encodedLineBreak(uniformLineBreak(lineBreaks), TextEncoding::Utf8);
@@ -96,6 +81,22 @@ std::optional<OutputLineBreaks> outputLineBreaksForKey(QStringView key)
     return valueOf(LineBreakKeys, key);
 }
 
+TextEncoding textEncodingOf(OutputEncoding encoding)
+{
+    switch (encoding) {
+    case OutputEncoding::Utf8:
+    case OutputEncoding::Utf8Bom:
+        return TextEncoding::Utf8;
+    case OutputEncoding::Gb18030:
+        return TextEncoding::Gb18030;
+    case OutputEncoding::Big5:
+        return TextEncoding::Big5;
+    case OutputEncoding::Unchanged:
+        break;
+    }
+    return TextEncoding::Unknown;
+}
+
 LineBreakStyle uniformLineBreak(OutputLineBreaks lineBreaks)
 {
     switch (lineBreaks) {
@@ -113,8 +114,8 @@ OutputEncoder::OutputEncoder(OutputEncoding encoding, OutputLineBreaks lineBreak
     : m_encoding(encoding)
     , m_break(lineBreakBytes(lineBreaks))
 {
-    if (const TextEncoding legacy = legacyEncoding(m_encoding); legacy != TextEncoding::Unknown)
-        m_legacy = std::make_unique<LegacyEncoder>(legacy);
+    if (const TextEncoding text = textEncodingOf(m_encoding); text != TextEncoding::Utf8 && text != TextEncoding::Unknown)
+        m_legacy = std::make_unique<LegacyEncoder>(text);
 }
 
 OutputEncoder::~OutputEncoder() = default;

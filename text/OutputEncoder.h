@@ -15,6 +15,10 @@ class LegacyEncoder;
 // they are.
 enum class OutputEncoding { Unchanged, Utf8, Utf8Bom, Gb18030, Big5 };
 
+// The encoding text written in it is in (UTF-8 with or without its mark);
+// Unknown for Unchanged, which writes no text of its own.
+TextEncoding textEncodingOf(OutputEncoding encoding);
+
 // The line breaks of a converted merge: each input's own, or all of one style.
 enum class OutputLineBreaks { Keep, CrLf, Lf };
 
