@@ -7,6 +7,8 @@
 #include "TextOutput.h"
 #include "TextSteps.h"
 
+#include <memory>
+
 namespace {
 
 // Inputs are measured in one pass before anything is written; look for a
@@ -103,6 +105,13 @@ bool MergeRun::mergeInput(qsizetype index)
     return true;
 }
 
+// The output the options ask for, writing into target. A new kind of output
+// is a new MergeSink, chosen here.
+std::unique_ptr<MergeSink> makeSink(MergeRunState &state, OutputTarget &target, const MergeOptions &options)
+{
+    return std::make_unique<TextOutput>(state, target, options);
+}
+
 } // namespace
 
 MergeResult mergeFiles(
@@ -111,8 +120,8 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     FileTarget target(state, outputPath);
-    TextOutput sink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, sink);
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
+    MergeRun merge(state, inputs, normalized, *sink);
     if (!target.resolve() || !checkInputs(inputs, state) || !target.checkRoom(state.total()) || !target.create()
         || !merge.run() || !target.makeDurable() || !target.commit()) {
         MergeResult r = state.result();
@@ -130,8 +139,8 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     DeviceTarget target(state, output);
-    TextOutput sink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, sink);
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
+    MergeRun merge(state, inputs, normalized, *sink);
     if (checkInputs(inputs, state) && merge.run())
         state.succeed(target.written());
     return state.result();
