@@ -242,8 +242,9 @@ void TestAppSettings::dialogs_openWhereTheLastEnded()
     QFETCH(QString, dialog);
     const QDir root(m_files->path());
     QVERIFY(root.mkpath(u"书/卷1"_s));
+    // Each its own text: copies would stop the merge at the check's findings.
     for (const QString &name : { u"a.txt"_s, u"b.txt"_s, u"书/第1章.txt"_s, u"书/卷1/第2章.txt"_s })
-        QVERIFY(writeFile(root.filePath(name), "x"));
+        QVERIFY(writeFile(root.filePath(name), name.toUtf8()));
     const QString book = QDir(root.filePath(u"书"_s)).absolutePath();
 
     newWindow();

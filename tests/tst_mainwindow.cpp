@@ -1,5 +1,7 @@
 #include "AddQueue.h"
 #include "AppFonts.h"
+#include "CheckDialog.h"
+#include "CheckWithProgress.h"
 #include "FileFacts.h"
 #include "FileIo.h"
 #include "FileListModel.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -176,6 +179,7 @@ private:
     QList<ModalHandler> m_modals;
     QList<Message> m_messages;
     QStringList m_unexpected;
+    QStringList m_findings; // of checks no test expected, merged anyway
 };
 
 void TestMainWindow::initTestCase()
@@ -193,6 +197,7 @@ void TestMainWindow::init()
     m_modals.clear();
     m_messages.clear();
     m_unexpected.clear();
+    m_findings.clear();
     connect(&m_modalPoll, &QTimer::timeout, this, &TestMainWindow::pollModals, Qt::UniqueConnection);
     m_modalPoll.start(20);
 }
@@ -219,6 +224,12 @@ void TestMainWindow::pollModals()
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         m_unexpected.append(box->text());
         box->reject();
+    } else if (qobject_cast<CheckDialog *>(w)) {
+        // Findings about a book that a test of something else merges anyway.
+        auto *findings = w->findChild<QListWidget *>(u"findingList"_s);
+        for (int i = 0; i < findings->count(); ++i)
+            m_findings.append(findings->item(i)->text());
+        w->findChild<QPushButton *>(u"mergeAnywayButton"_s)->click();
     } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s) {
         m_unexpected.append(w->windowTitle());
         qobject_cast<QDialog *>(w)->reject();
@@ -241,11 +252,12 @@ void TestMainWindow::saveAs(const QString &typedName)
     });
 }
 
-// Presses 开始合并 and waits until the merge and the message after it are over.
+// Presses 开始合并 and waits until the check, the merge and the message after it are over.
 void TestMainWindow::pressMerge()
 {
     QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<MergeWithProgress *>(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<CheckWithProgress *>() && !m_window->findChild<MergeWithProgress *>(),
+                             20000);
 }
 
 void TestMainWindow::mergeSucceeds(const QString &typedName)
