@@ -1,3 +1,4 @@
+#include "CheckDialog.h"
 #include "FileListModel.h"
 #include "MainWindow.h"
 
@@ -145,6 +146,11 @@ void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std
     connect(&poll, &QTimer::timeout, this, [&] {
         // File dialogs and messages; a merge's progress may show too.
         QWidget *w = QApplication::activeModalWidget();
+        if (qobject_cast<CheckDialog *>(w) && w->isVisible()) {
+            // The check's findings before the merge (files listed twice): not what is tested here.
+            w->findChild<QPushButton *>(u"mergeAnywayButton"_s)->click();
+            return;
+        }
         if (!w || !w->isVisible() || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w)))
             return;
         if (handlers.isEmpty()) {
@@ -242,9 +248,8 @@ void TestAppSettings::dialogs_openWhereTheLastEnded()
     QFETCH(QString, dialog);
     const QDir root(m_files->path());
     QVERIFY(root.mkpath(u"书/卷1"_s));
-    // Each its own text: copies would stop the merge at the check's findings.
     for (const QString &name : { u"a.txt"_s, u"b.txt"_s, u"书/第1章.txt"_s, u"书/卷1/第2章.txt"_s })
-        QVERIFY(writeFile(root.filePath(name), name.toUtf8()));
+        QVERIFY(writeFile(root.filePath(name), "x"));
     const QString book = QDir(root.filePath(u"书"_s)).absolutePath();
 
     newWindow();
