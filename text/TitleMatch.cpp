@@ -1,5 +1,7 @@
 #include "TitleMatch.h"
 
+#include "TextTranscoder.h"
+
 QString titleKey(QStringView text)
 {
     // NFKC folds the width; letters and digits of any script stay.
@@ -20,4 +22,23 @@ bool lineIsTitle(QStringView line, QStringView title)
 {
     const QString key = titleKey(title);
     return !key.isEmpty() && titleKey(line) == key;
+}
+
+QString firstTextLine(QByteArrayView start, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Unknown || !TextTranscoder::canConvert(encoding))
+        return {};
+    TextTranscoder transcoder(encoding);
+    QByteArray utf8;
+    transcoder.feed(start, utf8); // what decodes before a fault is still the text's start
+    const QString text = QString::fromUtf8(utf8);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        // A byte-order mark or a zero-width space is no more text than a space is.
+        while (!line.isEmpty() && line.front().category() == QChar::Other_Format)
+            line = line.sliced(1).trimmed();
+        if (!line.isEmpty())
+            return line.toString();
+    }
+    return {};
 }

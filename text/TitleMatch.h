@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Encodings.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -11,3 +14,8 @@ QString titleKey(QStringView text);
 // Whether a text's line reads as the title: both have letters or digits, and
 // they are the same. A file that starts with its own title needs no heading.
 bool lineIsTitle(QStringView line, QStringView title);
+
+// The first line of a text that is not blank, trimmed, from its start's bytes
+// in encoding (a byte-order mark dropped); empty where there is none in them
+// or they do not decode.
+QString firstTextLine(QByteArrayView start, TextEncoding encoding);
