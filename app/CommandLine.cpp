@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "BookCheck.h"
+#include "CheckTexts.h"
 #include "ConsoleOutput.h"
 #include "MergeEngine.h"
 #include "NaturalSort.h"
@@ -21,11 +23,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum ExitStatus { Merged = 0, MergeFailed = 1, WrongArguments = 2, Interrupted = 130 };
+// --check: nothing found, something found.
+enum CheckStatus { Clean = 0, Findings = 1 };
 
 constexpr int ProgressDelayMs = 1000;
 constexpr int ProgressRefreshMs = 200;
 
 const QString MergeName = u"merge"_s;
+const QString CheckName = u"check"_s;
 const QString OutputName = u"output"_s;
 const QString EncodingName = u"encoding"_s;
 const QString LineBreaksName = u"line-breaks"_s;
@@ -131,7 +136,7 @@ CommandLineMode commandLineMode(int argc, char *argv[])
         // The merge's own options too, so that using them without --merge is
         // answered on the terminal rather than by a window.
         const QString given = QString::fromLocal8Bit(arg);
-        if (given.startsWith(u"-o") || given.startsWith(u"--" + MergeName))
+        if (given.startsWith(u"-o") || given.startsWith(u"--" + MergeName) || given.startsWith(u"--" + CheckName))
             merge = true;
         for (const QString &name : MergeOnlyNames) {
             if (given.startsWith(u"--" + name))
@@ -147,11 +152,18 @@ void describeCommandLine(QCommandLineParser &parser)
         "把多个文本文件按顺序合并为一个文件。\n"
         "不带 --merge 时打开窗口，给出的文件按顺序加入列表；\n"
         "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-        "（成功时退出码为 0，失败为 1，参数错误为 2）。"));
+        "（成功时退出码为 0，失败为 1，参数错误为 2）；"
+        "带 --check 时只检查章节，不合并。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        { MergeName, QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { MergeName,
+            QCoreApplication::translate("CommandLine",
+                "不打开窗口，直接合并给出的文件；合并前检查章节，发现的问题作为警告写到标准错误。") },
+        { CheckName,
+            QCoreApplication::translate("CommandLine",
+                "只检查给出的文件，不合并：缺少或重复的章节、内容相同的文件、空文件等，每个问题一行；"
+                "有问题时退出码为 1，没有问题时为 0 且不输出。可与 --merge 的选项一起用。") },
         { { u"o"_s, OutputName },
             QCoreApplication::translate(
                 "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
@@ -216,12 +228,18 @@ struct MergeRequest
     QStringList inputs;
     QString output;
     MergeOptions options;
+    bool checkOnly = false; // --check
 };
 
 // Each returns why the arguments are wrong, or nothing.
 QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
 {
-    if (!parser.isSet(MergeName)) {
+    request->checkOnly = parser.isSet(CheckName);
+    if (request->checkOnly && parser.isSet(MergeName))
+        return QCoreApplication::translate("CommandLine", "--check 与 --merge 不能同时使用：--merge 合并前也会检查。");
+    if (request->checkOnly && parser.isSet(OutputName))
+        return QCoreApplication::translate("CommandLine", "--check 只检查，不写文件，不能与 -o 一起使用。");
+    if (!parser.isSet(MergeName) && !request->checkOnly) {
         for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
                 return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
@@ -229,7 +247,7 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
     }
     request->inputs = parser.positionalArguments();
     request->output = parser.value(OutputName);
-    if (request->output.isEmpty())
+    if (request->output.isEmpty() && !request->checkOnly)
         return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
     if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
         return QCoreApplication::translate("CommandLine",
@@ -298,9 +316,52 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     return QString();
 }
 
+// The check's findings, one a line, each file named as it was given;
+// nullopt when interrupted.
+std::optional<QStringList> findings(const MergeRequest &request)
+{
+    QList<BookCheckItem> items;
+    for (const QString &input : request.inputs)
+        items.append({fileNamePart(input), input, TextEncoding::Unknown, {}});
+    BookCheckControl control;
+    control.cancel = &g_interrupted;
+    const BookCheckResult result
+        = checkBook(items, {request.options.converts(), !request.options.headings.isEmpty()}, control);
+    if (result.cancelled)
+        return std::nullopt;
+    QStringList lines;
+    for (const BookFinding &finding : result.findings)
+        lines.append(CheckTexts::finding(finding, request.inputs));
+    return lines;
+}
+
+int interrupted(bool merging = true)
+{
+    printError(merging ? QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。")
+                       : QCoreApplication::translate("CommandLine", "检查已中断。"));
+    return Interrupted;
+}
+
+int runCheck(const MergeRequest &request)
+{
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const std::optional<QStringList> lines = findings(request);
+    if (!lines)
+        return interrupted(false);
+    for (const QString &line : *lines)
+        ConsoleOutput::write(stdout, line + u'\n');
+    return lines->isEmpty() ? Clean : Findings;
+}
+
 int runMerge(const MergeRequest &request)
 {
     ConsoleOutput::setInterruptFlag(&g_interrupted);
+    // Told, not asked: a script that merges means to.
+    const std::optional<QStringList> warnings = findings(request);
+    if (!warnings)
+        return interrupted();
+    for (const QString &warning : *warnings)
+        printError(QCoreApplication::translate("CommandLine", "警告：%1").arg(warning));
     ProgressLine progress;
     MergeControl control;
     control.cancel = &g_interrupted;
@@ -313,8 +374,7 @@ int runMerge(const MergeRequest &request)
     case MergeResult::Succeeded:
         return Merged;
     case MergeResult::Cancelled:
-        printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));
-        return Interrupted;
+        return interrupted();
     case MergeResult::Failed:
         break;
     }
@@ -334,5 +394,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         wrong = readEncoding(parser, &request.options);
     if (wrong.isEmpty())
         wrong = readTextOptions(parser, &request);
-    return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);
+    if (!wrong.isEmpty())
+        return wrongArguments(wrong);
+    return request.checkOnly ? runCheck(request) : runMerge(request);
 }

@@ -32,6 +32,14 @@ QByteArray gbk(const QString &text)
     return QStringEncoder("GB18030").encode(text);
 }
 
+// What is said besides the warnings the check gives before a merge.
+QString withoutWarnings(const QString &errors)
+{
+    QStringList lines = errors.split(u'\n');
+    lines.removeIf([](const QString &line) { return line.startsWith(u"警告："_s); });
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 // Runs the program as a script would: no display at all, so that a merge that
@@ -45,6 +53,9 @@ private slots:
     void cleanup();
     void merge_data();
     void merge();
+    void check_data();
+    void check();
+    void merge_warnsOfFindingsAndMergesAnyway();
     void refused_data();
     void refused();
     void help_listsTheMergeOptions();
@@ -159,10 +170,62 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
 
     const Run r = run(arguments);
-    QCOMPARE(r.errors, QString());
+    // The check's warnings (第3章 to 第9章 are missing) are not this test's; nothing else is said.
+    QCOMPARE(withoutWarnings(r.errors), QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.output, QByteArray());
+}
+
+void TestCommandLine::check_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // stdout
+
+    // Files in every row: 第1章.txt, 第2章.txt and its copy 第2章(1).txt, 第4章.txt, 空.txt (empty).
+    QTest::newRow("a clean book: silent")
+        << QStringList{u"--check"_s, u"第1章.txt"_s, u"第2章.txt"_s} << 0 << QString();
+    QTest::newRow("a gap and a copy, one a line, named as given")
+        << QStringList{u"--check"_s, u"--natural-sort"_s, u"第4章.txt"_s, u"第2章(1).txt"_s, u"第1章.txt"_s,
+                       u"第2章.txt"_s}
+        << 1
+        << u"内容完全相同：“第2章.txt”、“第2章(1).txt”\n缺少第3章：在“第2章.txt”与“第4章.txt”之间\n"_s;
+    QTest::newRow("an empty file") << QStringList{u"--check"_s, u"第1章.txt"_s, u"./空.txt"_s} << 1
+                                   << u"“./空.txt”是空文件\n"_s;
+    QTest::newRow("with headings, a title the file has already")
+        << QStringList{u"--check"_s, u"--headings"_s, u"第1章.txt"_s, u"第2章.txt"_s} << 1
+        << u"“第1章.txt”的第一行就是标题，合并时不再插入文件名\n"_s;
+}
+
+void TestCommandLine::check()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QVERIFY(writeFile(path(u"第1章.txt"_s), u"第1章\n一\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
+    QVERIFY(writeFile(path(u"第2章(1).txt"_s), gbk(TwoText)));
+    QVERIFY(writeFile(path(u"第4章.txt"_s), u"四\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"空.txt"_s), ""));
+    const QStringList before = listing(m_dir->path());
+
+    const Run r = run(arguments);
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(r.output), output);
+    QCOMPARE(listing(m_dir->path()), before); // nothing written
+}
+
+// A script that merges means to: the findings are said, and the merge goes on.
+void TestCommandLine::merge_warnsOfFindingsAndMergesAnyway()
+{
+    QVERIFY(writeFile(path(u"第1章.txt"_s), "one\n"));
+    QVERIFY(writeFile(path(u"第3章.txt"_s), "three\n"));
+    const Run r = run({u"--merge"_s, u"-o"_s, u"out.txt"_s, u"第1章.txt"_s, u"第3章.txt"_s});
+    QCOMPARE(r.errors, u"警告：缺少第2章：在“第1章.txt”与“第3章.txt”之间\n"_s);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("one\nthree\n"));
 }
 
 void TestCommandLine::refused_data()
@@ -217,6 +280,12 @@ void TestCommandLine::refused_data()
                                      << QStringList{u"不接受“-”作为文件名"_s};
     QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
                                                    << QStringList{u"只能与 --merge 一起使用"_s};
+    QTest::newRow("--check writes nothing") << QStringList{u"--check"_s, o, out, a} << 2
+                                            << QStringList{u"--check 只检查，不写文件，不能与 -o 一起使用。"_s};
+    QTest::newRow("--check and --merge") << QStringList{u"--check"_s, merge, o, out, a} << 2
+                                         << QStringList{u"--check 与 --merge 不能同时使用"_s};
+    QTest::newRow("--check without files") << QStringList{u"--check"_s} << 2
+                                           << QStringList{u"没有需要合并的文件"_s};
 }
 
 // Nothing written, an existing output untouched, nothing left behind.
