@@ -46,13 +46,13 @@ PreviewDialog::PreviewDialog(const QString &name, const QString &location, ReadF
         if (QCoreApplication *app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(app, [dialog, preview] {
                 if (dialog)
-                    dialog->show(preview);
+                    dialog->showPreview(preview);
             });
         }
     }).detach();
 }
 
-void PreviewDialog::show(const FilePreview &preview)
+void PreviewDialog::showPreview(const FilePreview &preview)
 {
     m_text->setPlaceholderText(QString());
     switch (preview.status) {

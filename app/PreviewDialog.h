@@ -24,7 +24,7 @@ public:
     PreviewDialog(const QString &name, const QString &location, ReadFunction read, QWidget *parent = nullptr);
 
 private:
-    void show(const FilePreview &preview);
+    void showPreview(const FilePreview &preview);
 
     QLabel *m_encoding;
     QPlainTextEdit *m_text;
