@@ -16,13 +16,13 @@
 // itself. sha1sum is a child started with every path, its output thrown away.
 
 #include "BookCheck.h"
+#include "BookFixture.h"
 #include "FileFacts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,44 +40,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-QString chapterText(int chapter, quint32 seed)
-{
-    static const QString words[] = {u"夜色"_s, u"渐深，"_s, u"城外的"_s, u"山路上"_s, u"只剩下"_s, u"风声。"_s,
-                                    u"他提着灯笼"_s, u"走了很久，"_s, u"终于看见"_s, u"那座破旧的庙宇。"_s, u"\n"_s,
-                                    u"“你来了。”"_s, u"她说。"_s, u"\n　　"_s};
-    QString text = u"第%1章 风雨夜归\n\n　　"_s.arg(chapter);
-    quint32 x = seed * 2654435761u + 1;
-    const int length = 700 + int(seed % 1400); // characters: 2 to 6 KiB in UTF-8
-    while (text.size() < length) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        text += words[x % (sizeof words / sizeof *words)];
-    }
-    return text;
-}
-
-QList<BookCheckItem> makeBook(const QString &dir, int files, const char *codec)
-{
-    QDir().mkpath(dir);
-    QList<BookCheckItem> items;
-    QStringEncoder encoder(codec);
-    for (int i = 1; i <= files; ++i) {
-        if (i % 10 == 7)
-            continue; // a chapter that never arrived
-        const int chapter = i % 500 == 3 ? i - 1 : i; // now and then one twice
-        const QString name = u"第%1章 风雨夜归.txt"_s.arg(i);
-        const QString path = dir + u'/' + name;
-        if (!QFile::exists(path)) {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(encoder.encode(chapterText(chapter, quint32(chapter)))) < 0)
-                return {};
-        }
-        items.append({name, path, TextEncoding::Unknown, {}});
-    }
-    return items;
 }
 
 void readThrough(const QList<BookCheckItem> &items)
@@ -154,7 +116,7 @@ int main(int argc, char **argv)
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const char *codec : {"UTF-8", "GB18030"}) {
       for (const bool known : {true, false}) {
-        QList<BookCheckItem> items = makeBook(dir + u'/' + QString::fromLatin1(codec), files, codec);
+        QList<BookCheckItem> items = BookFixture::makeBook(dir + u'/' + QString::fromLatin1(codec), files, codec);
         if (items.isEmpty()) {
             std::fprintf(stderr, "cannot write the files under %s\n", qPrintable(dir));
             return 1;
