@@ -1,6 +1,6 @@
 #pragma once
 
-// A book of chapter files for the check's benchmarks: 第1章 风雨夜归.txt … of
+// A book of as many chapter files for the check's benchmarks: 第1章 风雨夜归.txt … of
 // 2 to 6 KiB each in UTF-8 (less in a legacy encoding), every tenth chapter
 // missing and now and then one twice under the next one's name, so that the
 // check has findings to make. Files already there are kept.
@@ -38,7 +38,7 @@ inline QList<BookCheckItem> makeBook(const QString &dir, int files, const char *
     QDir().mkpath(dir);
     QList<BookCheckItem> items;
     QStringEncoder encoder(codec);
-    for (int i = 1; i <= files; ++i) {
+    for (int i = 1; items.size() < files; ++i) {
         if (i % 10 == 7)
             continue; // a chapter that never arrived
         const int chapter = i % 500 == 3 ? i - 1 : i; // now and then one twice
