@@ -54,20 +54,11 @@ void CheckWithProgress::showDialog()
 {
     if (!m_checker.isRunning())
         return;
-    m_dialog = std::make_unique<QProgressDialog>(tr("正在检查章节，请稍候……"), tr("取消"), 0, m_checker.total(),
-                                                 m_window);
-    m_dialog->setObjectName(u"checkProgress"_s);
-    m_dialog->setWindowTitle(tr("检查章节"));
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setMinimumDuration(0);
+    m_dialog = m_blocker->makeDialog(m_window, tr("正在检查章节，请稍候……"), tr("取消"), tr("检查章节"),
+                                     u"checkProgress"_s, m_checker.total());
     connect(m_dialog.get(), &QProgressDialog::canceled, this, &CheckWithProgress::cancel);
-    m_blocker->setDialog(m_dialog.get());
     refresh();
     m_refreshTimer.start(ProgressRefreshMs);
-    // The cancel button must look clickable under the busy cursor.
-    QApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
 }
 
@@ -80,12 +71,7 @@ void CheckWithProgress::checked(const BookCheckResult &result)
 {
     m_showTimer.stop();
     m_refreshTimer.stop();
-    // This can run inside the dialog's own setValue(), which processes events
-    // while the dialog is modal: deleted now, it would be pulled out from under itself.
-    if (m_dialog) {
-        m_dialog->hide();
-        m_dialog.release()->deleteLater();
-    }
+    InputBlocker::dismiss(m_dialog);
     m_blocker.reset();
     QApplication::restoreOverrideCursor();
     emit finished(result);

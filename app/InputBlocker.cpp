@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QProgressDialog>
 #include <QWidget>
 
 namespace {
@@ -49,4 +50,28 @@ bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     return !(m_dialog && m_dialog->isVisible() && (widget == m_dialog || m_dialog->isAncestorOf(widget)));
+}
+
+std::unique_ptr<QProgressDialog> InputBlocker::makeDialog(QWidget *window, const QString &label, const QString &cancel,
+                                                          const QString &title, const QString &objectName,
+                                                          int maximum)
+{
+    auto dialog = std::make_unique<QProgressDialog>(label, cancel, 0, maximum, window);
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setMinimumDuration(0);
+    m_dialog = dialog.get();
+    QApplication::changeOverrideCursor(Qt::BusyCursor);
+    return dialog;
+}
+
+void InputBlocker::dismiss(std::unique_ptr<QProgressDialog> &dialog)
+{
+    if (dialog) {
+        dialog->hide();
+        dialog.release()->deleteLater();
+    }
 }

@@ -80,19 +80,11 @@ void MergeWithProgress::showDialog()
 {
     if (!m_thread || m_cancel)
         return;
-    m_dialog = std::make_unique<QProgressDialog>(tr("正在合并文件，请稍候……"), tr("取消"), 0, 0, m_window);
-    m_dialog->setObjectName(u"mergeProgress"_s);
-    m_dialog->setWindowTitle(tr("文件合并"));
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setMinimumDuration(0);
+    m_dialog = m_blocker->makeDialog(m_window, tr("正在合并文件，请稍候……"), tr("取消"), tr("文件合并"),
+                                     u"mergeProgress"_s, 0);
     connect(m_dialog.get(), &QProgressDialog::canceled, this, &MergeWithProgress::cancel);
-    m_blocker->setDialog(m_dialog.get());
     refresh();
     m_refreshTimer.start(ProgressRefreshMs);
-    // The cancel button must look clickable under the busy cursor.
-    QApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
 }
 
@@ -117,13 +109,7 @@ void MergeWithProgress::workerDone()
     m_thread.reset();
     m_showTimer.stop();
     m_refreshTimer.stop();
-    // This can run inside the dialog's own setValue(), which processes events
-    // while the dialog is modal and reads its bar afterwards: deleted now, the
-    // dialog would be pulled out from under itself.
-    if (m_dialog) {
-        m_dialog->hide();
-        m_dialog.release()->deleteLater();
-    }
+    InputBlocker::dismiss(m_dialog);
     m_blocker.reset();
     QApplication::restoreOverrideCursor();
     emit finished(m_result);

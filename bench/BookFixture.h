@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace BookFixture {
 
 using namespace Qt::StringLiterals;
@@ -54,5 +56,31 @@ inline QList<BookCheckItem> makeBook(const QString &dir, int files, const char *
     return items;
 }
 
+
+// The benchmarks' arguments: [--dir DIR] [--files N] [--rounds N] [--keep].
+struct Options
+{
+    QString dir = u"/tmp/txtmerge-bench-check"_s;
+    int files = 5000;
+    int rounds = 5;
+    bool keep = false;
+};
+
+inline bool readOptions(const QStringList &args, Options *options)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--dir"_s && i + 1 < args.size())
+            options->dir = args[++i];
+        else if (args[i] == u"--files"_s && i + 1 < args.size())
+            options->files = std::max(2, args[++i].toInt());
+        else if (args[i] == u"--rounds"_s && i + 1 < args.size())
+            options->rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == u"--keep"_s)
+            options->keep = true;
+        else
+            return false;
+    }
+    return true;
+}
 
 } // namespace BookFixture

@@ -92,24 +92,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString dir = u"/tmp/txtmerge-bench-check"_s;
-    int files = 5000;
-    int rounds = 5;
-    bool keep = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--dir"_s && i + 1 < args.size())
-            dir = args[++i];
-        else if (args[i] == u"--files"_s && i + 1 < args.size())
-            files = std::max(2, args[++i].toInt());
-        else if (args[i] == u"--rounds"_s && i + 1 < args.size())
-            rounds = std::max(1, args[++i].toInt());
-        else if (args[i] == u"--keep"_s)
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_window_check [--dir DIR] [--files N] [--rounds N] [--keep]\n");
-            return 2;
-        }
+    BookFixture::Options options;
+    if (!BookFixture::readOptions(args, &options)) {
+        std::fprintf(stderr, "usage: bench_window_check [--dir DIR] [--files N] [--rounds N] [--keep]\n");
+        return 2;
     }
+    const QString &dir = options.dir;
+    const int files = options.files;
+    const int rounds = options.rounds;
+    const bool keep = options.keep;
     std::printf("%d rounds each; the longest stall of any round, the median time to the findings\n\n", rounds);
     std::printf("| book | files | the list's facts | longest stall | to the findings (median) | findings |\n");
     std::printf("|---|---|---|---|---|---|\n");
