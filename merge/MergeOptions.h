@@ -2,6 +2,7 @@
 
 #include "ChineseConverter.h"
 #include "Encodings.h"
+#include "OptionKeys.h"
 #include "OutputEncoder.h"
 
 #include <QList>
