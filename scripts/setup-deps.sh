@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test the program.
+# Installs the Debian packages needed to build, run and test the program
+# (epubcheck and its Java runtime only check the books the tests make).
 # Idempotent: when everything is present it only checks and returns.
 #   setup-deps.sh            the Linux program and its tests
 #   setup-deps.sh --fuzz     also clang and its libFuzzer runtime, for fuzz/
@@ -15,11 +16,12 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qt6-l10n-tools qt6-tools-dev
-  libjpeg62-turbo-dev libuchardet-dev libopencc-dev
+  libjpeg62-turbo-dev libuchardet-dev libopencc-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk qt6-translations-l10n
   xvfb xauth imagemagick xdotool
   desktop-file-utils appstream
   man-db groff-base
+  epubcheck default-jre-headless
 )
 for flag in "$@"; do
   case $flag in
