@@ -5,7 +5,7 @@
 #   setup-deps.sh            the Linux program and its tests
 #   setup-deps.sh --fuzz     also clang and its libFuzzer runtime, for fuzz/
 #   setup-deps.sh --windows  also what the Windows x64 build needs on Linux: the
-#                            MinGW-w64 compiler, Wine for its tests, NSIS and zip,
+#                            MinGW-w64 compiler and zlib, Wine for its tests, NSIS and zip,
 #                            xclip (reads the messages of the window under Wine)
 #   setup-deps.sh --deb      also what builds and checks the Debian package:
 #                            dpkg-dev and file (dpkg-shlibdeps), lintian
@@ -29,6 +29,7 @@ for flag in "$@"; do
     --windows)
       packages+=(
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        libz-mingw-w64-dev
         wine wine64
         nsis zip unzip xz-utils
         xclip
