@@ -255,6 +255,25 @@ QByteArray imageBytes(int width, int height, const char *format)
     return bytes;
 }
 
+// The start of a JPEG as cameras write it, up to its frame header (Qt for
+// Windows is built without a JPEG writer): JFIF, a table, the frame.
+QByteArray jpegHeader(int width, int height, quint8 frame = 0xC0, bool fillBytes = false)
+{
+    QByteArray b("\xFF\xD8", 2);
+    b += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+    b += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x10');
+    if (fillBytes)
+        b += QByteArray("\xFF\xFF\xFF", 3);
+    else
+        b += '\xFF';
+    b += char(frame);
+    b += QByteArray("\x00\x11\x08", 3);
+    b += char(height >> 8) + QByteArray(1, char(height & 0xFF)) + char(width >> 8) + QByteArray(1, char(width & 0xFF));
+    b += QByteArray("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    b += QByteArray("\xFF\xD9", 2);
+    return b;
+}
+
 } // namespace
 
 void TestBookRules::inspectCover_data()
@@ -265,20 +284,23 @@ void TestBookRules::inspectCover_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     using P = CoverImage::Problem;
-    QTest::newRow("JPEG") << imageBytes(300, 400, "JPEG") << int(P::None) << "image/jpeg"_ba << 300 << 400;
+    QTest::newRow("JPEG") << jpegHeader(300, 400) << int(P::None) << "image/jpeg"_ba << 300 << 400;
+    QTest::newRow("progressive JPEG, fill bytes") << jpegHeader(4096, 4096, 0xC2, true) << int(P::None)
+                                                  << "image/jpeg"_ba << 4096 << 4096;
     QTest::newRow("PNG") << imageBytes(4096, 10, "PNG") << int(P::None) << "image/png"_ba << 4096 << 10;
     QTest::newRow("GIF header") << QByteArray("GIF89a\x40\x01\xf0\x00\x00\x00\x00", 13) << int(P::None)
                                 << "image/gif"_ba << 320 << 240;
     QTest::newRow("too wide") << imageBytes(4097, 10, "PNG") << int(P::TooManyPixels) << "image/png"_ba << 4097 << 10;
-    QTest::newRow("too tall") << imageBytes(10, 5000, "JPEG") << int(P::TooManyPixels) << "image/jpeg"_ba << 10
-                              << 5000;
+    QTest::newRow("too tall") << jpegHeader(10, 5000) << int(P::TooManyPixels) << "image/jpeg"_ba << 10 << 5000;
     QByteArray big = imageBytes(20, 20, "PNG");
     big.append(QByteArray(MaxCoverBytes, '\0'));
     QTest::newRow("over 10 MiB") << big << int(P::TooLarge) << "image/png"_ba << 20 << 20;
     QTest::newRow("text") << "第一章 风雨\n"_ba << int(P::NotImage) << QByteArray() << 0 << 0;
     QTest::newRow("BMP") << imageBytes(20, 20, "BMP") << int(P::NotImage) << QByteArray() << 0 << 0;
-    QTest::newRow("JPEG cut before its frame") << imageBytes(30, 30, "JPEG").left(40) << int(P::NotImage)
-                                               << QByteArray() << 0 << 0;
+    QTest::newRow("JPEG cut before its frame") << jpegHeader(30, 30).left(60) << int(P::NotImage) << QByteArray()
+                                               << 0 << 0;
+    QTest::newRow("JPEG table's length running past the end")
+        << jpegHeader(30, 30).left(20) + QByteArray("\xFF\xDB\xFF\xFF", 4) << int(P::NotImage) << QByteArray() << 0 << 0;
     QTest::newRow("empty") << QByteArray() << int(P::NotImage) << QByteArray() << 0 << 0;
 }
 
