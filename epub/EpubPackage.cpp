@@ -137,7 +137,7 @@ void EpubWriter::Private::writeNcx()
     }
     x.writeEndElement();
     x.writeStartElement(u"docTitle"_s);
-    x.writeTextElement(u"text"_s, clean(metadata.title));
+    x.writeTextElement(u"text"_s, metadata.title);
     x.writeEndElement();
     x.writeStartElement(u"navMap"_s);
     int order = 0;
@@ -164,8 +164,8 @@ void EpubWriter::Private::writePackage()
     x.writeAttribute(u"id"_s, u"book-id"_s);
     x.writeCharacters(metadata.identifier);
     x.writeEndElement();
-    x.writeTextElement(u"dc:title"_s, clean(metadata.title));
-    const QString author = clean(metadata.author).trimmed();
+    x.writeTextElement(u"dc:title"_s, metadata.title);
+    const QString author = metadata.author.trimmed();
     if (!author.isEmpty())
         x.writeTextElement(u"dc:creator"_s, author);
     x.writeTextElement(u"dc:language"_s, metadata.language);

@@ -97,7 +97,7 @@ void EpubWriter::Private::coverPage()
     coverImage.clear();
     manifest.append({u"cover-image"_s, image, coverType, "cover-image"});
 
-    const QString title = clean(metadata.title);
+    const QString title = metadata.title;
     openPage(u"text/cover.xhtml"_s, u"cover"_s, title);
     page->writeStartElement(u"div"_s);
     page->writeAttribute(u"class"_s, u"cover"_s);

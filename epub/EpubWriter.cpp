@@ -35,6 +35,11 @@ EpubWriter::EpubWriter(const EpubMetadata &metadata, ByteSink sink)
     : d(std::make_unique<Private>(std::move(sink)))
 {
     d->metadata = metadata;
+    // Whoever gives a title or an author refuses those XML cannot hold, with
+    // a message of its own; what is dropped here is not the text's.
+    qint64 notText = 0;
+    d->metadata.title = xmlCleaned(metadata.title, &notText);
+    d->metadata.author = xmlCleaned(metadata.author, &notText);
     if (d->metadata.identifier.isEmpty())
         d->metadata.identifier = u"urn:uuid:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!d->metadata.modified.isValid())
