@@ -165,3 +165,12 @@ BookLayout bookLayout(const QStringList &paths)
     }
     return layout;
 }
+
+QString bookFolderName(const QStringList &paths)
+{
+    QStringList folders;
+    for (const QString &p : paths)
+        folders.append(folderOf(p));
+    const QString common = commonFolder(folders);
+    return common.size() > 1 ? folderName(common) : QString();
+}

@@ -45,3 +45,7 @@ struct BookLayout
     QList<int> volumeOf; // per file: an index into volumeNames, or -1
 };
 BookLayout bookLayout(const QStringList &paths);
+
+// The name of the folder that holds all the files ("雨夜归人" for
+// 雨夜归人/卷一/1.txt and 雨夜归人/卷二/1.txt); empty when that is the root.
+QString bookFolderName(const QStringList &paths);
