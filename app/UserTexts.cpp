@@ -162,8 +162,8 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
     case MergeResult::Problem::BookText: {
         const QString code = u"U+"_s + QString::number(uint(result.character), 16).toUpper().rightJustified(4, u'0');
         return result.bookField == MergeResult::BookField::Title
-            ? tr("书名中有电子书不能容纳的字符（%1，一种控制字符），请删去它").arg(code)
-            : tr("作者中有电子书不能容纳的字符（%1，一种控制字符），请删去它").arg(code);
+            ? tr("书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code)
+            : tr("作者中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code);
     }
     case MergeResult::Problem::None:
         break;
@@ -208,5 +208,5 @@ QString UserTexts::mergeNote(const MergeResult &result)
 {
     if (result.droppedCharacters <= 0)
         return QString();
-    return tr("文中有%1个电子书不能容纳的控制字符，已略去。").arg(result.droppedCharacters);
+    return tr("文中有%1个电子书不能容纳的不可见字符，已略去。").arg(result.droppedCharacters);
 }

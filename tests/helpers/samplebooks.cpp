@@ -1,13 +1,17 @@
 // Writes the books that epubcheck validates (check_epubs.sh) into a folder:
 // Chinese and Latin names, volumes and none, a cover (PNG, JPEG) and none, a
-// huge chapter with a huge line, Simplified and Traditional text.
+// huge chapter with a huge line, Simplified and Traditional text; and a book
+// the merge makes of folders of GBK chapters, converted to Traditional.
 #include "EpubWriter.h"
+#include "MergeEngine.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStringEncoder>
 
 #include <cstdio>
 
@@ -69,6 +73,41 @@ QString repeated(const QString &line, int times)
     return text;
 }
 
+// 雨夜归人/序章.txt, 雨夜归人/卷一/0001.txt… in GBK, as the merge reads them.
+bool mergeBook(const QDir &out)
+{
+    QDir source(out.filePath(u"source/雨夜归人"_s));
+    const QStringList names = {u"序章.txt"_s, u"卷一 江湖/0001.txt"_s, u"卷一 江湖/0002.txt"_s, u"卷二 归途/第3章.txt"_s,
+                               u"后记.txt"_s};
+    const QStringList texts = {u"序章\r\n\u3000\u3000那一夜，雨下得很大，软件和内存都坏了。\r\n"_s,
+                               u"第一章 风雨\r\n他们说这是真的。\r\n"_s, u"第二章 江湖\r\n"_s + repeated(u"第%1段。"_s, 30),
+                               u"天亮了。\r\n"_s, u"完。"_s};
+    QStringList inputs;
+    QStringEncoder gbk("GBK");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        inputs.append(source.filePath(names[i]));
+        QFile file(inputs.last());
+        if (!source.mkpath(QFileInfo(names[i]).path()) || !file.open(QIODevice::WriteOnly)
+            || file.write(gbk.encode(texts[i])) < 0)
+            return false;
+    }
+    const QString cover = source.filePath(u"封面.jpg"_s);
+    QFile coverFile(cover);
+    if (!coverFile.open(QIODevice::WriteOnly) || coverFile.write(image(400, 600, "JPEG")) < 0)
+        return false;
+    coverFile.close();
+    MergeOptions options;
+    options.format = OutputFormat::Epub;
+    options.chinese = ChineseConversion::ToTaiwan;
+    options.book = {u"雨夜歸人"_s, u"江南"_s, cover, {}};
+    // Too short to be told apart from other encodings: chosen, as a user would in the list.
+    options.chosenEncodings = QList<TextEncoding>(inputs.size(), TextEncoding::Gb18030);
+    const MergeResult result = mergeFiles(inputs, out.filePath(u"简繁.epub"_s), {}, options);
+    if (!result.ok())
+        std::fprintf(stderr, "the merge failed (%d)\n", int(result.problem));
+    return result.ok() && QDir(out.filePath(u"source"_s)).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,5 +148,6 @@ int main(int argc, char **argv)
                     {{u"卷一"_s, u"第一章"_s, repeated(u"他們說這個時候還沒有來，我們就走吧。第%1回。"_s, 40)},
                      {u"卷二"_s, u"第二章"_s, u"這是第二章。"_s}},
                     "JPEG");
+    ok &= mergeBook(out);
     return ok ? 0 : 1;
 }
