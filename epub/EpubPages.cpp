@@ -8,14 +8,18 @@ QString EpubWriter::Private::clean(QStringView text)
     return xmlCleaned(text, &dropped);
 }
 
+
+
 // Every page alike: XHTML in the book's language with the stylesheet.
 void EpubWriter::Private::openPage(const QString &href, const QString &id, const QString &title)
 {
     closePage();
     zip.beginEntry(QByteArray("OEBPS/" + href.toUtf8()).constData());
-    device.restart();
-    page = std::make_unique<QXmlStreamWriter>(&device);
-    page->writeStartDocument();
+    pageWritten = 0;
+    pageText.resize(0);
+    pageBytes.resize(0);
+    page = std::make_unique<QXmlStreamWriter>(&pageText);
+    page->writeStartDocument(); // without an encoding, which is then UTF-8
     page->writeDTD(u"<!DOCTYPE html>"_s);
     page->writeStartElement(u"html"_s);
     page->writeAttribute(u"xmlns"_s, u"http://www.w3.org/1999/xhtml"_s);
@@ -34,19 +38,40 @@ void EpubWriter::Private::openPage(const QString &href, const QString &id, const
     spine.append(id);
 }
 
+// The writer's markup so far after the bytes before it.
+void EpubWriter::Private::takeMarkup()
+{
+    if (pageText.isEmpty())
+        return;
+    const qsizetype at = pageBytes.size();
+    pageBytes.resize(at + encoder.requiredSpace(pageText.size()));
+    char *end = encoder.appendToBuffer(pageBytes.data() + at, pageText);
+    pageBytes.resize(end - pageBytes.constData());
+    pageText.resize(0); // the writer goes on appending to it
+}
+
+void EpubWriter::Private::flushPage()
+{
+    takeMarkup();
+    zip.write(pageBytes);
+    pageWritten += pageBytes.size();
+    pageBytes.resize(0);
+}
+
 void EpubWriter::Private::closePage()
 {
     if (!page)
         return;
     page->writeEndDocument();
     page.reset();
+    flushPage();
     zip.endEntry();
 }
 
-void EpubWriter::Private::paragraph(QStringView text)
+void EpubWriter::Private::paragraph(QByteArrayView utf8)
 {
     beginParagraph();
-    paragraphText(text);
+    paragraphText(utf8);
     endParagraph();
 }
 
@@ -54,7 +79,10 @@ void EpubWriter::Private::paragraph(QStringView text)
 // the chapter's title but no heading.
 void EpubWriter::Private::beginParagraph()
 {
-    if (device.written() >= PageSize) {
+    // A UTF-16 unit is at most 3 bytes of UTF-8: the exact size only near the end.
+    if (pageWritten + pageBytes.size() + pageText.size() * 3 >= PageSize)
+        takeMarkup();
+    if (pageWritten + pageBytes.size() >= PageSize) {
         ++pageNumber;
         const QString id = chapterId + u'-' + QString::number(pageNumber);
         openPage(u"text/"_s + id + u".xhtml"_s, id, chapterTitle);
@@ -62,14 +90,18 @@ void EpubWriter::Private::beginParagraph()
     page->writeStartElement(u"p"_s);
 }
 
-void EpubWriter::Private::paragraphText(QStringView text)
+void EpubWriter::Private::paragraphText(QByteArrayView utf8)
 {
-    page->writeCharacters(text.toString());
+    page->writeCharacters(QString()); // ends the start tag
+    takeMarkup();
+    appendXmlEscaped(utf8, pageBytes);
 }
 
 void EpubWriter::Private::endParagraph()
 {
     page->writeEndElement();
+    if (pageBytes.size() >= 64 * 1024)
+        flushPage();
 }
 
 void EpubWriter::Private::volumePage(const QString &name)

@@ -6,27 +6,39 @@
 
 #include <QUuid>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A line longer than this goes onto the page in pieces: a file of one huge
-// line must not be held whole. Longer than any title, so its first line
-// cannot be one.
+// A line longer than this (in bytes) goes onto the page in pieces: a
+// file of one huge line must not be held whole. Longer than any title, so
+// its first line cannot be one.
 constexpr qsizetype LongLine = 64 * 1024;
 
 // Where the last whole UTF-8 character of bytes ends.
-qsizetype wholeCharacters(const QByteArray &bytes)
+qsizetype wholeCharacters(QByteArrayView bytes)
 {
-    qsizetype end = bytes.size();
-    qsizetype back = 0;
-    while (back < 4 && end - back > 0 && (quint8(bytes[end - back - 1]) & 0xC0) == 0x80)
-        ++back;
-    if (end - back == 0)
-        return end;
-    const quint8 lead = quint8(bytes[end - back - 1]);
-    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length == back + 1 ? end : end - back - 1;
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 && (quint8(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return bytes.size();
+    const quint8 b = quint8(bytes[lead - 1]);
+    const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return lead - 1 + length <= bytes.size() ? bytes.size() : lead - 1;
+}
+
+// Where the line starting utf8 ends (at LF or CR), or its size; by memchr,
+// as this runs over every byte of the book.
+qsizetype lineEnd(QByteArrayView utf8)
+{
+    const std::size_t size = std::size_t(utf8.size());
+    const void *lf = std::memchr(utf8.data(), '\n', size);
+    const std::size_t upTo = lf ? std::size_t(static_cast<const char *>(lf) - utf8.data()) : size;
+    const void *cr = std::memchr(utf8.data(), '\r', upTo);
+    return qsizetype(cr ? std::size_t(static_cast<const char *>(cr) - utf8.data()) : upTo);
 }
 
 } // namespace
@@ -146,7 +158,7 @@ void EpubWriter::Private::apply(const Event &e)
     case Event::Chapter:
         nameTitle = e.name;
         titled = false;
-        line.clear();
+        line.resize(0);
         lineOpen = afterCr = false;
         ++chapters;
         break;
@@ -176,58 +188,61 @@ void EpubWriter::Private::start()
 
 void EpubWriter::Private::chapterText(QByteArrayView utf8)
 {
-    qsizetype at = 0;
-    while (at < utf8.size()) {
-        if (afterCr && utf8[at] == '\n')
-            ++at;
+    while (!utf8.isEmpty()) {
+        if (afterCr && utf8.front() == '\n')
+            utf8 = utf8.sliced(1);
         afterCr = false;
-        qsizetype end = at;
-        while (end < utf8.size() && utf8[end] != '\n' && utf8[end] != '\r')
-            ++end;
-        line.append(utf8.data() + at, end - at);
+        const qsizetype end = lineEnd(utf8);
         if (end == utf8.size()) {
+            line.append(utf8);
             if (line.size() > LongLine)
                 lineTooLong();
             return;
         }
         afterCr = utf8[end] == '\r';
-        at = end + 1;
-        lineComplete();
+        if (line.isEmpty()) {
+            lineComplete(utf8.first(end));
+        } else {
+            line.append(utf8.first(end));
+            lineComplete(line);
+            line.resize(0);
+        }
+        utf8 = utf8.sliced(end + 1);
     }
 }
 
-void EpubWriter::Private::lineComplete()
+void EpubWriter::Private::lineComplete(QByteArrayView whole)
 {
-    const QString text = clean(QString::fromUtf8(line));
-    line.clear();
+    const QByteArrayView text = xmlCleanedUtf8(whole, scratch, &dropped);
     if (lineOpen) {
         paragraphText(text);
         endParagraph();
         lineOpen = false;
         return;
     }
-    const QStringView p = withoutLeadingSpaces(text);
+    const QByteArrayView p = withoutLeadingSpaces(text);
     if (p.isEmpty())
         return;
-    if (!titled && titleChapter(p))
+    if (!titled && titleChapter(QString::fromUtf8(p)))
         return;
     paragraph(p);
 }
 
+// The line so far onto the page, but a character cut in two.
 void EpubWriter::Private::lineTooLong()
 {
     const qsizetype cut = wholeCharacters(line);
-    const QString text = clean(QString::fromUtf8(line.constData(), cut));
+    const QByteArrayView text = xmlCleanedUtf8(QByteArrayView(line).first(cut), scratch, &dropped);
+    const QByteArrayView p = lineOpen ? text : withoutLeadingSpaces(text);
+    if (!p.isEmpty()) {
+        if (!titled)
+            titleChapter(QStringView());
+        if (!lineOpen)
+            beginParagraph();
+        lineOpen = true;
+        paragraphText(p);
+    }
     line.remove(0, cut);
-    const QStringView p = lineOpen ? QStringView(text) : withoutLeadingSpaces(text);
-    if (p.isEmpty())
-        return;
-    if (!titled)
-        titleChapter(QStringView());
-    if (!lineOpen)
-        beginParagraph();
-    lineOpen = true;
-    paragraphText(p);
 }
 
 // The first page, with the title its first line gives; whether that line
@@ -253,8 +268,10 @@ bool EpubWriter::Private::titleChapter(QStringView firstLine)
 
 void EpubWriter::Private::closeChapter()
 {
-    if (!line.isEmpty() || lineOpen)
-        lineComplete();
+    if (!line.isEmpty() || lineOpen) {
+        lineComplete(line);
+        line.resize(0);
+    }
     if (!titled)
         titleChapter(QStringView());
     closePage();

@@ -3,40 +3,12 @@
 #include "BookLanguage.h"
 #include "EpubWriter.h"
 
-#include <QIODevice>
 #include <QList>
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
 
 #include <memory>
 #include <vector>
-
-// One zip entry as a device, for QXmlStreamWriter; counts what it was given.
-class ZipEntryDevice : public QIODevice
-{
-public:
-    explicit ZipEntryDevice(ZipStream *zip)
-        : m_zip(zip)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    qint64 written() const { return m_written; }
-    void restart() { m_written = 0; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (!m_zip->write(QByteArrayView(data, size)))
-            return -1;
-        m_written += size;
-        return size;
-    }
-
-private:
-    ZipStream *m_zip;
-    qint64 m_written = 0;
-};
 
 struct TocEntry
 {
@@ -57,7 +29,6 @@ struct EpubWriter::Private
 {
     explicit Private(ByteSink sink)
         : zip(std::move(sink))
-        , device(&zip)
     {
     }
 
@@ -71,8 +42,16 @@ struct EpubWriter::Private
 
     EpubMetadata metadata;
     ZipStream zip;
-    ZipEntryDevice device;
-    std::unique_ptr<QXmlStreamWriter> page; // on device, while a page is open
+    // The open page. Its markup is QXmlStreamWriter's, written into
+    // pageText; the paragraphs' text, most of a book, goes from the UTF-8 it
+    // comes in into pageBytes (escaped by appendXmlEscaped()) without
+    // becoming UTF-16 and back, between the writer's tags. pageBytes goes
+    // into the zip every 64 KiB.
+    std::unique_ptr<QXmlStreamWriter> page;
+    QString pageText;
+    QByteArray pageBytes;
+    QStringEncoder encoder{QStringEncoder::Utf8};
+    qint64 pageWritten = 0; // of the open page, in the zip so far
     qint64 dropped = 0;
 
     // Before the first page.
@@ -95,7 +74,8 @@ struct EpubWriter::Private
     // The chapter being written.
     QString nameTitle;
     bool titled = false; // its title decided and its first page open
-    QByteArray line;     // the line being gathered, UTF-8
+    QByteArray line;     // the line being gathered when a piece ends inside it, UTF-8
+    QByteArray scratch;  // a line without what XML cannot hold
     bool lineOpen = false; // a long line's paragraph already begun on the page
     bool afterCr = false;
     int pageNumber = 0;
@@ -106,17 +86,19 @@ struct EpubWriter::Private
     void apply(const Event &e);
     void start();
     void chapterText(QByteArrayView utf8);
-    void lineComplete();
+    void lineComplete(QByteArrayView whole);
     void lineTooLong();
     bool titleChapter(QStringView firstLine);
     void closeChapter();
 
     // EpubPages.cpp: the XHTML pages.
     void openPage(const QString &href, const QString &id, const QString &title);
+    void takeMarkup();
+    void flushPage();
     void closePage();
-    void paragraph(QStringView text);
+    void paragraph(QByteArrayView utf8);
     void beginParagraph();
-    void paragraphText(QStringView text);
+    void paragraphText(QByteArrayView utf8);
     void endParagraph();
     void volumePage(const QString &name);
     void coverPage();

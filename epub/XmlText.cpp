@@ -58,3 +58,81 @@ QStringView withoutLeadingSpaces(QStringView line)
         ++i;
     return line.mid(i);
 }
+
+namespace {
+
+// What each byte of UTF-8 asks of the two functions below: 1 a C0 control
+// XML cannot hold, 2 the lead of a possible U+FFFE or U+FFFF, 3 "&", "<" or
+// ">"; 0 nothing.
+struct ByteClasses
+{
+    quint8 of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (int b = 0; b < 0x20; ++b)
+            of[b] = b == '\t' || b == '\n' || b == '\r' ? 0 : 1;
+        of[0xEF] = 2;
+        of[quint8('&')] = of[quint8('<')] = of[quint8('>')] = 3;
+    }
+};
+constexpr ByteClasses Classes;
+
+bool isNonCharacterAt(QByteArrayView utf8, qsizetype i)
+{
+    return i + 2 < utf8.size() && quint8(utf8[i + 1]) == 0xBF && (quint8(utf8[i + 2]) & 0xFE) == 0xBE;
+}
+
+} // namespace
+
+QByteArrayView xmlCleanedUtf8(QByteArrayView utf8, QByteArray &scratch, qint64 *dropped)
+{
+    qsizetype i = 0;
+    for (; i < utf8.size(); ++i) {
+        const quint8 c = Classes.of[quint8(utf8[i])];
+        if (c == 1 || (c == 2 && isNonCharacterAt(utf8, i)))
+            break;
+    }
+    if (i == utf8.size())
+        return utf8;
+    scratch.resize(0);
+    scratch.append(utf8.first(i));
+    while (i < utf8.size()) {
+        const quint8 c = Classes.of[quint8(utf8[i])];
+        if (c == 1) {
+            ++*dropped;
+            ++i;
+        } else if (c == 2 && isNonCharacterAt(utf8, i)) {
+            ++*dropped;
+            i += 3;
+        } else {
+            scratch.append(utf8[i++]);
+        }
+    }
+    return scratch;
+}
+
+QByteArrayView withoutLeadingSpaces(QByteArrayView utf8)
+{
+    qsizetype i = 0;
+    for (;;) {
+        if (i < utf8.size() && (utf8[i] == ' ' || utf8[i] == '\t'))
+            ++i;
+        else if (utf8.sliced(i).startsWith("\xE3\x80\x80")) // U+3000
+            i += 3;
+        else
+            return utf8.sliced(i);
+    }
+}
+
+void appendXmlEscaped(QByteArrayView utf8, QByteArray &out)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (Classes.of[quint8(utf8[i])] != 3)
+            continue;
+        out.append(utf8.sliced(run, i - run));
+        out.append(utf8[i] == '&' ? "&amp;" : utf8[i] == '<' ? "&lt;" : "&gt;");
+        run = i + 1;
+    }
+    out.append(utf8.sliced(run));
+}

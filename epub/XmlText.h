@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -22,3 +24,13 @@ qint64 firstNonXmlCharacter(QStringView text);
 // A line as a paragraph: without the spaces it starts with (ASCII, tab and
 // the ideographic space U+3000), which the stylesheet's indent replaces.
 QStringView withoutLeadingSpaces(QStringView line);
+
+// The same on valid UTF-8 (where no surrogate can stand), for a book's text:
+// utf8 itself when XML can hold all of it, else a copy in scratch without
+// what it cannot (C0 controls but tab and line breaks, U+FFFE, U+FFFF), the
+// characters left out added to *dropped.
+QByteArrayView xmlCleanedUtf8(QByteArrayView utf8, QByteArray &scratch, qint64 *dropped);
+QByteArrayView withoutLeadingSpaces(QByteArrayView utf8);
+// Appends clean UTF-8 to out as XML character data: "&", "<" and ">" as
+// entities, everything else as it is.
+void appendXmlEscaped(QByteArrayView utf8, QByteArray &out);

@@ -15,7 +15,13 @@ using ByteSink = std::function<bool(const char *data, qint64 size)>;
 // minizip goes back to each entry's header to fill in its size and checksum
 // once the entry is complete, so the bytes of the entry being written are held
 // here until it is closed; everything before it has gone to the sink. Memory
-// is one compressed entry, whatever the archive's size.
+// is one compressed entry, whatever the archive's size, and a few pieces on
+// their way through the compressor.
+//
+// Deflate costs more than all the rest of a book, so it runs on a thread of
+// its own, a few pieces of 256 KiB behind the caller; minizip and the sink
+// are called on the caller's thread only, in order, and take the compressed
+// pieces as they are ready (its "raw" entries: data, size and checksum given).
 class ZipStream
 {
 public:

@@ -28,6 +28,8 @@ private slots:
     void language();
     void xmlCleaned_data();
     void xmlCleaned();
+    void appendXmlEscaped_data();
+    void appendXmlEscaped();
     void withoutLeadingSpaces_data();
     void withoutLeadingSpaces();
     void inspectCover_data();
@@ -210,6 +212,7 @@ void TestBookRules::xmlCleaned_data()
                                      << 0xD800LL;
     QTest::newRow("pair kept") << u"𠀀\U0001F600"_s << u"𠀀\U0001F600"_s << 0LL << -1LL;
     QTest::newRow("line breaks kept") << u"a\r\nb"_s << u"a\r\nb"_s << 0LL << -1LL;
+    QTest::newRow("near the noncharacters") << u"\uFFFD\uFFEF\uEFBF"_s << u"\uFFFD\uFFEF\uEFBF"_s << 0LL << -1LL;
 }
 
 void TestBookRules::xmlCleaned()
@@ -222,6 +225,35 @@ void TestBookRules::xmlCleaned()
     QCOMPARE(::xmlCleaned(text, &count), cleaned);
     QCOMPARE(count, dropped);
     QCOMPARE(firstNonXmlCharacter(text), first);
+    // The book's text comes as UTF-8, where no surrogate stands alone.
+    if (QTest::currentDataTag() == QByteArray("lone surrogates"))
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray scratch;
+    count = 0;
+    QCOMPARE(xmlCleanedUtf8(utf8, scratch, &count).toByteArray(), cleaned.toUtf8());
+    QCOMPARE(count, dropped);
+}
+
+void TestBookRules::appendXmlEscaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain") << u"第一章 风雨"_s << u"第一章 风雨"_s;
+    QTest::newRow("markup") << u"<p>a & b</p>"_s << u"&lt;p&gt;a &amp; b&lt;/p&gt;"_s;
+    QTest::newRow("at both ends") << u"&中<"_s << u"&amp;中&lt;"_s;
+    QTest::newRow("CDATA end") << u"]]>"_s << u"]]&gt;"_s;
+    QTest::newRow("quotes as they are") << u"\"'“”"_s << u"\"'“”"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestBookRules::appendXmlEscaped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QByteArray out = "before";
+    ::appendXmlEscaped(text.toUtf8(), out);
+    QCOMPARE(QString::fromUtf8(out), u"before"_s + escaped);
 }
 
 void TestBookRules::withoutLeadingSpaces_data()
@@ -239,7 +271,8 @@ void TestBookRules::withoutLeadingSpaces()
 {
     QFETCH(QString, line);
     QFETCH(QString, paragraph);
-    QCOMPARE(::withoutLeadingSpaces(line).toString(), paragraph);
+    QCOMPARE(::withoutLeadingSpaces(QStringView(line)).toString(), paragraph);
+    QCOMPARE(::withoutLeadingSpaces(QByteArrayView(line.toUtf8())).toByteArray(), paragraph.toUtf8());
 }
 
 namespace {
