@@ -7,6 +7,8 @@
 // Then one book of 100 MB (1,000 chapters of 100 KB) for its peak memory.
 //
 //   bench_epub [--dir DIR] [--rounds N] [--big-mb N] [--keep]
+//   bench_epub --make DIR CHAPTERS BYTES     the chapters alone, DIR/list.txt naming them
+//   bench_epub --merge epub|text LIST OUT    one merge, as the runs above time it
 //
 // The chapters are made in DIR (default /tmp/txtmerge-bench-epub, deleted at
 // the end unless --keep) from common Simplified words, the same every time.
@@ -139,6 +141,8 @@ Child spawnChild(const std::vector<QByteArray> &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && !std::strcmp(argv[1], "--make")) // for a profiler: the chapters alone
+        return makeBook(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoll(argv[4])) ? 0 : 1;
     if (argc == 5 && !std::strcmp(argv[1], "--merge"))
         return mergeMode(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                          QString::fromLocal8Bit(argv[4]));

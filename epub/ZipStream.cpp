@@ -10,9 +10,10 @@
 
 namespace {
 
-// What the compressor is given, in pieces this large, and how many may wait.
+// What the compressor is given, in pieces this large, and how many pieces'
+// worth may be on their way.
 constexpr qsizetype Piece = 256 * 1024;
-constexpr std::size_t MostInFlight = 16;
+constexpr qsizetype MostInFlight = 16;
 // Fast deflate: a book is read more than it is stored, and level 1 is half
 // the time of the default for text a few per cent larger.
 constexpr int Level = 1;
@@ -53,17 +54,20 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            for (Step &s : steps)
+            for (Step &s : steps) {
+                m_bytesInFlight += s.in.size();
                 m_in.push_back(std::move(s));
+            }
             m_inFlight += steps.size();
         }
         steps.clear();
         m_wake.notify_all();
     }
-    std::size_t inFlight()
+    // Bytes given and not yet taken back.
+    qsizetype bytesInFlight()
     {
         std::lock_guard lock(m_mutex);
-        return m_inFlight;
+        return m_bytesInFlight;
     }
     // The next ready step; waits for one when wait is set. False when none.
     bool take(Step *step, bool wait)
@@ -76,6 +80,7 @@ public:
         *step = std::move(m_out.front());
         m_out.pop_front();
         --m_inFlight;
+        m_bytesInFlight -= step->in.size();
         return true;
     }
 
@@ -165,6 +170,7 @@ private:
     std::deque<Step> m_in;
     std::deque<Step> m_out;
     std::size_t m_inFlight = 0;
+    qsizetype m_bytesInFlight = 0;
     bool m_stopping = false;
     // The compressor's own, touched by its thread only.
     z_stream m_z{};
@@ -209,7 +215,7 @@ struct ZipStream::Private
     }
     void keep(QByteArray &&b)
     {
-        if (b.capacity() >= Piece && spare.size() < 2 * MostInFlight + 4)
+        if (b.capacity() >= Piece && qsizetype(spare.size()) < 2 * MostInFlight + 4)
             spare.push_back(std::move(b));
     }
 
@@ -286,7 +292,7 @@ struct ZipStream::Private
         batchBytes = 0;
         compressor.put(batch);
         Step ready{Step::Open, {}, 0, {}, {}, 0, 0};
-        while (compressor.take(&ready, compressor.inFlight() > MostInFlight)) {
+        while (compressor.take(&ready, compressor.bytesInFlight() > MostInFlight * Piece)) {
             apply(ready);
             keep(std::move(ready.in));
             keep(std::move(ready.out));
