@@ -20,20 +20,7 @@ void EpubWriter::Private::openPage(const QString &href, const QString &id, const
     pageBytes.resize(0);
     page = std::make_unique<QXmlStreamWriter>(&pageText);
     page->writeStartDocument(); // without an encoding, which is then UTF-8
-    page->writeDTD(u"<!DOCTYPE html>"_s);
-    page->writeStartElement(u"html"_s);
-    page->writeAttribute(u"xmlns"_s, u"http://www.w3.org/1999/xhtml"_s);
-    page->writeAttribute(u"xmlns:epub"_s, u"http://www.idpf.org/2007/ops"_s);
-    page->writeAttribute(u"lang"_s, metadata.language);
-    page->writeAttribute(u"xml:lang"_s, metadata.language);
-    page->writeStartElement(u"head"_s);
-    page->writeTextElement(u"title"_s, title);
-    page->writeEmptyElement(u"link"_s);
-    page->writeAttribute(u"rel"_s, u"stylesheet"_s);
-    page->writeAttribute(u"type"_s, u"text/css"_s);
-    page->writeAttribute(u"href"_s, u"../style.css"_s);
-    page->writeEndElement(); // head
-    page->writeStartElement(u"body"_s);
+    startXhtml(*page, metadata.language, title, true);
     manifest.append({id, href, "application/xhtml+xml", nullptr});
     spine.append(id);
 }

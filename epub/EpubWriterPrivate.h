@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,12 +107,18 @@ struct EpubWriter::Private
 
     // EpubPackage.cpp: what holds the pages together.
     void writeEntry(const char *name, const QByteArray &bytes);
+    // An XML file of the package, body writing its elements.
+    void writeXmlEntry(const char *name, const std::function<void(QXmlStreamWriter &)> &body);
     void writeContainer();
     void writeStylesheet();
     void writeNav();
     void writeNcx();
     void writePackage();
 };
+
+// An XHTML page up to its open body: the language on the root, the title,
+// and (styled) the stylesheet, seen from text/.
+void startXhtml(QXmlStreamWriter &x, const QString &language, const QString &title, bool styled);
 
 // The language's own word for the table of contents.
 QString tocHeading(const QString &language);

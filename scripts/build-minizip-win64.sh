@@ -17,6 +17,8 @@
 # (iowin32) are left out: the program writes through its own callbacks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=debian-source.sh
+source "$root/scripts/debian-source.sh"
 prefix=$(realpath -m "${1:-$root/build-win64/minizip-win64}")
 version=1.1
 revision=8+deb12u1
@@ -24,21 +26,12 @@ orig_sha=7d8da446d3b6799e7851f077a66551a46b80fc3de708549e79dbd3e49e842ba1
 debian_sha=1a6f0cec9d51b9485d7a2f6c6fcf8240ab716854fe4640790838451f9f4b90fa
 pool=http://deb.debian.org/debian/pool/main/m/minizip
 
-need=()
-for p in gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build patch xz-utils; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if ((${#need[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+install_missing gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build patch xz-utils
 
 stamp="minizip $version-$revision $orig_sha $debian_sha
 zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 compiler $(x86_64-w64-mingw32-gcc-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix)
-script $(sha256sum <"$0" | cut -d' ' -f1)"
+script $(cat "$0" "$root/scripts/debian-source.sh" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; then
   echo "minizip for Windows: $prefix is up to date"
   exit 0
@@ -46,21 +39,8 @@ fi
 
 work=$(mktemp -d -t minizip-win64.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-fetch() { # file sha256
-  # (its warning that root, not _apt, downloads is left out)
-  /usr/lib/apt/apt-helper -qq download-file "$pool/${1//+/%2b}" "$work/$1" "SHA256:$2" \
-    2> >(grep -v 'unsandboxed as root' >&2) >/dev/null
-  echo "$2  $work/$1" | sha256sum -c --quiet -
-}
-fetch "minizip_$version.orig.tar.xz" "$orig_sha"
-fetch "minizip_$version-$revision.debian.tar.xz" "$debian_sha"
 src=$work/source
-mkdir "$src"
-tar -xJf "$work/minizip_$version.orig.tar.xz" -C "$src" --strip-components=1
-tar -xJf "$work/minizip_$version-$revision.debian.tar.xz" -C "$src"
-sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series" | while read -r p _; do
-  patch -d "$src" -p1 -s -F0 <"$src/debian/patches/$p"
-done
+unpack_debian_source "$pool" "minizip_$version.orig.tar.xz" "$orig_sha" "minizip_$version-$revision.debian.tar.xz" "$debian_sha" "$work" "$src"
 
 cat >"$src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.21)

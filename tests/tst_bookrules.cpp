@@ -3,8 +3,8 @@
 #include "CoverImage.h"
 #include "XmlText.h"
 
-#include <QBuffer>
-#include <QImage>
+#include "ImageFixtures.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -277,16 +277,6 @@ void TestBookRules::withoutLeadingSpaces()
 
 namespace {
 
-QByteArray imageBytes(int width, int height, const char *format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // The start of a JPEG as cameras write it, up to its frame header (Qt for
 // Windows is built without a JPEG writer): JFIF, a table, the frame.

@@ -1,10 +1,10 @@
 #include "MergeEngine.h"
 
 #include "EpubFixtures.h"
+#include "ImageFixtures.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,16 +20,6 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 MergeOptions bookOptions()
 {
@@ -218,11 +208,11 @@ void TestEpubOutput::refused_nothingWritten_data()
     using C = CoverImage::Problem;
     QTest::newRow("cover not an image") << u"封面.jpg"_s << "not a picture"_ba << u"书"_s << QString()
                                         << int(P::Cover) << int(C::NotImage);
-    QByteArray large = png(20, 20);
+    QByteArray large = imageBytes(20, 20, "PNG");
     large.append(QByteArray(MaxCoverBytes, '\0'));
     QTest::newRow("cover over 10 MiB") << u"cover.png"_s << large << u"书"_s << QString() << int(P::Cover)
                                        << int(C::TooLarge);
-    QTest::newRow("cover too many pixels") << u"cover.png"_s << png(4100, 8) << u"书"_s << QString()
+    QTest::newRow("cover too many pixels") << u"cover.png"_s << imageBytes(4100, 8, "PNG") << u"书"_s << QString()
                                            << int(P::Cover) << int(C::TooManyPixels);
     QTest::newRow("cover missing") << u"missing.png"_s << QByteArray() << u"书"_s << QString() << int(P::File)
                                    << int(C::None);

@@ -1,9 +1,8 @@
 #include "EpubWriter.h"
 
 #include "EpubFixtures.h"
+#include "ImageFixtures.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -84,16 +83,6 @@ QStringList spineHrefs(const BookFiles &book)
     return hrefs;
 }
 
-QByteArray pngCover()
-{
-    QImage image(60, 80, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -327,7 +316,7 @@ void TestEpubWriter::language_onEveryPage()
     QFETCH(QString, text);
     QFETCH(QString, language);
     QFETCH(QString, tocWord);
-    const Written w = write({u"[卷一]"_s, u"1="_s + text, u"2=的"_s}, metadata(given), 4096, pngCover());
+    const Written w = write({u"[卷一]"_s, u"1="_s + text, u"2=的"_s}, metadata(given), 4096, imageBytes(60, 80, "PNG"));
     QCOMPARE(w.language, language);
     const BookFiles book = readBook(w.zip);
     QVERIFY(book.ok);
@@ -345,7 +334,7 @@ void TestEpubWriter::language_onEveryPage()
 
 void TestEpubWriter::cover_firstWithItsPage()
 {
-    const QByteArray cover = pngCover();
+    const QByteArray cover = imageBytes(60, 80, "PNG");
     const BookFiles book = readBook(write({u"1=a"_s}, metadata(), 0, cover).zip);
     QVERIFY(book.ok);
     QCOMPARE(book.files.value(u"OEBPS/images/cover.png"_s), cover);

@@ -5,12 +5,12 @@
 #include "EpubWriter.h"
 #include "MergeEngine.h"
 
-#include <QBuffer>
+#include "../ImageFixtures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QStringEncoder>
 
 #include <cstdio>
@@ -26,16 +26,6 @@ struct Chapter
     QString text;
 };
 
-QByteArray image(int width, int height, const char *format)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-}
 
 bool writeBook(const QString &path, const EpubMetadata &m, const QList<Chapter> &chapters, const char *coverFormat)
 {
@@ -45,7 +35,7 @@ bool writeBook(const QString &path, const EpubMetadata &m, const QList<Chapter> 
     EpubWriter w(m, [&](const char *data, qint64 size) { return file.write(data, size) == size; });
     if (coverFormat) {
         const bool png = qstrcmp(coverFormat, "PNG") == 0;
-        w.setCover(image(600, 800, coverFormat), png ? "image/png" : "image/jpeg", png ? "png" : "jpg");
+        w.setCover(imageBytes(600, 800, coverFormat), png ? "image/png" : "image/jpeg", png ? "png" : "jpg");
     }
     QString volume;
     for (const Chapter &c : chapters) {
@@ -93,7 +83,7 @@ bool mergeBook(const QDir &out)
     }
     const QString cover = source.filePath(u"封面.jpg"_s);
     QFile coverFile(cover);
-    if (!coverFile.open(QIODevice::WriteOnly) || coverFile.write(image(400, 600, "JPEG")) < 0)
+    if (!coverFile.open(QIODevice::WriteOnly) || coverFile.write(imageBytes(400, 600, "JPEG")) < 0)
         return false;
     coverFile.close();
     MergeOptions options;
