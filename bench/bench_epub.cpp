@@ -36,10 +36,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const words[] = {"的", "了", "是", "在", "他", "她", "我们", "你", "说", "道", "一个", "没有", "什么",
+const char *const words[] = { "的", "了", "是", "在", "他", "她", "我们", "你", "说", "道", "一个", "没有", "什么",
     "时候", "自己", "知道", "这样", "出来", "起来", "看见", "已经", "因为", "所以", "但是", "还是", "只是", "头发",
     "发展", "后来", "国家", "学校", "时间", "问题", "东西", "地方", "觉得", "听说", "关系", "开始", "电话", "天气",
-    "风雨", "夜归", "楼上", "门口", "车站", "书房", "灯光", "历史", "准备", "简单", "应该", "当然", "江湖", "剑"};
+    "风雨", "夜归", "楼上", "门口", "车站", "书房", "灯光", "历史", "准备", "简单", "应该", "当然", "江湖", "剑" };
 
 // A chapter of about size bytes of GBK: a heading line, then paragraphs
 // indented with two ideographic spaces, CR LF as Windows writes them.
@@ -127,7 +127,7 @@ Child spawnChild(const std::vector<QByteArray> &args)
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return c;
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid)
         return c;
     c.ms = double(clock.nsecsElapsed()) / 1e6;
@@ -144,8 +144,8 @@ int main(int argc, char *argv[])
     if (argc == 5 && !std::strcmp(argv[1], "--make")) // for a profiler: the chapters alone
         return makeBook(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoll(argv[4])) ? 0 : 1;
     if (argc == 5 && !std::strcmp(argv[1], "--merge"))
-        return mergeMode(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                         QString::fromLocal8Bit(argv[4]));
+        return mergeMode(
+            QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     QString dir = u"/tmp/txtmerge-bench-epub"_s;
     int rounds = 7;
     qint64 bigMb = 100;
@@ -170,8 +170,8 @@ int main(int argc, char *argv[])
     const QByteArray list = QFile::encodeName(chapters + u"/list.txt"_s);
     const QByteArray epub = QFile::encodeName(dir + u"/book.epub"_s);
     const QByteArray text = QFile::encodeName(dir + u"/book.txt"_s);
-    auto runEpub = [&] { return spawnChild({self, "--merge", "epub", list, epub}); };
-    auto runText = [&] { return spawnChild({self, "--merge", "text", list, text}); };
+    auto runEpub = [&] { return spawnChild({ self, "--merge", "epub", list, epub }); };
+    auto runText = [&] { return spawnChild({ self, "--merge", "text", list, text }); };
     runEpub(); // warm-up: the chapters in the page cache
     runText();
     std::vector<double> epubMs, textMs, ratios;
@@ -195,10 +195,11 @@ int main(int argc, char *argv[])
     std::printf("3,000 chapters in 10 folders, GBK; %d rounds, medians\n", rounds);
     std::printf("%-28s %10s %12s %10s\n", "", "ms", "peak RSS", "output");
     std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "EPUB (book.epub)", median(epubMs), epubPeak,
-                double(QFileInfo(QFile::decodeName(epub)).size()) / 1e6);
+        double(QFileInfo(QFile::decodeName(epub)).size()) / 1e6);
     std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "UTF-8 text (book.txt)", median(textMs), textPeak,
-                double(inputBytes) / 1e6);
-    std::printf("EPUB / text: median %.2f, worst %.2f\n", median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+        double(inputBytes) / 1e6);
+    std::printf(
+        "EPUB / text: median %.2f, worst %.2f\n", median(ratios), *std::max_element(ratios.begin(), ratios.end()));
     std::fflush(stdout);
 
     const QString big = dir + u"/big"_s;
@@ -207,19 +208,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make the big book in %s\n", qPrintable(dir));
         return 1;
     }
-    const Child b = spawnChild({self, "--merge", "epub", QFile::encodeName(big + u"/list.txt"_s), epub});
+    const Child b = spawnChild({ self, "--merge", "epub", QFile::encodeName(big + u"/list.txt"_s), epub });
     if (!b.ok) {
         std::fprintf(stderr, "the big merge failed\n");
         return 1;
     }
     qint64 bigInput = 0;
-    for (const QFileInfo &f : QDir(big).entryInfoList({u"*.txt"_s}, QDir::Files))
+    for (const QFileInfo &f : QDir(big).entryInfoList({ u"*.txt"_s }, QDir::Files))
         bigInput += f.size();
     for (const QString &sub : QDir(big).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QFileInfo &f : QDir(big + u'/' + sub).entryInfoList(QDir::Files))
             bigInput += f.size();
     std::printf("a book of %.0f MB of GBK in 1,000 chapters: %.0f ms, peak RSS %ld KiB (%.1f MiB)\n",
-                double(bigInput) / 1e6, b.ms, b.peakKiB, double(b.peakKiB) / 1024);
+        double(bigInput) / 1e6, b.ms, b.peakKiB, double(b.peakKiB) / 1024);
     if (!keep)
         QDir(dir).removeRecursively();
     return 0;

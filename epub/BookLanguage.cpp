@@ -7,10 +7,9 @@
 namespace {
 
 // Each side sorted once, searched by halves.
-template <std::size_t N>
-std::array<char16_t, N - 1> sorted(const char16_t (&chars)[N])
+template <std::size_t N> std::array<char16_t, N - 1> sorted(const char16_t (&chars)[N])
 {
-    std::array<char16_t, N - 1> result{};
+    std::array<char16_t, N - 1> result {};
     std::copy(chars, chars + N - 1, result.begin());
     std::sort(result.begin(), result.end());
     return result;
@@ -28,8 +27,7 @@ constexpr char16_t TraditionalOnly[] =
     u"則單導網專誰讀飛觀爭組視濟離雖編寶談隨劍講殺調終樂級鳥魚龍腦傷銀鐵錯閉聞陣陽陰隱險為眾";
 // clang-format on
 
-template <typename Set>
-bool holds(const Set &set, char16_t c)
+template <typename Set> bool holds(const Set &set, char16_t c)
 {
     return std::binary_search(set.begin(), set.end(), c);
 }

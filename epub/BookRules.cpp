@@ -49,8 +49,8 @@ bool startsWithCountedPart(QStringView s)
 
 bool startsWithNamedPart(QStringView s)
 {
-    static const char16_t *const Names[] = {u"序章", u"序言", u"序幕", u"楔子", u"引子", u"前言", u"尾声", u"尾聲",
-                                            u"后记", u"後記", u"番外", u"终章", u"終章", u"完本感言", u"序"};
+    static const char16_t *const Names[] = { u"序章", u"序言", u"序幕", u"楔子", u"引子", u"前言", u"尾声", u"尾聲",
+        u"后记", u"後記", u"番外", u"终章", u"終章", u"完本感言", u"序" };
     for (const char16_t *name : Names) {
         const QStringView word(name);
         if (s.startsWith(word) && (s.size() == word.size() || isSeparator(s[word.size()])))
@@ -138,8 +138,8 @@ ChapterStart chapterStart(QStringView nameTitle, QStringView firstLine)
 {
     const QStringView line = firstLine.trimmed();
     if (isOnlyNumber(nameTitle) && readsLikeHeading(line))
-        return {line.toString(), true};
-    return {nameTitle.toString(), sameTitle(nameTitle, line)};
+        return { line.toString(), true };
+    return { nameTitle.toString(), sameTitle(nameTitle, line) };
 }
 
 BookLayout bookLayout(const QStringList &paths)

@@ -15,7 +15,7 @@ bool png(QByteArrayView b, CoverImage *image)
     static const QByteArrayView Signature("\x89PNG\r\n\x1a\n", 8);
     if (b.size() < 24 || !b.startsWith(Signature) || b.sliced(12, 4) != QByteArrayView("IHDR"))
         return false;
-    *image = {CoverImage::Problem::None, "image/png", "png", int(bigEndian(b, 16, 4)), int(bigEndian(b, 20, 4))};
+    *image = { CoverImage::Problem::None, "image/png", "png", int(bigEndian(b, 16, 4)), int(bigEndian(b, 20, 4)) };
     return true;
 }
 
@@ -25,7 +25,7 @@ bool gif(QByteArrayView b, CoverImage *image)
         return false;
     const int width = quint8(b[6]) | quint8(b[7]) << 8;
     const int height = quint8(b[8]) | quint8(b[9]) << 8;
-    *image = {CoverImage::Problem::None, "image/gif", "gif", width, height};
+    *image = { CoverImage::Problem::None, "image/gif", "gif", width, height };
     return true;
 }
 
@@ -53,8 +53,8 @@ bool jpeg(QByteArrayView b, CoverImage *image)
         if (frame) {
             if (length < 7 || at + 9 > b.size())
                 return false;
-            *image = {CoverImage::Problem::None, "image/jpeg", "jpg", int(bigEndian(b, at + 7, 2)),
-                      int(bigEndian(b, at + 5, 2))};
+            *image = { CoverImage::Problem::None, "image/jpeg", "jpg", int(bigEndian(b, at + 7, 2)),
+                int(bigEndian(b, at + 5, 2)) };
             return true;
         }
         if (length < 2 || marker == 0xD9 || marker == 0xDA) // the end, or image data before any frame

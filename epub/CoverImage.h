@@ -14,7 +14,7 @@ struct CoverImage
     enum class Problem { None, NotImage, TooLarge, TooManyPixels };
     Problem problem = Problem::NotImage;
     const char *mediaType = nullptr; // "image/jpeg", "image/png", "image/gif"
-    const char *suffix = nullptr;    // "jpg", "png", "gif"
+    const char *suffix = nullptr; // "jpg", "png", "gif"
     int width = 0;
     int height = 0;
 };

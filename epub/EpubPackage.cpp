@@ -109,11 +109,11 @@ void EpubWriter::Private::writeContainer()
 void EpubWriter::Private::writeStylesheet()
 {
     writeEntry("OEBPS/style.css",
-               "p { text-indent: 2em; }\n"
-               "h1, h2 { text-align: center; }\n"
-               "h1.volume { margin-top: 30%; }\n"
-               "div.cover { text-align: center; }\n"
-               "div.cover img { max-width: 100%; max-height: 100%; }\n");
+        "p { text-indent: 2em; }\n"
+        "h1, h2 { text-align: center; }\n"
+        "h1.volume { margin-top: 30%; }\n"
+        "div.cover { text-align: center; }\n"
+        "div.cover img { max-width: 100%; max-height: 100%; }\n");
 }
 
 void EpubWriter::Private::writeNav()
@@ -137,10 +137,9 @@ void EpubWriter::Private::writeNcx()
         x.writeAttribute(u"version"_s, u"2005-1"_s);
         x.writeAttribute(u"xml:lang"_s, metadata.language);
         x.writeStartElement(u"head"_s);
-        const std::pair<QString, QString> meta[] = {{u"dtb:uid"_s, metadata.identifier},
-                                                    {u"dtb:depth"_s, QString::number(std::max(1, depth(toc)))},
-                                                    {u"dtb:totalPageCount"_s, u"0"_s},
-                                                    {u"dtb:maxPageNumber"_s, u"0"_s}};
+        const std::pair<QString, QString> meta[]
+            = { { u"dtb:uid"_s, metadata.identifier }, { u"dtb:depth"_s, QString::number(std::max(1, depth(toc))) },
+                  { u"dtb:totalPageCount"_s, u"0"_s }, { u"dtb:maxPageNumber"_s, u"0"_s } };
         for (const auto &[name, content] : meta) {
             x.writeEmptyElement(u"meta"_s);
             x.writeAttribute(u"name"_s, name);
@@ -189,10 +188,10 @@ void EpubWriter::Private::writePackage()
         x.writeEndElement(); // metadata
 
         x.writeStartElement(u"manifest"_s);
-        QList<ManifestItem> items = {{u"nav"_s, u"nav.xhtml"_s, "application/xhtml+xml", "nav"},
-                                     {u"ncx"_s, u"toc.ncx"_s, "application/x-dtbncx+xml", nullptr},
-                                     {u"css"_s, u"style.css"_s, "text/css", nullptr}};
-        for (const QList<ManifestItem> &list : {items, manifest}) {
+        QList<ManifestItem> items = { { u"nav"_s, u"nav.xhtml"_s, "application/xhtml+xml", "nav" },
+            { u"ncx"_s, u"toc.ncx"_s, "application/x-dtbncx+xml", nullptr },
+            { u"css"_s, u"style.css"_s, "text/css", nullptr } };
+        for (const QList<ManifestItem> &list : { items, manifest }) {
             for (const ManifestItem &item : list) {
                 x.writeEmptyElement(u"item"_s);
                 x.writeAttribute(u"id"_s, item.id);

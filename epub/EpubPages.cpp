@@ -8,8 +8,6 @@ QString EpubWriter::Private::clean(QStringView text)
     return xmlCleaned(text, &dropped);
 }
 
-
-
 // Every page alike: XHTML in the book's language with the stylesheet.
 void EpubWriter::Private::openPage(const QString &href, const QString &id, const QString &title)
 {
@@ -21,7 +19,7 @@ void EpubWriter::Private::openPage(const QString &href, const QString &id, const
     page = std::make_unique<QXmlStreamWriter>(&pageText);
     page->writeStartDocument(); // without an encoding, which is then UTF-8
     startXhtml(*page, metadata.language, title, true);
-    manifest.append({id, href, "application/xhtml+xml", nullptr});
+    manifest.append({ id, href, "application/xhtml+xml", nullptr });
     spine.append(id);
 }
 
@@ -98,7 +96,7 @@ void EpubWriter::Private::volumePage(const QString &name)
     const QString title = clean(name);
     const QString id = u"v%1"_s.arg(volumes, 3, 10, QLatin1Char('0'));
     const QString href = u"text/"_s + id + u".xhtml"_s;
-    toc.append({title, href, {}});
+    toc.append({ title, href, {} });
     openPage(href, id, title);
     page->writeStartElement(u"h1"_s);
     page->writeAttribute(u"class"_s, u"volume"_s);
@@ -114,7 +112,7 @@ void EpubWriter::Private::coverPage()
     zip.write(coverImage);
     zip.endEntry();
     coverImage.clear();
-    manifest.append({u"cover-image"_s, image, coverType, "cover-image"});
+    manifest.append({ u"cover-image"_s, image, coverType, "cover-image" });
 
     const QString title = metadata.title;
     openPage(u"text/cover.xhtml"_s, u"cover"_s, title);

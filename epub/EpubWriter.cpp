@@ -70,17 +70,17 @@ void EpubWriter::setCover(const QByteArray &image, const char *mediaType, const 
 
 void EpubWriter::beginVolume(const QString &name)
 {
-    d->apply({Private::Event::Volume, name, {}});
+    d->apply({ Private::Event::Volume, name, {} });
 }
 
 void EpubWriter::endVolume()
 {
-    d->apply({Private::Event::EndVolume, {}, {}});
+    d->apply({ Private::Event::EndVolume, {}, {} });
 }
 
 void EpubWriter::beginChapter(const QString &title)
 {
-    d->apply({Private::Event::Chapter, title, {}});
+    d->apply({ Private::Event::Chapter, title, {} });
 }
 
 void EpubWriter::addText(QByteArrayView utf8)
@@ -89,19 +89,19 @@ void EpubWriter::addText(QByteArrayView utf8)
         d->chapterText(utf8);
         return;
     }
-    d->apply({Private::Event::Text, {}, utf8.toByteArray()});
+    d->apply({ Private::Event::Text, {}, utf8.toByteArray() });
 }
 
 void EpubWriter::endChapter()
 {
-    d->apply({Private::Event::EndChapter, {}, {}});
+    d->apply({ Private::Event::EndChapter, {}, {} });
 }
 
 bool EpubWriter::finish()
 {
     d->start();
     if (d->inVolume)
-        d->apply({Private::Event::EndVolume, {}, {}});
+        d->apply({ Private::Event::EndVolume, {}, {} });
     d->writeNav();
     d->writeNcx();
     d->writePackage();
@@ -162,8 +162,12 @@ void EpubWriter::Private::apply(const Event &e)
         lineOpen = afterCr = false;
         ++chapters;
         break;
-    case Event::Text: chapterText(e.text); break;
-    case Event::EndChapter: closeChapter(); break;
+    case Event::Text:
+        chapterText(e.text);
+        break;
+    case Event::EndChapter:
+        closeChapter();
+        break;
     }
 }
 
@@ -253,7 +257,7 @@ bool EpubWriter::Private::titleChapter(QStringView firstLine)
     titled = true;
     const QString id = u"c%1"_s.arg(chapters, 4, 10, QLatin1Char('0'));
     const QString href = u"text/"_s + id + u".xhtml"_s;
-    TocEntry entry{s.title, href, {}};
+    TocEntry entry { s.title, href, {} };
     if (inVolume && !toc.isEmpty())
         toc.last().children.append(entry);
     else

@@ -13,7 +13,7 @@
 struct EpubMetadata
 {
     QString title;
-    QString author;   // empty: none
+    QString author; // empty: none
     QString language; // a BCP 47 tag; empty: decided from the text (ScriptTally)
     QString identifier; // empty: a new "urn:uuid:…"
     QDateTime modified; // invalid: now

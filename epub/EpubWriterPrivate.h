@@ -30,8 +30,7 @@ struct EpubWriter::Private
 {
     explicit Private(ByteSink sink)
         : zip(std::move(sink))
-    {
-    }
+    { }
 
     // What the caller said, held while the language is not yet known.
     struct Event
@@ -51,7 +50,7 @@ struct EpubWriter::Private
     std::unique_ptr<QXmlStreamWriter> page;
     QString pageText;
     QByteArray pageBytes;
-    QStringEncoder encoder{QStringEncoder::Utf8};
+    QStringEncoder encoder { QStringEncoder::Utf8 };
     qint64 pageWritten = 0; // of the open page, in the zip so far
     qint64 dropped = 0;
 
@@ -75,12 +74,12 @@ struct EpubWriter::Private
     // The chapter being written.
     QString nameTitle;
     bool titled = false; // its title decided and its first page open
-    QByteArray line;     // the line being gathered when a piece ends inside it, UTF-8
-    QByteArray scratch;  // a line without what XML cannot hold
+    QByteArray line; // the line being gathered when a piece ends inside it, UTF-8
+    QByteArray scratch; // a line without what XML cannot hold
     bool lineOpen = false; // a long line's paragraph already begun on the page
     bool afterCr = false;
     int pageNumber = 0;
-    QString chapterId;    // its first page's
+    QString chapterId; // its first page's
     QString chapterTitle;
 
     // EpubWriter.cpp: the order of things and the text's lines.

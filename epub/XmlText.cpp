@@ -4,8 +4,7 @@ namespace {
 
 // Calls f(character, start, length) for each character of text, a lone
 // surrogate counting as one.
-template <typename F>
-void forEachCharacter(QStringView text, F f)
+template <typename F> void forEachCharacter(QStringView text, F f)
 {
     for (qsizetype i = 0; i < text.size();) {
         const char16_t u = text[i].unicode();

@@ -23,10 +23,10 @@ struct Step
 {
     enum Kind { Open, Data, Close } kind;
     QByteArray name; // Open
-    int method = 0;  // Open: 0 stored, Z_DEFLATED
-    QByteArray in;   // Data
-    QByteArray out;  // Data, Close: what goes into the entry
-    uLong crc = 0;   // Close
+    int method = 0; // Open: 0 stored, Z_DEFLATED
+    QByteArray in; // Data
+    QByteArray out; // Data, Close: what goes into the entry
+    uLong crc = 0; // Close
     ZPOS64_T size = 0; // Close: the entry's uncompressed size
 };
 
@@ -36,8 +36,7 @@ class Compressor
 public:
     Compressor()
         : m_thread([this] { run(); })
-    {
-    }
+    { }
     ~Compressor()
     {
         {
@@ -88,7 +87,7 @@ private:
     void run()
     {
         for (;;) {
-            Step step{Step::Open, {}, 0, {}, {}, 0, 0};
+            Step step { Step::Open, {}, 0, {}, {}, 0, 0 };
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stopping || !m_in.empty(); });
@@ -173,7 +172,7 @@ private:
     qsizetype m_bytesInFlight = 0;
     bool m_stopping = false;
     // The compressor's own, touched by its thread only.
-    z_stream m_z{};
+    z_stream m_z {};
     bool m_deflating = false;
     int m_method = 0;
     uLong m_crc = 0;
@@ -187,7 +186,7 @@ struct ZipStream::Private
 {
     ByteSink sink;
     zipFile zip = nullptr;
-    zip_fileinfo info{};
+    zip_fileinfo info {};
     QByteArray held; // the bytes from heldFrom on, not yet in the sink
     qint64 heldFrom = 0;
     qint64 position = 0;
@@ -262,7 +261,7 @@ struct ZipStream::Private
             if (!flush())
                 return;
             r = zipOpenNewFileInZip2(zip, step.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, step.method,
-                                     step.method == 0 ? 0 : Level, 1);
+                step.method == 0 ? 0 : Level, 1);
             break;
         case Step::Data:
             if (!step.out.isEmpty())
@@ -291,7 +290,7 @@ struct ZipStream::Private
             return;
         batchBytes = 0;
         compressor.put(batch);
-        Step ready{Step::Open, {}, 0, {}, {}, 0, 0};
+        Step ready { Step::Open, {}, 0, {}, {}, 0, 0 };
         while (compressor.take(&ready, compressor.bytesInFlight() > MostInFlight * Piece)) {
             apply(ready);
             keep(std::move(ready.in));
@@ -303,7 +302,7 @@ struct ZipStream::Private
     {
         batchBytes = 0;
         compressor.put(batch);
-        Step ready{Step::Open, {}, 0, {}, {}, 0, 0};
+        Step ready { Step::Open, {}, 0, {}, {}, 0, 0 };
         while (compressor.take(&ready, true))
             apply(ready);
     }
@@ -312,7 +311,7 @@ struct ZipStream::Private
     {
         if (piece.isEmpty())
             return;
-        put({Step::Data, {}, 0, std::move(piece), spareBuffer(), 0, 0});
+        put({ Step::Data, {}, 0, std::move(piece), spareBuffer(), 0, 0 });
         piece = spareBuffer();
     }
 };
@@ -352,10 +351,17 @@ long ZCALLBACK seekStream(voidpf opaque, voidpf, ZPOS64_T offset, int origin)
     const qint64 end = p->heldFrom + p->held.size();
     qint64 to = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: to = qint64(offset); break;
-    case ZLIB_FILEFUNC_SEEK_CUR: to = p->position + qint64(offset); break;
-    case ZLIB_FILEFUNC_SEEK_END: to = end + qint64(offset); break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        to = qint64(offset);
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        to = p->position + qint64(offset);
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        to = end + qint64(offset);
+        break;
+    default:
+        return -1;
     }
     if (to < p->heldFrom || to > end)
         return -1;
@@ -410,7 +416,7 @@ bool ZipStream::open()
 {
     if (d->zip || d->failed)
         return !d->failed;
-    zlib_filefunc64_def io{};
+    zlib_filefunc64_def io {};
     io.zopen64_file = openStream;
     io.zread_file = readStream;
     io.zwrite_file = writeStream;
@@ -428,7 +434,7 @@ bool ZipStream::beginEntry(const char *name, int method)
 {
     if (!open() || d->entryOpen)
         return false;
-    d->put({Step::Open, QByteArray(name), method, {}, {}, 0, 0});
+    d->put({ Step::Open, QByteArray(name), method, {}, {}, 0, 0 });
     d->entryOpen = true;
     return !d->failed;
 }
@@ -463,7 +469,7 @@ bool ZipStream::endEntry()
         return false;
     d->entryOpen = false;
     d->putPiece();
-    d->put({Step::Close, {}, 0, {}, {}, 0, 0});
+    d->put({ Step::Close, {}, 0, {}, {}, 0, 0 });
     return !d->failed;
 }
 

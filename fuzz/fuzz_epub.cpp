@@ -49,7 +49,9 @@ ZPOS64_T ZCALLBACK tellMemory(voidpf opaque, voidpf)
 long ZCALLBACK seekMemory(voidpf opaque, voidpf, ZPOS64_T offset, int origin)
 {
     auto *m = static_cast<Memory *>(opaque);
-    const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->at : m->bytes.size();
+    const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+        : origin == ZLIB_FILEFUNC_SEEK_CUR               ? m->at
+                                                         : m->bytes.size();
     const qint64 to = base + qint64(offset);
     if (to < 0 || to > m->bytes.size())
         return -1;
@@ -70,8 +72,9 @@ int ZCALLBACK errorMemory(voidpf, voidpf)
 // Every entry by name, in order; aborts on a checksum or a read that fails.
 QList<std::pair<QString, QByteArray>> entries(const QByteArray &zip)
 {
-    Memory memory{zip, 0};
-    zlib_filefunc64_def io{openMemory, readMemory, nullptr, tellMemory, seekMemory, closeMemory, errorMemory, &memory};
+    Memory memory { zip, 0 };
+    zlib_filefunc64_def io { openMemory, readMemory, nullptr, tellMemory, seekMemory, closeMemory, errorMemory,
+        &memory };
     unzFile unz = unzOpen2_64("", &io);
     FUZZ_CHECK(unz != nullptr);
     QList<std::pair<QString, QByteArray>> out;
@@ -83,7 +86,7 @@ QList<std::pair<QString, QByteArray>> entries(const QByteArray &zip)
         QByteArray data(qsizetype(info.uncompressed_size), '\0');
         FUZZ_CHECK(unzReadCurrentFile(unz, data.data(), unsigned(data.size())) == int(data.size()));
         FUZZ_CHECK(unzCloseCurrentFile(unz) == UNZ_OK);
-        out.append({QString::fromUtf8(name), data});
+        out.append({ QString::fromUtf8(name), data });
     }
     unzClose(unz);
     return out;

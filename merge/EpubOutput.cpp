@@ -27,8 +27,8 @@ EpubOutput::~EpubOutput() = default;
 bool EpubOutput::checkBookText()
 {
     using Field = MergeResult::BookField;
-    for (const auto &[field, text] : {std::pair(Field::Title, m_options.book.title),
-             std::pair(Field::Author, m_options.book.author)}) {
+    for (const auto &[field, text] :
+        { std::pair(Field::Title, m_options.book.title), std::pair(Field::Author, m_options.book.author) }) {
         const qint64 c = firstNonXmlCharacter(text);
         if (c >= 0)
             return m_state.fail(MergeResult::bookTextRefused(field, char32_t(c)));

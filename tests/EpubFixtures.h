@@ -69,8 +69,8 @@ inline PageFacts pageFacts(const QByteArray &xhtml)
         const QStringView name = x.name();
         if (name == u"html") {
             page.lang = x.attributes().value(QLatin1String("lang")).toString();
-            page.xmlLang = x.attributes().value(QLatin1String("http://www.w3.org/XML/1998/namespace"),
-                                                QLatin1String("lang"))
+            page.xmlLang = x.attributes()
+                               .value(QLatin1String("http://www.w3.org/XML/1998/namespace"), QLatin1String("lang"))
                                .toString();
         } else if (name == u"title") {
             page.title = x.readElementText();
@@ -121,7 +121,7 @@ inline QString ncxOutline(const QByteArray &ncx)
 {
     QXmlStreamReader x(ncx);
     QString out;
-    QList<bool> firstAt{true};
+    QList<bool> firstAt { true };
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"navPoint") {

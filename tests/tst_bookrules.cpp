@@ -145,27 +145,23 @@ void TestBookRules::bookLayout_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("volumes");
     QTest::addColumn<QList<int>>("volumeOf");
-    QTest::newRow("one folder")
-        << QStringList{u"/书/1.txt"_s, u"/书/2.txt"_s} << QStringList() << QList<int>{-1, -1};
-    QTest::newRow("two volumes with a preface and an afterword")
-        << QStringList{u"/书/序章.txt"_s, u"/书/卷一/1.txt"_s, u"/书/卷一/2.txt"_s, u"/书/卷二/1.txt"_s,
-                       u"/书/后记.txt"_s}
-        << QStringList{u"卷一"_s, u"卷二"_s} << QList<int>{-1, 0, 0, 1, -1};
+    QTest::newRow("one folder") << QStringList { u"/书/1.txt"_s, u"/书/2.txt"_s } << QStringList()
+                                << QList<int> { -1, -1 };
+    QTest::newRow("two volumes with a preface and an afterword") << QStringList {
+        u"/书/序章.txt"_s, u"/书/卷一/1.txt"_s, u"/书/卷一/2.txt"_s, u"/书/卷二/1.txt"_s, u"/书/后记.txt"_s
+    } << QStringList { u"卷一"_s, u"卷二"_s } << QList<int> { -1, 0, 0, 1, -1 };
     QTest::newRow("one subfolder is no volume")
-        << QStringList{u"/书/序章.txt"_s, u"/书/正文/1.txt"_s} << QStringList() << QList<int>{-1, -1};
+        << QStringList { u"/书/序章.txt"_s, u"/书/正文/1.txt"_s } << QStringList() << QList<int> { -1, -1 };
     QTest::newRow("a folder twice is two runs")
-        << QStringList{u"/书/上/1.txt"_s, u"/书/下/1.txt"_s, u"/书/上/2.txt"_s}
-        << QStringList{u"上"_s, u"下"_s, u"上"_s} << QList<int>{0, 1, 2};
-    QTest::newRow("folders of the same name")
-        << QStringList{u"/书/一部/卷一/1.txt"_s, u"/书/二部/卷一/1.txt"_s}
-        << QStringList{u"卷一"_s, u"卷一"_s} << QList<int>{0, 1};
-    QTest::newRow("names sharing a start")
-        << QStringList{u"/书/卷1/1.txt"_s, u"/书/卷10/1.txt"_s}
-        << QStringList{u"卷1"_s, u"卷10"_s} << QList<int>{0, 1};
-    QTest::newRow("drive letters")
-        << QStringList{u"C:/书/卷一/1.txt"_s, u"C:/书/卷二/1.txt"_s}
-        << QStringList{u"卷一"_s, u"卷二"_s} << QList<int>{0, 1};
-    QTest::newRow("relative names") << QStringList{u"a.txt"_s, u"b.txt"_s} << QStringList() << QList<int>{-1, -1};
+        << QStringList { u"/书/上/1.txt"_s, u"/书/下/1.txt"_s, u"/书/上/2.txt"_s }
+        << QStringList { u"上"_s, u"下"_s, u"上"_s } << QList<int> { 0, 1, 2 };
+    QTest::newRow("folders of the same name") << QStringList { u"/书/一部/卷一/1.txt"_s, u"/书/二部/卷一/1.txt"_s }
+                                              << QStringList { u"卷一"_s, u"卷一"_s } << QList<int> { 0, 1 };
+    QTest::newRow("names sharing a start") << QStringList { u"/书/卷1/1.txt"_s, u"/书/卷10/1.txt"_s }
+                                           << QStringList { u"卷1"_s, u"卷10"_s } << QList<int> { 0, 1 };
+    QTest::newRow("drive letters") << QStringList { u"C:/书/卷一/1.txt"_s, u"C:/书/卷二/1.txt"_s }
+                                   << QStringList { u"卷一"_s, u"卷二"_s } << QList<int> { 0, 1 };
+    QTest::newRow("relative names") << QStringList { u"a.txt"_s, u"b.txt"_s } << QStringList() << QList<int> { -1, -1 };
 }
 
 void TestBookRules::bookLayout()
@@ -208,8 +204,7 @@ void TestBookRules::xmlCleaned_data()
     QTest::newRow("clean") << u"第一章\t<风雨> & \u00e9"_s << u"第一章\t<风雨> & \u00e9"_s << 0LL << -1LL;
     QTest::newRow("C0 controls") << u"a\u0001b\u001fc\u0000"_s << u"abc"_s << 3LL << 1LL;
     QTest::newRow("noncharacters") << u"a\uFFFEb\uFFFF"_s << u"ab"_s << 2LL << 0xFFFELL;
-    QTest::newRow("lone surrogates") << (u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00)) << u"ab"_s << 2LL
-                                     << 0xD800LL;
+    QTest::newRow("lone surrogates") << (u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00)) << u"ab"_s << 2LL << 0xD800LL;
     QTest::newRow("pair kept") << u"𠀀\U0001F600"_s << u"𠀀\U0001F600"_s << 0LL << -1LL;
     QTest::newRow("line breaks kept") << u"a\r\nb"_s << u"a\r\nb"_s << 0LL << -1LL;
     QTest::newRow("near the noncharacters") << u"\uFFFD\uFFEF\uEFBF"_s << u"\uFFFD\uFFEF\uEFBF"_s << 0LL << -1LL;
@@ -277,7 +272,6 @@ void TestBookRules::withoutLeadingSpaces()
 
 namespace {
 
-
 // The start of a JPEG as cameras write it, up to its frame header (Qt for
 // Windows is built without a JPEG writer): JFIF, a table, the frame.
 QByteArray jpegHeader(int width, int height, quint8 frame = 0xC0, bool fillBytes = false)
@@ -308,8 +302,8 @@ void TestBookRules::inspectCover_data()
     QTest::addColumn<int>("height");
     using P = CoverImage::Problem;
     QTest::newRow("JPEG") << jpegHeader(300, 400) << int(P::None) << "image/jpeg"_ba << 300 << 400;
-    QTest::newRow("progressive JPEG, fill bytes") << jpegHeader(4096, 4096, 0xC2, true) << int(P::None)
-                                                  << "image/jpeg"_ba << 4096 << 4096;
+    QTest::newRow("progressive JPEG, fill bytes")
+        << jpegHeader(4096, 4096, 0xC2, true) << int(P::None) << "image/jpeg"_ba << 4096 << 4096;
     QTest::newRow("PNG") << imageBytes(4096, 10, "PNG") << int(P::None) << "image/png"_ba << 4096 << 10;
     QTest::newRow("GIF header") << QByteArray("GIF89a\x40\x01\xf0\x00\x00\x00\x00", 13) << int(P::None)
                                 << "image/gif"_ba << 320 << 240;
@@ -320,10 +314,11 @@ void TestBookRules::inspectCover_data()
     QTest::newRow("over 10 MiB") << big << int(P::TooLarge) << "image/png"_ba << 20 << 20;
     QTest::newRow("text") << "第一章 风雨\n"_ba << int(P::NotImage) << QByteArray() << 0 << 0;
     QTest::newRow("BMP") << imageBytes(20, 20, "BMP") << int(P::NotImage) << QByteArray() << 0 << 0;
-    QTest::newRow("JPEG cut before its frame") << jpegHeader(30, 30).left(60) << int(P::NotImage) << QByteArray()
-                                               << 0 << 0;
+    QTest::newRow("JPEG cut before its frame")
+        << jpegHeader(30, 30).left(60) << int(P::NotImage) << QByteArray() << 0 << 0;
     QTest::newRow("JPEG table's length running past the end")
-        << jpegHeader(30, 30).left(20) + QByteArray("\xFF\xDB\xFF\xFF", 4) << int(P::NotImage) << QByteArray() << 0 << 0;
+        << jpegHeader(30, 30).left(20) + QByteArray("\xFF\xDB\xFF\xFF", 4) << int(P::NotImage) << QByteArray() << 0
+        << 0;
     QTest::newRow("empty") << QByteArray() << int(P::NotImage) << QByteArray() << 0 << 0;
 }
 

@@ -20,7 +20,6 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
-
 MergeOptions bookOptions()
 {
     MergeOptions options;
@@ -78,11 +77,11 @@ QStringList TestEpubOutput::novel()
     book.mkpath(u"卷一"_s);
     book.mkpath(u"卷二"_s);
     const QList<std::pair<QString, QByteArray>> files = {
-        {u"序章.txt"_s, encodeText("GBK", u"序章\r\n\u3000\u3000那一夜，雨下得很大。\r\n"_s)},
-        {u"卷一/0001.txt"_s, "\xEF\xBB\xBF" + utf8(u"第一章 风雨\n他们说这是真的。\n"_s)},
-        {u"卷一/0002.txt"_s, encodeText("UTF-16LE", u"\uFEFF  天亮了。\r\n\r\n  他走了。"_s)},
-        {u"卷二/第3章 归来.txt"_s, utf8(u"第3章 归来\n  <终> & “完”\n"_s)},
-        {u"后记.txt"_s, utf8(u"完。"_s)},
+        { u"序章.txt"_s, encodeText("GBK", u"序章\r\n\u3000\u3000那一夜，雨下得很大。\r\n"_s) },
+        { u"卷一/0001.txt"_s, "\xEF\xBB\xBF" + utf8(u"第一章 风雨\n他们说这是真的。\n"_s) },
+        { u"卷一/0002.txt"_s, encodeText("UTF-16LE", u"\uFEFF  天亮了。\r\n\r\n  他走了。"_s) },
+        { u"卷二/第3章 归来.txt"_s, utf8(u"第3章 归来\n  <终> & “完”\n"_s) },
+        { u"后记.txt"_s, utf8(u"完。"_s) },
     };
     QStringList paths;
     for (const auto &[name, bytes] : files) {
@@ -116,12 +115,12 @@ void TestEpubOutput::book_fromFoldersAndEncodings()
     const BookFiles book = readBook(readFile(output));
     QVERIFY(book.ok);
     QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)),
-             u"序章>text/c0001.xhtml;卷一>text/v001.xhtml[第一章 风雨>text/c0002.xhtml;0002>text/c0003.xhtml];"
-             u"卷二>text/v002.xhtml[第3章 归来>text/c0004.xhtml];后记>text/c0005.xhtml"_s);
-    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList{u"那一夜，雨下得很大。"_s});
-    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList{u"他们说这是真的。"_s});
-    QCOMPARE(chapterParagraphs(book, u"c0003"_s), (QStringList{u"天亮了。"_s, u"他走了。"_s}));
-    QCOMPARE(chapterParagraphs(book, u"c0004"_s), QStringList{u"<终> & “完”"_s});
+        u"序章>text/c0001.xhtml;卷一>text/v001.xhtml[第一章 风雨>text/c0002.xhtml;0002>text/c0003.xhtml];"
+        u"卷二>text/v002.xhtml[第3章 归来>text/c0004.xhtml];后记>text/c0005.xhtml"_s);
+    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList { u"那一夜，雨下得很大。"_s });
+    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList { u"他们说这是真的。"_s });
+    QCOMPARE(chapterParagraphs(book, u"c0003"_s), (QStringList { u"天亮了。"_s, u"他走了。"_s }));
+    QCOMPARE(chapterParagraphs(book, u"c0004"_s), QStringList { u"<终> & “完”"_s });
     const QString opf = QString::fromUtf8(book.files.value(u"OEBPS/content.opf"_s));
     QVERIFY(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s));
     QVERIFY(opf.contains(u"<dc:creator>江南</dc:creator>"_s));
@@ -154,7 +153,7 @@ void TestEpubOutput::conversion_textTitlesAndLanguage()
     const QDir dir(m_dir->path());
     dir.mkpath(u"卷一 开始"_s);
     dir.mkpath(u"卷二"_s);
-    const QStringList inputs = {dir.filePath(u"卷一 开始/软件.txt"_s), dir.filePath(u"卷二/2.txt"_s)};
+    const QStringList inputs = { dir.filePath(u"卷一 开始/软件.txt"_s), dir.filePath(u"卷二/2.txt"_s) };
     QVERIFY(writeFile(inputs[0], utf8(u"内存不够了\n"_s)));
     QVERIFY(writeFile(inputs[1], utf8(u"这个\n"_s)));
     MergeOptions options = bookOptions();
@@ -165,7 +164,7 @@ void TestEpubOutput::conversion_textTitlesAndLanguage()
     QVERIFY(result.ok());
     const BookFiles book = readBook(readFile(output));
     QVERIFY(book.ok);
-    const QString expectedLanguage = !language.isEmpty() ? language
+    const QString expectedLanguage = !language.isEmpty()     ? language
         : conversion == int(ChineseConversion::ToSimplified) ? u"zh-CN"_s
                                                              : u"zh-TW"_s;
     const QString opf = QString::fromUtf8(book.files.value(u"OEBPS/content.opf"_s));
@@ -173,27 +172,27 @@ void TestEpubOutput::conversion_textTitlesAndLanguage()
     QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001.xhtml"_s)).lang, expectedLanguage);
     QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)).section(u'>', 0, 0), volume);
     QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001.xhtml"_s)).heading, chapter);
-    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList{paragraph});
+    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList { paragraph });
     // The book's own title is the user's, as typed.
     QVERIFY(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s));
 }
 
 void TestEpubOutput::headings_nameTheChapters()
 {
-    const QStringList inputs = {m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)};
+    const QStringList inputs = { m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s) };
     QVERIFY(writeFile(inputs[0], "one\n"));
     QVERIFY(writeFile(inputs[1], "two\n"));
     MergeOptions options = bookOptions();
-    options.headings = {u"第一章 改过的名字"_s, u"b"_s};
+    options.headings = { u"第一章 改过的名字"_s, u"b"_s };
     options.addLineBreaks = true;
     const QString output = m_dir->filePath(u"b.epub"_s);
     QVERIFY(mergeFiles(inputs, output, {}, options).ok());
     const BookFiles book = readBook(readFile(output));
-    QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)),
-             u"第一章 改过的名字>text/c0001.xhtml;b>text/c0002.xhtml"_s);
+    QCOMPARE(
+        navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)), u"第一章 改过的名字>text/c0001.xhtml;b>text/c0002.xhtml"_s);
     // What the merge adds between texts has no place in a book.
-    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList{u"one"_s});
-    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList{u"two"_s});
+    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList { u"one"_s });
+    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList { u"two"_s });
 }
 
 void TestEpubOutput::refused_nothingWritten_data()
@@ -206,8 +205,8 @@ void TestEpubOutput::refused_nothingWritten_data()
     QTest::addColumn<int>("coverProblem");
     using P = MergeResult::Problem;
     using C = CoverImage::Problem;
-    QTest::newRow("cover not an image") << u"封面.jpg"_s << "not a picture"_ba << u"书"_s << QString()
-                                        << int(P::Cover) << int(C::NotImage);
+    QTest::newRow("cover not an image") << u"封面.jpg"_s << "not a picture"_ba << u"书"_s << QString() << int(P::Cover)
+                                        << int(C::NotImage);
     QByteArray large = imageBytes(20, 20, "PNG");
     large.append(QByteArray(MaxCoverBytes, '\0'));
     QTest::newRow("cover over 10 MiB") << u"cover.png"_s << large << u"书"_s << QString() << int(P::Cover)
@@ -216,10 +215,10 @@ void TestEpubOutput::refused_nothingWritten_data()
                                            << int(P::Cover) << int(C::TooManyPixels);
     QTest::newRow("cover missing") << u"missing.png"_s << QByteArray() << u"书"_s << QString() << int(P::File)
                                    << int(C::None);
-    QTest::newRow("title with a control") << QString() << QByteArray() << u"书\u0001名"_s << QString()
-                                          << int(P::BookText) << int(C::None);
-    QTest::newRow("author with U+FFFF") << QString() << QByteArray() << u"书"_s << u"某\uFFFF"_s
-                                        << int(P::BookText) << int(C::None);
+    QTest::newRow("title with a control")
+        << QString() << QByteArray() << u"书\u0001名"_s << QString() << int(P::BookText) << int(C::None);
+    QTest::newRow("author with U+FFFF") << QString() << QByteArray() << u"书"_s << u"某\uFFFF"_s << int(P::BookText)
+                                        << int(C::None);
 }
 
 void TestEpubOutput::refused_nothingWritten()
@@ -230,7 +229,7 @@ void TestEpubOutput::refused_nothingWritten()
     QFETCH(QString, author);
     QFETCH(int, problem);
     QFETCH(int, coverProblem);
-    const QStringList inputs = {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s)};
+    const QStringList inputs = { m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s) };
     QVERIFY(writeFile(inputs[0], "one\n") && writeFile(inputs[1], "two\n"));
     const QString output = m_dir->filePath(u"old.epub"_s);
     QVERIFY(writeFile(output, "the old book"));
@@ -281,16 +280,18 @@ void TestEpubOutput::cancelled_oldOutputKept()
 
 void TestEpubOutput::dropped_counted()
 {
-    const QStringList inputs = {m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s)};
-    QVERIFY(writeFile(inputs[0], "a\x01" "b\x1f\n"));
+    const QStringList inputs = { m_dir->filePath(u"1.txt"_s), m_dir->filePath(u"2.txt"_s) };
+    QVERIFY(writeFile(inputs[0],
+        "a\x01"
+        "b\x1f\n"));
     QVERIFY(writeFile(inputs[1], utf8(u"c\uFFFEd\n"_s)));
     const QString output = m_dir->filePath(u"b.epub"_s);
     const MergeResult result = mergeFiles(inputs, output, {}, bookOptions());
     QVERIFY(result.ok());
     QCOMPARE(result.droppedCharacters, 3);
     const BookFiles book = readBook(readFile(output));
-    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList{u"ab"_s});
-    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList{u"cd"_s});
+    QCOMPARE(chapterParagraphs(book, u"c0001"_s), QStringList { u"ab"_s });
+    QCOMPARE(chapterParagraphs(book, u"c0002"_s), QStringList { u"cd"_s });
 }
 
 void TestEpubOutput::device_receivesTheBook()
@@ -304,7 +305,7 @@ void TestEpubOutput::device_receivesTheBook()
     const BookFiles book = readBook(device.data());
     QVERIFY(book.ok);
     QCOMPARE(book.names.first(), u"mimetype"_s);
-    QCOMPARE(chapterParagraphs(book, u"c0005"_s), QStringList{u"完。"_s});
+    QCOMPARE(chapterParagraphs(book, u"c0005"_s), QStringList { u"完。"_s });
 }
 
 QTEST_GUILESS_MAIN(TestEpubOutput)

@@ -31,8 +31,8 @@ struct Written
     QString language;
 };
 
-Written write(const QStringList &script, const EpubMetadata &m = metadata(), int piece = 0,
-              const QByteArray &cover = {})
+Written write(
+    const QStringList &script, const EpubMetadata &m = metadata(), int piece = 0, const QByteArray &cover = {})
 {
     Written out;
     EpubWriter w(m, [&](const char *data, qint64 size) {
@@ -83,7 +83,6 @@ QStringList spineHrefs(const BookFiles &book)
     return hrefs;
 }
 
-
 } // namespace
 
 class TestEpubWriter : public QObject
@@ -109,7 +108,7 @@ private slots:
 
 void TestEpubWriter::mimetype_firstStoredWithoutExtraField()
 {
-    const Written w = write({u"一=text"_s});
+    const Written w = write({ u"一=text"_s });
     QVERIFY(w.ok);
     // The local header: signature, method (8), name length (26), extra length (28).
     const QByteArray &z = w.zip;
@@ -126,7 +125,7 @@ void TestEpubWriter::mimetype_firstStoredWithoutExtraField()
 
 void TestEpubWriter::package_saysWhatTheBookIs()
 {
-    const BookFiles book = readBook(write({u"一=text"_s}).zip);
+    const BookFiles book = readBook(write({ u"一=text"_s }).zip);
     QVERIFY(book.ok);
     QVERIFY(book.files.value(u"META-INF/container.xml"_s).contains("full-path=\"OEBPS/content.opf\""));
     QCOMPARE(opfText(book, u"<dc:identifier id=\"book-id\">([^<]*)<"_s), metadata().identifier);
@@ -138,28 +137,28 @@ void TestEpubWriter::package_saysWhatTheBookIs()
     QVERIFY(book.files.value(u"OEBPS/toc.ncx"_s).contains(metadata().identifier.toUtf8()));
     const QByteArray css = book.files.value(u"OEBPS/style.css"_s);
     QVERIFY(css.contains("text-indent: 2em"));
-    for (const char *forced : {"font", "color", "p { margin", "body {"})
+    for (const char *forced : { "font", "color", "p { margin", "body {" })
         QVERIFY2(!css.contains(forced), forced);
     // Whatever comes without an author has none, rather than an empty one.
     EpubMetadata anonymous = metadata();
     anonymous.author.clear();
-    QVERIFY(!readBook(write({u"一=text"_s}, anonymous).zip).files.value(u"OEBPS/content.opf"_s).contains("creator"));
+    QVERIFY(!readBook(write({ u"一=text"_s }, anonymous).zip).files.value(u"OEBPS/content.opf"_s).contains("creator"));
 }
 
 void TestEpubWriter::contents_nestedInNavAndNcx_data()
 {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("outline");
-    QTest::newRow("chapters only") << QStringList{u"第1章=a"_s, u"第2章=b"_s}
+    QTest::newRow("chapters only") << QStringList { u"第1章=a"_s, u"第2章=b"_s }
                                    << u"第1章>text/c0001.xhtml;第2章>text/c0002.xhtml"_s;
     QTest::newRow("volumes between top-level chapters")
-        << QStringList{u"序章=a"_s, u"[卷一]"_s, u"0001=第一章 风雨\nb"_s, u"0002=c"_s, u"[/]"_s,
-                       u"[卷二]"_s, u"0003=d"_s, u"[/]"_s, u"后记=e"_s}
+        << QStringList { u"序章=a"_s, u"[卷一]"_s, u"0001=第一章 风雨\nb"_s, u"0002=c"_s, u"[/]"_s, u"[卷二]"_s,
+               u"0003=d"_s, u"[/]"_s, u"后记=e"_s }
         << u"序章>text/c0001.xhtml;卷一>text/v001.xhtml[第一章 风雨>text/c0002.xhtml;0002>text/c0003.xhtml];"
            u"卷二>text/v002.xhtml[0003>text/c0004.xhtml];后记>text/c0005.xhtml"_s;
-    QTest::newRow("a volume left open") << QStringList{u"[上]"_s, u"1=a"_s}
+    QTest::newRow("a volume left open") << QStringList { u"[上]"_s, u"1=a"_s }
                                         << u"上>text/v001.xhtml[1>text/c0001.xhtml]"_s;
-    QTest::newRow("names with markup") << QStringList{u"<b>&amp;=a"_s, u"卷\u0001=b"_s}
+    QTest::newRow("names with markup") << QStringList { u"<b>&amp;=a"_s, u"卷\u0001=b"_s }
                                        << u"<b>&amp;>text/c0001.xhtml;卷>text/c0002.xhtml"_s;
 }
 
@@ -194,22 +193,21 @@ void TestEpubWriter::chapter_paragraphsAndTitle_data()
     QTest::addColumn<QStringList>("paragraphs");
     QTest::addColumn<qint64>("dropped");
     QTest::newRow("lines are paragraphs") << u"第1章"_s << u"一\n二\r\n三\r四"_s << u"第1章"_s
-                                          << QStringList{u"一"_s, u"二"_s, u"三"_s, u"四"_s} << 0LL;
-    QTest::newRow("blank lines and leading spaces dropped")
-        << u"第1章"_s << u"\n\n\u3000\u3000一\n \t \n  二  \n"_s << u"第1章"_s << QStringList{u"一"_s, u"二  "_s}
-        << 0LL;
+                                          << QStringList { u"一"_s, u"二"_s, u"三"_s, u"四"_s } << 0LL;
+    QTest::newRow("blank lines and leading spaces dropped") << u"第1章"_s << u"\n\n\u3000\u3000一\n \t \n  二  \n"_s
+                                                            << u"第1章"_s << QStringList { u"一"_s, u"二  "_s } << 0LL;
     QTest::newRow("first line repeating the name")
-        << u"第1章 出发"_s << u"\n  第1章　出发\n天亮了。"_s << u"第1章 出发"_s << QStringList{u"天亮了。"_s} << 0LL;
+        << u"第1章 出发"_s << u"\n  第1章　出发\n天亮了。"_s << u"第1章 出发"_s << QStringList { u"天亮了。"_s } << 0LL;
     QTest::newRow("second line repeating the name kept")
-        << u"第1章"_s << u"一\n第1章"_s << u"第1章"_s << QStringList{u"一"_s, u"第1章"_s} << 0LL;
+        << u"第1章"_s << u"一\n第1章"_s << u"第1章"_s << QStringList { u"一"_s, u"第1章"_s } << 0LL;
     QTest::newRow("numbered name takes the heading line")
-        << u"0007"_s << u"第七章 归途\n他回来了。"_s << u"第七章 归途"_s << QStringList{u"他回来了。"_s} << 0LL;
-    QTest::newRow("numbered name, no heading") << u"0008"_s << u"他回来了。"_s << u"0008"_s
-                                               << QStringList{u"他回来了。"_s} << 0LL;
+        << u"0007"_s << u"第七章 归途\n他回来了。"_s << u"第七章 归途"_s << QStringList { u"他回来了。"_s } << 0LL;
+    QTest::newRow("numbered name, no heading")
+        << u"0008"_s << u"他回来了。"_s << u"0008"_s << QStringList { u"他回来了。"_s } << 0LL;
     QTest::newRow("markup is text") << u"a"_s << u"<p>x & y</p> ]]>"_s << u"a"_s
-                                    << QStringList{u"<p>x & y</p> ]]>"_s} << 0LL;
+                                    << QStringList { u"<p>x & y</p> ]]>"_s } << 0LL;
     QTest::newRow("characters XML cannot hold")
-        << u"a"_s << u"x\u0001y\u0008\uFFFE\n\u001f"_s << u"a"_s << QStringList{u"xy"_s} << 4LL;
+        << u"a"_s << u"x\u0001y\u0008\uFFFE\n\u001f"_s << u"a"_s << QStringList { u"xy"_s } << 4LL;
     QTest::newRow("empty") << u"空"_s << QString() << u"空"_s << QStringList() << 0LL;
 }
 
@@ -220,7 +218,7 @@ void TestEpubWriter::chapter_paragraphsAndTitle()
     QFETCH(QString, title);
     QFETCH(QStringList, paragraphs);
     QFETCH(qint64, dropped);
-    const Written w = write({name + u'=' + text});
+    const Written w = write({ name + u'=' + text });
     QVERIFY(w.ok);
     QCOMPARE(w.dropped, dropped);
     const PageFacts page = pageFacts(readBook(w.zip).files.value(u"OEBPS/text/c0001.xhtml"_s));
@@ -233,7 +231,7 @@ void TestEpubWriter::chapter_paragraphsAndTitle()
 void TestEpubWriter::chapter_sameForAnyPieces_data()
 {
     QTest::addColumn<int>("piece");
-    for (const int n : {1, 2, 3, 7})
+    for (const int n : { 1, 2, 3, 7 })
         QTest::addRow("%d bytes", n) << n;
 }
 
@@ -241,14 +239,14 @@ void TestEpubWriter::chapter_sameForAnyPieces_data()
 void TestEpubWriter::chapter_sameForAnyPieces()
 {
     QFETCH(int, piece);
-    const QStringList script = {u"0001=\u3000第一章 风雨\r\n\r\n他说：“走！”\r\n 𠀀字\r最后"_s, u"b=x\ny"_s};
+    const QStringList script = { u"0001=\u3000第一章 风雨\r\n\r\n他说：“走！”\r\n 𠀀字\r最后"_s, u"b=x\ny"_s };
     const BookFiles whole = readBook(write(script).zip);
     const BookFiles pieces = readBook(write(script, metadata(), piece).zip);
     QVERIFY(whole.ok && pieces.ok);
     QCOMPARE(pieces.names, whole.names);
     QCOMPARE(pieces.files, whole.files);
     QCOMPARE(pageFacts(whole.files.value(u"OEBPS/text/c0001.xhtml"_s)).paragraphs,
-             (QStringList{u"他说：“走！”"_s, u"𠀀字"_s, u"最后"_s}));
+        (QStringList { u"他说：“走！”"_s, u"𠀀字"_s, u"最后"_s }));
 }
 
 void TestEpubWriter::longChapter_cutAtParagraphEnds()
@@ -259,13 +257,12 @@ void TestEpubWriter::longChapter_cutAtParagraphEnds()
         lines.append(u"第%1段：夜雨敲窗，灯下读书。"_s.arg(i));
         text += lines.last() + u'\n';
     }
-    const BookFiles book = readBook(write({u"0001=第一章 长夜\n"_s + text, u"2=x"_s}).zip);
+    const BookFiles book = readBook(write({ u"0001=第一章 长夜\n"_s + text, u"2=x"_s }).zip);
     QVERIFY(book.ok);
-    const QStringList pages = {u"text/c0001.xhtml"_s, u"text/c0001-2.xhtml"_s, u"text/c0001-3.xhtml"_s,
-                               u"text/c0001-4.xhtml"_s, u"text/c0002.xhtml"_s};
+    const QStringList pages = { u"text/c0001.xhtml"_s, u"text/c0001-2.xhtml"_s, u"text/c0001-3.xhtml"_s,
+        u"text/c0001-4.xhtml"_s, u"text/c0002.xhtml"_s };
     QCOMPARE(spineHrefs(book), pages);
-    QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)),
-             u"第一章 长夜>text/c0001.xhtml;2>text/c0002.xhtml"_s);
+    QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)), u"第一章 长夜>text/c0001.xhtml;2>text/c0002.xhtml"_s);
     QStringList read;
     for (int i = 0; i < 4; ++i) {
         const QByteArray xhtml = book.files.value(u"OEBPS/"_s + pages[i]);
@@ -289,11 +286,11 @@ void TestEpubWriter::hugeLine_keptWhole()
     QString line;
     while (line.size() < 200'000)
         line += u"长𠀀é"_s;
-    const Written w = write({u"a=\u3000"_s + line + u"\n尾"_s}, metadata(), 5000);
+    const Written w = write({ u"a=\u3000"_s + line + u"\n尾"_s }, metadata(), 5000);
     const BookFiles book = readBook(w.zip);
     QVERIFY(book.ok);
-    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001.xhtml"_s)).paragraphs, (QStringList{line}));
-    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001-2.xhtml"_s)).paragraphs, QStringList{u"尾"_s});
+    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001.xhtml"_s)).paragraphs, (QStringList { line }));
+    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001-2.xhtml"_s)).paragraphs, QStringList { u"尾"_s });
 }
 
 void TestEpubWriter::language_onEveryPage_data()
@@ -316,7 +313,8 @@ void TestEpubWriter::language_onEveryPage()
     QFETCH(QString, text);
     QFETCH(QString, language);
     QFETCH(QString, tocWord);
-    const Written w = write({u"[卷一]"_s, u"1="_s + text, u"2=的"_s}, metadata(given), 4096, imageBytes(60, 80, "PNG"));
+    const Written w
+        = write({ u"[卷一]"_s, u"1="_s + text, u"2=的"_s }, metadata(given), 4096, imageBytes(60, 80, "PNG"));
     QCOMPARE(w.language, language);
     const BookFiles book = readBook(w.zip);
     QVERIFY(book.ok);
@@ -335,17 +333,17 @@ void TestEpubWriter::language_onEveryPage()
 void TestEpubWriter::cover_firstWithItsPage()
 {
     const QByteArray cover = imageBytes(60, 80, "PNG");
-    const BookFiles book = readBook(write({u"1=a"_s}, metadata(), 0, cover).zip);
+    const BookFiles book = readBook(write({ u"1=a"_s }, metadata(), 0, cover).zip);
     QVERIFY(book.ok);
     QCOMPARE(book.files.value(u"OEBPS/images/cover.png"_s), cover);
     const QString opf = QString::fromUtf8(book.files.value(u"OEBPS/content.opf"_s));
     QVERIFY(opf.contains(
         u"<item id=\"cover-image\" href=\"images/cover.png\" media-type=\"image/png\" properties=\"cover-image\"/>"_s));
     QVERIFY(opf.contains(u"<meta name=\"cover\" content=\"cover-image\"/>"_s));
-    QCOMPARE(spineHrefs(book), (QStringList{u"text/cover.xhtml"_s, u"text/c0001.xhtml"_s}));
+    QCOMPARE(spineHrefs(book), (QStringList { u"text/cover.xhtml"_s, u"text/c0001.xhtml"_s }));
     QVERIFY(book.files.value(u"OEBPS/text/cover.xhtml"_s).contains("<img src=\"../images/cover.png\""));
     // No cover: neither the image nor its page.
-    const BookFiles plain = readBook(write({u"1=a"_s}).zip);
+    const BookFiles plain = readBook(write({ u"1=a"_s }).zip);
     QVERIFY(!plain.files.value(u"OEBPS/content.opf"_s).contains("cover"));
 }
 
@@ -354,7 +352,7 @@ void TestEpubWriter::failingSink_nothingMoreWritten()
     QString text;
     for (int i = 0; i < 20'000; ++i)
         text += u"第%1段。\n"_s.arg(i);
-    for (const qint64 limit : {0LL, 30LL, 5000LL, 60'000LL}) {
+    for (const qint64 limit : { 0LL, 30LL, 5000LL, 60'000LL }) {
         qint64 taken = 0;
         int callsAfterRefusal = 0;
         bool refused = false;

@@ -26,7 +26,6 @@ struct Chapter
     QString text;
 };
 
-
 bool writeBook(const QString &path, const EpubMetadata &m, const QList<Chapter> &chapters, const char *coverFormat)
 {
     QFile file(path);
@@ -67,11 +66,11 @@ QString repeated(const QString &line, int times)
 bool mergeBook(const QDir &out)
 {
     QDir source(out.filePath(u"source/雨夜归人"_s));
-    const QStringList names = {u"序章.txt"_s, u"卷一 江湖/0001.txt"_s, u"卷一 江湖/0002.txt"_s, u"卷二 归途/第3章.txt"_s,
-                               u"后记.txt"_s};
-    const QStringList texts = {u"序章\r\n\u3000\u3000那一夜，雨下得很大，软件和内存都坏了。\r\n"_s,
-                               u"第一章 风雨\r\n他们说这是真的。\r\n"_s, u"第二章 江湖\r\n"_s + repeated(u"第%1段。"_s, 30),
-                               u"天亮了。\r\n"_s, u"完。"_s};
+    const QStringList names
+        = { u"序章.txt"_s, u"卷一 江湖/0001.txt"_s, u"卷一 江湖/0002.txt"_s, u"卷二 归途/第3章.txt"_s, u"后记.txt"_s };
+    const QStringList texts = { u"序章\r\n\u3000\u3000那一夜，雨下得很大，软件和内存都坏了。\r\n"_s,
+        u"第一章 风雨\r\n他们说这是真的。\r\n"_s, u"第二章 江湖\r\n"_s + repeated(u"第%1段。"_s, 30), u"天亮了。\r\n"_s,
+        u"完。"_s };
     QStringList inputs;
     QStringEncoder gbk("GBK");
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -89,7 +88,7 @@ bool mergeBook(const QDir &out)
     MergeOptions options;
     options.format = OutputFormat::Epub;
     options.chinese = ChineseConversion::ToTaiwan;
-    options.book = {u"雨夜歸人"_s, u"江南"_s, cover, {}};
+    options.book = { u"雨夜歸人"_s, u"江南"_s, cover, {} };
     // Too short to be told apart from other encodings: chosen, as a user would in the list.
     options.chosenEncodings = QList<TextEncoding>(inputs.size(), TextEncoding::Gb18030);
     const MergeResult result = mergeFiles(inputs, out.filePath(u"简繁.epub"_s), {}, options);
@@ -110,34 +109,33 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = true;
 
-    EpubMetadata novel{u"雨夜归人"_s, u"江南"_s, {}, {}, {}};
+    EpubMetadata novel { u"雨夜归人"_s, u"江南"_s, {}, {}, {} };
     ok &= writeBook(out.filePath(u"雨夜归人.epub"_s), novel,
-                    {{{}, u"序章"_s, u"序章\n\u3000\u3000那一夜，雨下得很大。<他们> & “我们”\n"_s},
-                     {u"卷一 江湖"_s, u"第1章 出发"_s, u"第1章 出发\n\n他们说这是真的。\n"_s},
-                     {u"卷一 江湖"_s, u"0002"_s, u"第二章 归途\n天亮了。\u0001\uFFFE\n"_s},
-                     {u"卷二"_s, u"第3章"_s, repeated(u"第%1段，风雨交加。"_s, 50)},
-                     {{}, u"后记"_s, u"完。"_s}},
-                    "PNG");
+        { { {}, u"序章"_s, u"序章\n\u3000\u3000那一夜，雨下得很大。<他们> & “我们”\n"_s },
+            { u"卷一 江湖"_s, u"第1章 出发"_s, u"第1章 出发\n\n他们说这是真的。\n"_s },
+            { u"卷一 江湖"_s, u"0002"_s, u"第二章 归途\n天亮了。\u0001\uFFFE\n"_s },
+            { u"卷二"_s, u"第3章"_s, repeated(u"第%1段，风雨交加。"_s, 50) }, { {}, u"后记"_s, u"完。"_s } },
+        "PNG");
 
-    EpubMetadata latin{u"Night Rain & Other Stories"_s, {}, u"en"_s, {}, {}};
+    EpubMetadata latin { u"Night Rain & Other Stories"_s, {}, u"en"_s, {}, {} };
     ok &= writeBook(out.filePath(u"night-rain.epub"_s), latin,
-                    {{{}, u"Chapter 1"_s, u"Chapter 1\nIt was raining <hard>.\n"_s},
-                     {{}, u"Chapter 2 - Home"_s, u"Home at last.\r\nThe end.\r\n"_s}},
-                    nullptr);
+        { { {}, u"Chapter 1"_s, u"Chapter 1\nIt was raining <hard>.\n"_s },
+            { {}, u"Chapter 2 - Home"_s, u"Home at last.\r\nThe end.\r\n"_s } },
+        nullptr);
 
     QString hugeLine;
     while (hugeLine.size() < 400'000)
         hugeLine += u"一行很长很长的文字𠀀"_s;
     ok &= writeBook(out.filePath(u"huge.epub"_s), novel,
-                    {{{}, u"0001"_s, u"第一章 长夜\n"_s + repeated(u"第%1段：夜雨敲窗，灯下读书，不知东方之既白。"_s, 60'000)},
-                     {{}, u"0002"_s, hugeLine}},
-                    nullptr);
+        { { {}, u"0001"_s, u"第一章 长夜\n"_s + repeated(u"第%1段：夜雨敲窗，灯下读书，不知东方之既白。"_s, 60'000) },
+            { {}, u"0002"_s, hugeLine } },
+        nullptr);
 
-    EpubMetadata traditional{u"雨夜歸人"_s, u"江南"_s, {}, {}, {}};
+    EpubMetadata traditional { u"雨夜歸人"_s, u"江南"_s, {}, {}, {} };
     ok &= writeBook(out.filePath(u"繁體.epub"_s), traditional,
-                    {{u"卷一"_s, u"第一章"_s, repeated(u"他們說這個時候還沒有來，我們就走吧。第%1回。"_s, 40)},
-                     {u"卷二"_s, u"第二章"_s, u"這是第二章。"_s}},
-                    "JPEG");
+        { { u"卷一"_s, u"第一章"_s, repeated(u"他們說這個時候還沒有來，我們就走吧。第%1回。"_s, 40) },
+            { u"卷二"_s, u"第二章"_s, u"這是第二章。"_s } },
+        "JPEG");
     ok &= mergeBook(out);
     return ok ? 0 : 1;
 }
