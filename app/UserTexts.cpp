@@ -166,3 +166,11 @@ QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
 }
+
+QString UserTexts::unmatchedPatterns(const QStringList &patterns)
+{
+    QStringList quoted;
+    for (const QString &pattern : patterns)
+        quoted.append(tr("“%1”").arg(pattern));
+    return tr("没有与%1匹配的文件。").arg(quoted.join(u"、"_s));
+}
