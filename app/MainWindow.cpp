@@ -357,6 +357,9 @@ void MainWindow::mergeFiles()
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
+    // A book's chapters usually share a folder named for the book.
+    if (const QString proposed = proposedOutputName(inputs, u".txt"_s); !proposed.isEmpty())
+        saveDialog.selectFile(proposed);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);

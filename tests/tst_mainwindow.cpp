@@ -123,6 +123,7 @@ private slots:
     void outputChoices_stayConsistent();
     void addFolder_appendsTextFilesAsOneStep_data();
     void addFolder_appendsTextFilesAsOneStep();
+    void saveDialog_proposesTheFolderName();
     void launchArguments_foldersGiveTheirTextFiles_data();
     void launchArguments_foldersGiveTheirTextFiles();
     void launchesWhileAFolderIsRead_keepTheirOrder();
@@ -1222,6 +1223,29 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
     QTRY_COMPARE(QApplication::activeWindow(), m_window);
     QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(this->locations(), locations.mid(0, 1));
+}
+
+// The chapters of 三体 in their folder: the save dialog offers 三体.txt; a
+// cancel there merges nothing.
+void TestMainWindow::saveDialog_proposesTheFolderName()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"三体/卷二"_s));
+    const QStringList files = {root.filePath(u"三体/第1章.txt"_s), root.filePath(u"三体/卷二/第2章.txt"_s)};
+    for (const QString &file : files)
+        QVERIFY(writeFile(file, "x"));
+    m_window->appendFiles(files);
+    QString proposed;
+    onModal<QFileDialog>([&proposed](QFileDialog *dlg) {
+        QCOMPARE(dlg->objectName(), u"saveDialog"_s);
+        proposed = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        dlg->reject();
+    });
+    pressMerge();
+    QTRY_VERIFY(m_modals.isEmpty());
+    QCOMPARE(proposed, u"三体.txt"_s);
+    QCOMPARE(m_messages.size(), 0);
+    QCOMPARE(root.entryList(QDir::Files), QStringList());
 }
 
 void TestMainWindow::launchArguments_foldersGiveTheirTextFiles_data()
