@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "AppSettings.h"
 #include "AppTranslations.h"
 #include "CommandLine.h"
 #include "Handover.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(u"Qoravin"_s);
     QCoreApplication::setApplicationName(u"qoravin-txt-merger"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TXTMERGE_VERSION));
+    AppSettings::keepBesideProgram(QCoreApplication::applicationDirPath());
     // Before any text is made: --help, the parser's errors and the window
     // speak the same Chinese (Traditional where the system's is).
     installTranslations(app.get());
