@@ -721,5 +721,13 @@
 
 原因：%1</translation>
     </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>没有与%1匹配的文件。</source>
+        <translation>沒有與%1相符的檔案。</translation>
+    </message>
 </context>
 </TS>
