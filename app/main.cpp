@@ -40,7 +40,6 @@ int main(int argc, char *argv[])
         return runCommandLineMerge(parser, QCoreApplication::arguments());
     if (const int status = answerOnTerminal(parser, QCoreApplication::arguments()); status >= 0)
         return status;
-    parser.process(*app);
 
     // cmd hands wildcards over as typed: *.txt means the files it matches.
     const ExpandedArguments arguments = expandFileArguments(parser.positionalArguments());
