@@ -1090,7 +1090,7 @@ void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput_data()
     QTest::newRow("undecodable: the file and the byte")
         << u"坏.txt"_s << QByteArray(u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF") << u"utf8EncodingAction"_s
         << u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
-           u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s;
+           u"原因：第100004个字节起的内容不是有效的UTF-8文本。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     // The message names the character, its code and its line, and the menu entry that helps.
     QTest::newRow("unencodable: the character, its line and the menu")
         << u"日文.txt"_s << u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8() << u"big5EncodingAction"_s
