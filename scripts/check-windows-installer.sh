@@ -49,6 +49,8 @@ for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/s2twp.json
   [ -f "$inst/$doc" ] || fail "no $doc beside the program"
 done
 [ -f "$link" ] || fail "no Start-menu entry at $link"
+# The zip's marker would keep the installed program's settings beside it, in a folder it may lose.
+[ ! -e "$inst/portable.ini" ] || fail "the installer put the portable marker beside the program"
 w wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 [ -f "$inst/qoravin-txt-merger.com" ] || fail "no console program beside $exe"
 sendto="$user_dir/AppData/Roaming/Microsoft/Windows/SendTo/QoravinTxt合并器.lnk"
