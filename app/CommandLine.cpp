@@ -40,9 +40,8 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = {OutputName,   EncodingName,    InputEncodingName,      LineBreaksName,
-                                    Utf8Name,     NewlineName,     HeadingsName,           NaturalSortName,
-                                    ChineseNames.at(0).first, ChineseNames.at(1).first, ChineseNames.at(2).first};
+const QStringList MergeOnlyNames = { OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name, NewlineName,
+    HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first, ChineseNames.at(2).first };
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -131,29 +130,38 @@ QList<OptionText> optionTexts()
 {
     const QString encodingValue = QCoreApplication::translate("CommandLine", "编码");
     return {
-        {{u"h"_s, u"?"_s, HelpName}, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。")},
-        {{u"v"_s, VersionName}, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。")},
-        {{MergeName}, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。")},
-        {{u"o"_s, OutputName}, QCoreApplication::translate("CommandLine", "输出文件"),
-         QCoreApplication::translate("CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。")},
-        {{EncodingName}, encodingValue,
-         QCoreApplication::translate("CommandLine", "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
-                    "有此编码无法表示的字符时不合并。")
-             .arg(encodingValues())},
-        {{InputEncodingName}, encodingValue,
-         QCoreApplication::translate("CommandLine", "按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。").arg(inputEncodingValues())},
-        {{LineBreaksName}, QCoreApplication::translate("CommandLine", "换行符"),
-         QCoreApplication::translate("CommandLine", "换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，"
-                    "未给出 --encoding 时转换为 UTF-8。")
-             .arg(lineBreakValues())},
-        {{Utf8Name}, QString(), QCoreApplication::translate("CommandLine", "同 --encoding utf-8。")},
-        {{ChineseNames.at(0).first}, QString(), QCoreApplication::translate("CommandLine", "把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。")},
-        {{ChineseNames.at(1).first}, QString(), QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。")},
-        {{ChineseNames.at(2).first}, QString(),
-         QCoreApplication::translate("CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。")},
-        {{NewlineName}, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。")},
-        {{HeadingsName}, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。")},
-        {{NaturalSortName}, QString(), QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。")},
+        { { u"h"_s, u"?"_s, HelpName }, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。") },
+        { { u"v"_s, VersionName }, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。") },
+        { { MergeName }, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { { u"o"_s, OutputName }, QCoreApplication::translate("CommandLine", "输出文件"),
+            QCoreApplication::translate(
+                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。") },
+        { { EncodingName }, encodingValue,
+            QCoreApplication::translate("CommandLine",
+                "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
+                "有此编码无法表示的字符时不合并。")
+                .arg(encodingValues()) },
+        { { InputEncodingName }, encodingValue,
+            QCoreApplication::translate(
+                "CommandLine", "按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。")
+                .arg(inputEncodingValues()) },
+        { { LineBreaksName }, QCoreApplication::translate("CommandLine", "换行符"),
+            QCoreApplication::translate("CommandLine",
+                "换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，"
+                "未给出 --encoding 时转换为 UTF-8。")
+                .arg(lineBreakValues()) },
+        { { Utf8Name }, QString(), QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
+        { { ChineseNames.at(0).first }, QString(),
+            QCoreApplication::translate("CommandLine", "把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。") },
+        { { ChineseNames.at(1).first }, QString(),
+            QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。") },
+        { { ChineseNames.at(2).first }, QString(),
+            QCoreApplication::translate(
+                "CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { { NewlineName }, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
+        { { HeadingsName }, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
+        { { NaturalSortName }, QString(),
+            QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
     };
 }
 
@@ -162,13 +170,16 @@ QList<OptionText> optionTexts()
 QString helpText()
 {
     const QString name = QCoreApplication::applicationName();
-    QString text = QCoreApplication::translate("CommandLine", "用法：%1 [文件或文件夹...]\n"
-                              "　　　%1 --merge -o 输出文件 [选项] 文件...\n\n").arg(name);
-    text += QCoreApplication::translate("CommandLine", "把多个文本文件按顺序合并为一个文件。\n"
-                       "不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；\n"
-                       "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-                       "（成功时退出码为 0，失败为 1，参数错误为 2）。\n"
-                       "文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。");
+    QString text = QCoreApplication::translate("CommandLine",
+        "用法：%1 [文件或文件夹...]\n"
+        "　　　%1 --merge -o 输出文件 [选项] 文件...\n\n")
+                       .arg(name);
+    text += QCoreApplication::translate("CommandLine",
+        "把多个文本文件按顺序合并为一个文件。\n"
+        "不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；\n"
+        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
+        "（成功时退出码为 0，失败为 1，参数错误为 2）。\n"
+        "文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。");
     text += u"\n\n"_s + QCoreApplication::translate("CommandLine", "选项：") + u'\n';
     for (const OptionText &option : optionTexts()) {
         QStringList names;

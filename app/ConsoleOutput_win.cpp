@@ -85,8 +85,9 @@ void tell(std::FILE *stream, const QString &text)
         return;
     }
     const QString title = QCoreApplication::applicationName();
-    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), reinterpret_cast<const wchar_t *>(title.utf16()),
-                MB_OK | (stream == stderr ? MB_ICONWARNING : MB_ICONINFORMATION));
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()),
+        reinterpret_cast<const wchar_t *>(title.utf16()),
+        MB_OK | (stream == stderr ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void setInterruptFlag(std::atomic<bool> *flag)

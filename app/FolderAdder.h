@@ -25,8 +25,8 @@ public:
         // The entries of every path, in the order given: a folder's text files
         // where the folder stood.
         QList<FileEntry> entries;
-        QStringList unreadable;   // folders that could not be listed
-        QStringList withoutText;  // folders that gave no ".txt" file and hid none in unreadable subfolders
+        QStringList unreadable; // folders that could not be listed
+        QStringList withoutText; // folders that gave no ".txt" file and hid none in unreadable subfolders
         int unreadableFolders = 0; // subfolders skipped because they could not be listed
     };
 

@@ -213,7 +213,7 @@ void MainWindow::addFolder()
 
 void MainWindow::appendFolder(const QString &folder)
 {
-    m_folderRequests.append({folder});
+    m_folderRequests.append({ folder });
     startFolderRequest();
 }
 
@@ -269,7 +269,8 @@ void MainWindow::appendFiles(const QStringList &paths)
 void MainWindow::appendArguments(const QStringList &paths)
 {
     // A folder is read in the background, and what comes after it waits its turn.
-    const bool folder = std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFileInfo(path).isDir(); });
+    const bool folder
+        = std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFileInfo(path).isDir(); });
     if (!folder && !isAddingFolder()) {
         appendFiles(paths);
         return;

@@ -47,7 +47,8 @@ void ProgressLine::update(qint64 done, qint64 total)
 
 void ProgressLine::show(qint64 done, qint64 total)
 {
-    QString text = QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(formatByteCount(done, SizeStyle::Brief));
+    QString text
+        = QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(formatByteCount(done, SizeStyle::Brief));
     if (total > 0)
         text += QCoreApplication::translate("CommandLine", " / %1（%2%）")
                     .arg(formatByteCount(total, SizeStyle::Brief))

@@ -13,7 +13,7 @@ class ProgressLine
 {
 public:
     enum class End {
-        Merged,  // the line shows the whole (100 %) and ends
+        Merged, // the line shows the whole (100 %) and ends
         Stopped, // failed or interrupted: the line is cleared for the message
     };
     using Writer = std::function<void(const QString &text)>;

@@ -128,8 +128,7 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         if (where == Interface::CommandLine && !result.failedOnOutput
             && result.fileError.kind == FileIo::FileKind::Folder)
             return tr("%1；要合并其中的文本文件，请写作 %2")
-                .arg(fileErrorReason(result.fileError),
-                     QDir::toNativeSeparators(result.failedPath + u"/*.txt"_s));
+                .arg(fileErrorReason(result.fileError), QDir::toNativeSeparators(result.failedPath + u"/*.txt"_s));
         return fileErrorReason(result.fileError);
     case MergeResult::Problem::UncertainEncoding: {
         const QString name = FileListTexts::encodingName(result.encoding);

@@ -44,8 +44,8 @@ int main(int argc, char *argv[])
     // cmd hands wildcards over as typed: *.txt means the files it matches.
     const ExpandedArguments arguments = expandFileArguments(parser.positionalArguments());
     if (!arguments.unmatched.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, MainWindow::tr("提示"),
-                        UserTexts::unmatchedPatterns(arguments.unmatched), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, MainWindow::tr("提示"), UserTexts::unmatchedPatterns(arguments.unmatched),
+            QMessageBox::Ok);
         box.exec();
     }
     // One window per user and session: while it is open, a launch (发送到,

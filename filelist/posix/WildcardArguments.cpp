@@ -4,5 +4,5 @@
 // part of a name.
 ExpandedArguments expandFileArguments(const QStringList &arguments)
 {
-    return {arguments, {}};
+    return { arguments, {} };
 }
