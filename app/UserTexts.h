@@ -37,4 +37,6 @@ public:
     // What a successful merge left out (a book's characters XML cannot
     // hold); empty when nothing.
     static QString mergeNote(const MergeResult &result);
+    // File arguments with wildcards that matched nothing, as given.
+    static QString unmatchedPatterns(const QStringList &patterns);
 };
