@@ -114,6 +114,10 @@ QString factsOf(const MergeResult &r)
         return u"no room"_s;
     case MergeResult::Problem::Dictionaries:
         return u"dictionaries: "_s + r.dictionaryError;
+    case MergeResult::Problem::Cover:
+        return u"cover refused: problem %1, %2x%3"_s.arg(int(r.coverProblem)).arg(r.coverWidth).arg(r.coverHeight);
+    case MergeResult::Problem::BookText:
+        return u"book text refused: U+%1"_s.arg(QString::number(uint(r.character), 16).toUpper());
     }
     return QString();
 }
