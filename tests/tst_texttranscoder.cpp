@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "LineBreaks.h"
 #include "TextTranscoder.h"
 
 #include "SampleTexts.h"
@@ -28,19 +29,28 @@ Result convert(TextEncoding from, const QList<QByteArrayView> &pieces)
 {
     Result r;
     TextTranscoder t(from);
+    // The breaks of the text as it comes out, piece by piece, as a merge
+    // counts them for the break it adds after an input: a CRLF may come out
+    // in two pieces.
+    LineBreakScanner lines;
     r.ok = true;
     for (const QByteArrayView piece : pieces) {
+        const qsizetype before = r.out.size();
         if (!t.feed(piece, r.out)) {
             r.ok = false;
             break;
         }
+        lines.feed(QByteArrayView(r.out).sliced(before));
     }
-    if (r.ok)
+    if (r.ok) {
+        const qsizetype before = r.out.size();
         r.ok = t.finish(r.out);
+        lines.feed(QByteArrayView(r.out).sliced(before));
+    }
     r.errorOffset = t.errorOffset();
     r.error = t.error();
-    r.lineBreaks = t.lineBreaks().style();
-    r.endsWithBreak = t.lineBreaks().endsWithLineBreak();
+    r.lineBreaks = lines.style();
+    r.endsWithBreak = lines.endsWithLineBreak();
     return r;
 }
 
