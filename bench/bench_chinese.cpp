@@ -162,6 +162,48 @@ qint64 differingLines(const QString &a, const QString &b)
     return differ;
 }
 
+// One conversion, ours and opencc's taking turns, and its line of figures.
+// False when a run fails.
+bool timeConversion(const char *conversion, const QString &input, const QString &dir, const QByteArray &self,
+                    const QByteArray &opencc, int rounds)
+{
+    const QByteArray in = QFile::encodeName(input);
+    const QByteArray ours = QFile::encodeName(dir + u"/ours.txt"_s);
+    const QByteArray theirs = QFile::encodeName(dir + u"/opencc.txt"_s);
+    const QByteArray config = QByteArray(conversion) + ".json";
+    auto runOurs = [&] { return runChild({ self, "--convert", conversion, in, ours }); };
+    auto runTheirs = [&] { return runChild({ opencc, "-c", config, "-i", in, "-o", theirs }); };
+    runOurs(); // warm-up: the input and the dictionaries in the page cache
+    runTheirs();
+    std::vector<double> oursMs, theirsMs, ratios;
+    long oursRss = 0, theirsRss = 0;
+    for (int r = 0; r < rounds; ++r) {
+        Run a, b;
+        if (r % 2) {
+            b = runTheirs();
+            a = runOurs();
+        } else {
+            a = runOurs();
+            b = runTheirs();
+        }
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "a run failed\n");
+            return false;
+        }
+        oursMs.push_back(a.ms);
+        theirsMs.push_back(b.ms);
+        ratios.push_back(a.ms / b.ms);
+        oursRss = std::max(oursRss, a.maxRssKiB);
+        theirsRss = std::max(theirsRss, b.maxRssKiB);
+    }
+    const qint64 differ = differingLines(QFile::decodeName(ours), QFile::decodeName(theirs));
+    std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), median(oursMs),
+        median(theirsMs), median(ratios), *std::max_element(ratios.begin(), ratios.end()), oursRss, theirsRss,
+        differ);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -204,46 +246,9 @@ int main(int argc, char *argv[])
     std::printf("%-12s %10s %10s %7s %7s %12s %12s %s\n", "conversion", "ours ms", "opencc ms", "ratio", "worst",
         "ours RSS", "opencc RSS", "lines differing");
 
-    struct Case
-    {
-        const char *config;
-        QString input;
-    };
-    for (const Case &c : { Case { "t2s", traditional }, Case { "s2t", simplified } }) {
-        const QByteArray in = QFile::encodeName(c.input);
-        const QByteArray ours = QFile::encodeName(dir + u"/ours.txt"_s);
-        const QByteArray theirs = QFile::encodeName(dir + u"/opencc.txt"_s);
-        const QByteArray config = QByteArray(c.config) + ".json";
-        auto runOurs = [&] { return runChild({ self, "--convert", c.config, in, ours }); };
-        auto runTheirs = [&] { return runChild({ opencc, "-c", config, "-i", in, "-o", theirs }); };
-        runOurs(); // warm-up: the input and the dictionaries in the page cache
-        runTheirs();
-        std::vector<double> oursMs, theirsMs, ratios;
-        long oursRss = 0, theirsRss = 0;
-        for (int r = 0; r < rounds; ++r) {
-            Run a, b;
-            if (r % 2) {
-                b = runTheirs();
-                a = runOurs();
-            } else {
-                a = runOurs();
-                b = runTheirs();
-            }
-            if (!a.ok || !b.ok) {
-                std::fprintf(stderr, "a run failed\n");
-                return 1;
-            }
-            oursMs.push_back(a.ms);
-            theirsMs.push_back(b.ms);
-            ratios.push_back(a.ms / b.ms);
-            oursRss = std::max(oursRss, a.maxRssKiB);
-            theirsRss = std::max(theirsRss, b.maxRssKiB);
-        }
-        const qint64 differ = differingLines(QFile::decodeName(ours), QFile::decodeName(theirs));
-        std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), median(oursMs),
-            median(theirsMs), median(ratios), *std::max_element(ratios.begin(), ratios.end()), oursRss, theirsRss,
-            differ);
-        std::fflush(stdout);
+    for (const auto &[config, input] : { std::pair { "t2s", traditional }, std::pair { "s2t", simplified } }) {
+        if (!timeConversion(config, input, dir, self, opencc, rounds))
+            return 1;
     }
     if (!keep)
         QDir(dir).removeRecursively();

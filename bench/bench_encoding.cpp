@@ -350,36 +350,14 @@ int compareDetectors()
 }
 #endif
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Chapters of 1 to 9 KB: 20 % GBK; 10 % each of Big5, Shift_JIS, EUC-JP,
+// EUC-KR, Windows-1252, UTF-8, UTF-8 with BOM and ASCII. Every hundredth
+// is 200 KB, longer than what detection reads. False when one cannot be written.
+bool makeChapters(const QTemporaryDir &dir, int count, const QByteArray &gbLine, const QByteArray &utf8Line,
+                  const QByteArray &asciiLine, QStringList *paths, qint64 *totalBytes)
 {
-    if (argc > 1 && !std::strcmp(argv[1], "--merge"))
-        return mergeChild(argc, argv);
-    QCoreApplication app(argc, argv);
-#ifdef TXTMERGE_HAVE_ICU
-    if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
-        return compareDetectors();
-#endif
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    const int rounds = 5;
-
-    const QString text = u"第一章 山雨欲来，风满楼。他推开窗，看见远处的灯火一盏盏亮起来。\r\n"_s;
-    QStringEncoder toGb("GB18030");
-    const QByteArray gbLine = toGb.encode(text);
-    const QByteArray utf8Line = text.toUtf8();
-    const QByteArray asciiLine("Chapter 1. The rain was coming, the wind filled the tower.\r\n");
-    if (toGb.hasError() || gbLine.isEmpty())
-        return 1;
-
-    // Chapters of 1 to 9 KB: 20 % GBK; 10 % each of Big5, Shift_JIS, EUC-JP,
-    // EUC-KR, Windows-1252, UTF-8, UTF-8 with BOM and ASCII. Every hundredth
-    // is 200 KB, longer than what detection reads.
     const QList<Legacy> legacy = legacyEncodings();
-    QTemporaryDir dir;
-    QStringList paths;
-    paths.reserve(count);
-    qint64 totalBytes = 0;
+    paths->reserve(count);
     for (int i = 0; i < count; ++i) {
         const qsizetype size = i % 100 == 0 ? 200 * 1024 : 1024 + (i * 7919) % (8 * 1024);
         QByteArray content;
@@ -405,13 +383,18 @@ int main(int argc, char *argv[])
         const QString path = dir.filePath(u"第%1章.txt"_s.arg(i));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            return 1;
-        totalBytes += content.size();
-        paths.append(path);
+            return false;
+        *totalBytes += content.size();
+        paths->append(path);
     }
-    std::printf("files: %d (%.1f MB, page cache warm), rounds: %d (alternating, medians)\n", count,
-                totalBytes / 1048576.0, rounds);
+    return true;
+}
 
+// Adding the chapters to a list: sizes only, sizes and detection from one
+// open or from two, detection alone, reading alone; warm cache. False when
+// detection missed a text.
+bool timeAdding(const QStringList &paths, int count, int rounds)
+{
     std::vector<double> plain, detected, separate, detectOnly, reading;
     std::map<QString, int> found;
     for (int r = 0; r < rounds; ++r) {
@@ -438,7 +421,7 @@ int main(int argc, char *argv[])
             text += detectTextProperties(p).encoding != TextEncoding::Unknown;
         detectOnly.push_back(t.nsecsElapsed() / 1e6);
         if (text != count)
-            return 1;
+            return false;
 
         t.restart();
         volatile qint64 sink = readOnly(paths);
@@ -459,8 +442,16 @@ int main(int argc, char *argv[])
     std::printf("%-32s %9.1f ms  (%.1f us per file)\n", "detection alone", median(detectOnly),
                 median(detectOnly) * 1000.0 / count);
     std::printf("%-32s %9.1f ms\n", "  of which open + read", median(reading));
+    std::printf("detected:");
+    for (const auto &[name, n] : found)
+        std::printf("  %s %d", name.toUtf8().constData(), n);
+    std::printf("\n\n");
+    return true;
+}
 
-    // The same two appends with the files' data out of the page cache.
+// The same two appends with the files' data out of the page cache.
+void timeColdAdding(const QStringList &paths, int rounds)
+{
     std::vector<double> coldSizes, coldDetected;
     for (int r = 0; r < rounds && evictData(paths); ++r) {
         QElapsedTimer t;
@@ -482,14 +473,12 @@ int main(int argc, char *argv[])
         std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(coldDetected),
                     median(coldDetected) / median(coldSizes));
     }
-    std::printf("detected:");
-    for (const auto &[name, n] : found)
-        std::printf("  %s %d", name.toUtf8().constData(), n);
-    std::printf("\n\n");
-    detectionCostPerEncoding();
-    std::printf("\n");
+}
 
-    // Conversion to UTF-8 in 64 KiB chunks, 32 MB of each, in memory.
+// Conversion to UTF-8 in 64 KiB chunks, 32 MB of each, in memory, and
+// encoding from it.
+void timeConversions(const QByteArray &gbLine, const QByteArray &utf8Line)
+{
     const qsizetype big = 32 * 1024 * 1024;
     QByteArray wide("\xFF\xFE"); // the units below are little-endian on the machines this runs on
     const QString wideText = QString::fromUtf8(linesOf(utf8Line, big / 2));
@@ -514,9 +503,12 @@ int main(int argc, char *argv[])
     };
     for (const auto &e : encodings)
         std::printf("%-32s %9.0f MB/s\n", e.name, encodeMBps(e.encoding, e.lineBreaks, e.text));
+}
 
-    // Whole merges of one large GBK file between two small ones, written in
-    // pieces so that this program holds none of it.
+// Whole merges of one large GBK file between two small ones, written in
+// pieces so that this program holds none of it. False when one fails.
+bool timeMerges(const QByteArray &gbLine)
+{
     std::printf("\nmerge of a large GBK file between two small ones, each merge a process of its own\n"
                 "(warm cache, output synced; best time and highest peak RSS of 3)\n");
     std::printf("%-10s %-22s %9s %9s %14s\n", "input", "options", "seconds", "MB/s", "peak RSS");
@@ -527,14 +519,14 @@ int main(int argc, char *argv[])
         {
             QFile f(big);
             if (!f.open(QIODevice::WriteOnly))
-                return 1;
+                return false;
             for (qint64 written = 0; written < mib << 20; written += piece.size())
                 f.write(piece);
         }
         const qint64 bigSize = QFileInfo(big).size();
         QFile small(mergeDir.filePath(u"small.txt"_s));
         if (!small.open(QIODevice::WriteOnly) || small.write(gbLine) != gbLine.size())
-            return 1;
+            return false;
         small.close();
         const QStringList inputs = {small.fileName(), big, small.fileName()};
         const QString out = mergeDir.filePath(u"out.txt"_s);
@@ -560,7 +552,7 @@ int main(int argc, char *argv[])
             for (int r = 0; r < 3; ++r) {
                 const MergeFigures f = timedMerge(inputs, out, c.second);
                 if (f.seconds < 0)
-                    return 1;
+                    return false;
                 if (best.seconds < 0 || f.seconds < best.seconds)
                     best.seconds = f.seconds;
                 best.peakKb = std::max(best.peakKb, f.peakKb);
@@ -569,5 +561,43 @@ int main(int argc, char *argv[])
                         best.seconds, bigSize / 1048576.0 / best.seconds, best.peakKb);
         }
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && !std::strcmp(argv[1], "--merge"))
+        return mergeChild(argc, argv);
+    QCoreApplication app(argc, argv);
+#ifdef TXTMERGE_HAVE_ICU
+    if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
+        return compareDetectors();
+#endif
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int rounds = 5;
+
+    const QString text = u"第一章 山雨欲来，风满楼。他推开窗，看见远处的灯火一盏盏亮起来。\r\n"_s;
+    QStringEncoder toGb("GB18030");
+    const QByteArray gbLine = toGb.encode(text);
+    const QByteArray utf8Line = text.toUtf8();
+    const QByteArray asciiLine("Chapter 1. The rain was coming, the wind filled the tower.\r\n");
+    if (toGb.hasError() || gbLine.isEmpty())
+        return 1;
+
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 totalBytes = 0;
+    if (!makeChapters(dir, count, gbLine, utf8Line, asciiLine, &paths, &totalBytes))
+        return 1;
+    std::printf("files: %d (%.1f MB, page cache warm), rounds: %d (alternating, medians)\n", count,
+                totalBytes / 1048576.0, rounds);
+    if (!timeAdding(paths, count, rounds))
+        return 1;
+    timeColdAdding(paths, rounds);
+    detectionCostPerEncoding();
+    std::printf("\n");
+    timeConversions(gbLine, utf8Line);
+    return timeMerges(gbLine) ? 0 : 1;
 }

@@ -262,32 +262,3 @@ void ChineseConverter::convertRun(QByteArrayView run, QByteArray &out)
         out.append(run);
     }
 }
-
-namespace {
-
-constexpr std::pair<ChineseConversion, const char16_t *> ConversionKeys[] = {
-    { ChineseConversion::None, u"none" },
-    { ChineseConversion::ToSimplified, u"to-simplified" },
-    { ChineseConversion::ToTraditional, u"to-traditional" },
-    { ChineseConversion::ToTaiwan, u"to-taiwan" },
-};
-
-} // namespace
-
-QString chineseConversionKey(ChineseConversion conversion)
-{
-    for (const auto &[value, key] : ConversionKeys) {
-        if (value == conversion)
-            return QString::fromUtf16(key);
-    }
-    return QString();
-}
-
-std::optional<ChineseConversion> chineseConversionForKey(QStringView key)
-{
-    for (const auto &[value, name] : ConversionKeys) {
-        if (key == QStringView(name))
-            return value;
-    }
-    return std::nullopt;
-}

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace opencc {
 class Converter;
@@ -17,11 +16,6 @@ enum class ChineseConversion {
     ToTraditional, // s2t.json
     ToTaiwan, // s2twp.json: Taiwan's characters and words (软件 → 軟體)
 };
-
-// The names the command line and the kept settings use: "none",
-// "to-simplified", "to-traditional", "to-taiwan"; nullopt for any other.
-QString chineseConversionKey(ChineseConversion conversion);
-std::optional<ChineseConversion> chineseConversionForKey(QStringView key);
 
 // Converts UTF-8 text between Simplified and Traditional Chinese with OpenCC's
 // phrase dictionaries (发展 → 發展 but 头发 → 頭髮), fed in chunks of any size.

@@ -43,7 +43,7 @@ char *putUtf8(char *w, char32_t c)
 
 } // namespace
 
-TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from), m_lines(TextEncoding::Utf8)
+TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from)
 {
     const EncodingInfo &info = encodingInfo(from);
     if (info.structure == ByteStructure::None) {
@@ -110,9 +110,7 @@ bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
         }
     }
 
-    const qsizetype before = out.size();
     const qsizetype used = decode(data, out);
-    m_lines.feed(QByteArrayView(out).sliced(before));
     if (used < 0)
         return false;
     m_offset += used;

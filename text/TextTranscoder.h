@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineBreaks.h"
+#include "Encodings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -43,9 +43,6 @@ public:
     qint64 errorOffset() const { return m_errorOffset; }
     TextEncoding encoding() const { return m_from; }
 
-    // Line breaks of the output so far, to add one after an input that lacks it.
-    const LineBreakScanner &lineBreaks() const { return m_lines; }
-
     // Whether this system can convert from the encoding at all.
     static bool canConvert(TextEncoding from);
 
@@ -67,5 +64,4 @@ private:
     bool m_atStart = true;
     qint64 m_errorOffset = -1;
     Error m_error = Error::None;
-    LineBreakScanner m_lines;
 };
