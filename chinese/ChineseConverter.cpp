@@ -6,12 +6,10 @@
 #include <QDir>
 #include <QReadWriteLock>
 
-#include <opencc/Converter.hpp>
-#include <opencc/Exception.hpp>
+#include "Encodings.h"
+#include "PhraseConverter.h"
 
 #include <algorithm>
-#include <exception>
-#include <string>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,39 +34,13 @@ QString configName(ChineseConversion conversion)
     return {};
 }
 
-// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong
-// forms, surrogates or code points past U+10FFFF), or 0. OpenCC steps through
-// text by lead bytes alone, so only such sequences are handed to it.
+// The length of the well-formed UTF-8 character at p (RFC 3629: no overlong
+// forms, surrogates or code points past U+10FFFF), 0 when available bytes cut
+// it short, -1 when none starts there. OpenCC's way through text, by lead bytes
+// alone, is followed only over such characters.
 qsizetype sequenceLength(const uchar *p, qsizetype available)
 {
-    const uchar c = p[0];
-    if (c < 0x80)
-        return 1;
-    qsizetype length;
-    uchar low = 0x80, high = 0xBF; // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0)
-            low = 0xA0;
-        else if (c == 0xED)
-            high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        else if (c == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || p[1] < low || p[1] > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
+    return characterLength(ByteStructure::Utf8, p, available);
 }
 
 bool isLineBreak(char c)
@@ -89,9 +61,9 @@ qsizetype cutPoint(QByteArrayView window)
     bool afterSentence = false;
     for (qsizetype i = 0; i < n;) {
         const qsizetype length = sequenceLength(p + i, n - i);
-        if (length == 0 && n - i < 4 && (p[i] & 0xC0) != 0x80 && p[i] >= 0xC2)
+        if (length == 0)
             break; // a character the window cuts short
-        const QByteArrayView c = window.sliced(i, length ? length : 1);
+        const QByteArrayView c = window.sliced(i, length > 0 ? length : 1);
         i += c.size();
         boundary = i;
         const bool ends = c == "。" || c == "！" || c == "？" || c == "…" || c == "!" || c == "?";
@@ -115,7 +87,7 @@ ChineseConverter::ChineseConverter(ChineseConversion conversion)
 {
     if (conversion == ChineseConversion::None)
         return;
-    const LoadedConverter loaded = loadOpenccConverter(dictionaryFolder(), configName(conversion));
+    const auto loaded = loadPhraseConverter(dictionaryFolder(), configName(conversion));
     m_converter = loaded.converter;
     m_valid = m_converter != nullptr;
     m_errorString = loaded.failedFile;
@@ -217,7 +189,7 @@ qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, b
     return pos;
 }
 
-// Hands OpenCC each run of well-formed UTF-8 without NUL (it reads C strings)
+// Converts each run of well-formed UTF-8 without NUL (it reads C strings)
 // that holds more than ASCII; everything else is copied.
 void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
 {
@@ -228,7 +200,7 @@ void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
     auto flush = [&](qsizetype end) {
         const QByteArrayView run = text.sliced(runStart, end - runStart);
         if (wide)
-            convertRun(run, out);
+            m_converter->convert(run, out);
         else
             out.append(run);
         wide = false;
@@ -239,7 +211,7 @@ void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
             continue;
         }
         const qsizetype length = p[i] ? sequenceLength(p + i, n - i) : 0;
-        if (length) {
+        if (length > 0) {
             wide = true;
             i += length;
             continue;
@@ -249,18 +221,6 @@ void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
         runStart = ++i;
     }
     flush(n);
-}
-
-void ChineseConverter::convertRun(QByteArrayView run, QByteArray &out)
-{
-    try {
-        const std::string converted = m_converter->Convert(std::string(run.data(), size_t(run.size())));
-        out.append(converted.data(), qsizetype(converted.size()));
-    } catch (const opencc::Exception &) {
-        out.append(run); // not expected for well-formed UTF-8; the text then stays as it was
-    } catch (const std::exception &) {
-        out.append(run);
-    }
 }
 
 namespace {
