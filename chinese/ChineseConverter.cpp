@@ -10,6 +10,7 @@
 #include "PhraseConverter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,17 @@ qsizetype sequenceLength(const uchar *p, qsizetype available)
 bool isLineBreak(char c)
 {
     return c == '\n' || c == '\r';
+}
+
+// The first CR or LF in text, or its end: LF found by memchr, then a CR
+// before it, so that text with LF breaks is scanned once at memchr's speed.
+const char *findLineBreak(QByteArrayView text)
+{
+    const char *begin = text.data(), *end = begin + text.size();
+    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t(text.size())));
+    const char *limit = lf ? lf : end;
+    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', size_t(limit - begin)));
+    return cr ? cr : limit;
 }
 
 // Where to cut a run without line breaks of more than maxHeldBack() bytes: at
@@ -124,7 +136,7 @@ void ChineseConverter::feed(QByteArrayView utf8, QByteArray &out)
     // The held-back line and what completes it are converted from one buffer;
     // the rest of the chunk straight from the chunk.
     if (!m_held.isEmpty()) {
-        const auto lineEnd = std::find_if(utf8.begin(), utf8.end(), isLineBreak);
+        const char *lineEnd = findLineBreak(utf8);
         const qsizetype take = std::min<qsizetype>(
             lineEnd == utf8.end() ? utf8.size() : lineEnd - utf8.begin() + 1, maxHeldBack() + 1 - m_held.size());
         if (take > 0) {
@@ -162,7 +174,7 @@ qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, b
     qsizetype pos = 0, batchStart = 0;
     while (pos < n) {
         const QByteArrayView window = text.sliced(pos, std::min(n - pos, maxHeldBack()));
-        const auto lineEnd = std::find_if(window.begin(), window.end(), isLineBreak);
+        const char *lineEnd = findLineBreak(window);
         if (lineEnd != window.end()) {
             pos += lineEnd - window.begin() + 1;
             if (pos - batchStart >= batchSize) {
@@ -189,38 +201,32 @@ qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, b
     return pos;
 }
 
-// Converts each run of well-formed UTF-8 without NUL (it reads C strings)
-// that holds more than ASCII; everything else is copied.
+// Converts each run of well-formed UTF-8 without NUL that holds more than
+// ASCII; everything else is copied.
 void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
 {
     const auto *p = reinterpret_cast<const uchar *>(text.data());
     const qsizetype n = text.size();
-    qsizetype runStart = 0;
-    bool wide = false;
-    auto flush = [&](qsizetype end) {
-        const QByteArrayView run = text.sliced(runStart, end - runStart);
-        if (wide)
-            m_converter->convert(run, out);
-        else
-            out.append(run);
-        wide = false;
-    };
     for (qsizetype i = 0; i < n;) {
-        if (p[i] != 0 && p[i] < 0x80) {
-            ++i;
-            continue;
+        bool invalid = false;
+        const qsizetype valid = completeCharacters(ByteStructure::Utf8, text.sliced(i), &invalid);
+        // Well-formed up to i + valid; NUL ends a run too.
+        for (qsizetype at = i; at < i + valid;) {
+            const auto *nul = static_cast<const uchar *>(std::memchr(p + at, 0, size_t(i + valid - at)));
+            const qsizetype end = nul ? nul - p : i + valid;
+            const QByteArrayView run = text.sliced(at, end - at);
+            if (std::any_of(run.begin(), run.end(), [](char c) { return uchar(c) >= 0x80; }))
+                m_converter->convert(run, out);
+            else
+                out.append(run);
+            if (nul)
+                out.append('\0');
+            at = nul ? end + 1 : end;
         }
-        const qsizetype length = p[i] ? sequenceLength(p + i, n - i) : 0;
-        if (length > 0) {
-            wide = true;
-            i += length;
-            continue;
-        }
-        flush(i);
-        out.append(char(p[i]));
-        runStart = ++i;
+        i += valid;
+        if (i < n) // a byte that starts no character, or one cut short at the end
+            out.append(text[i++]);
     }
-    flush(n);
 }
 
 namespace {

@@ -1,8 +1,6 @@
 #include "PhraseTrie.h"
 
 #include <algorithm>
-#include <deque>
-#include <tuple>
 
 namespace {
 
@@ -41,6 +39,12 @@ std::u32string characters(const std::string &utf8)
 }
 
 constexpr char32_t FirstLevelSize = 0x10000;
+constexpr size_t PairBits = size_t(1) << 20; // 128 KiB
+
+size_t hashSlot(uint64_t key, int bits)
+{
+    return size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
 
 } // namespace
 
@@ -56,18 +60,25 @@ PhraseTrie::PhraseTrie(const std::vector<std::pair<std::string, std::string>> &e
     }
     std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    // Breadth first, so that each node's children are consecutive: a node
-    // stands for the keys [first, last) sharing its first depth characters.
+    // Each node stands for the keys [first, last) sharing its first depth characters.
     struct Pending
     {
         uint32_t node;
         size_t first, last, depth;
     };
+    struct NewEdge
+    {
+        uint32_t from;
+        char32_t c;
+        uint32_t to;
+    };
+    std::vector<NewEdge> edges;
     m_nodes.emplace_back();
-    std::deque<Pending> queue { { 0, 0, keys.size(), 0 } };
-    while (!queue.empty()) {
-        const Pending at = queue.front();
-        queue.pop_front();
+    m_pairs.assign(PairBits / 64, 0);
+    std::vector<Pending> stack { { 0, 0, keys.size(), 0 } };
+    while (!stack.empty()) {
+        const Pending at = stack.back();
+        stack.pop_back();
         size_t i = at.first;
         if (i < at.last && keys[i].first.size() == at.depth) {
             // The key ending here; duplicates after it are dropped.
@@ -81,75 +92,101 @@ PhraseTrie::PhraseTrie(const std::vector<std::pair<std::string, std::string>> &e
             while (i < at.last && keys[i].first.size() == at.depth)
                 ++i;
         }
-        m_nodes[at.node].firstChild = uint32_t(m_nodes.size());
+        m_nodes[at.node].hasChildren = i < at.last;
         while (i < at.last) {
             const char32_t c = keys[i].first[at.depth];
             size_t end = i;
             while (end < at.last && keys[end].first[at.depth] == c)
                 ++end;
-            Node child;
-            child.character = c;
-            queue.push_back({ uint32_t(m_nodes.size()), i, end, at.depth + 1 });
-            m_nodes.push_back(child);
-            ++m_nodes[at.node].childCount;
+            const auto node = uint32_t(m_nodes.size());
+            m_nodes.emplace_back();
+            edges.push_back({ at.node, c, node });
+            if (at.depth == 1) {
+                const size_t bit = pairBit(keys[i].first[0], c);
+                m_pairs[bit >> 6] |= uint64_t(1) << (bit & 63);
+            }
+            stack.push_back({ node, i, end, at.depth + 1 });
             i = end;
         }
     }
 
     m_firstLevel.assign(FirstLevelSize, 0);
-    const Node &root = m_nodes[0];
-    for (uint32_t k = root.firstChild; k < root.firstChild + root.childCount; ++k) {
-        if (m_nodes[k].character < FirstLevelSize)
-            m_firstLevel[m_nodes[k].character] = k;
+    while ((size_t(1) << m_edgeBits) < edges.size() * 2 + 2)
+        ++m_edgeBits;
+    m_edges.assign(size_t(1) << m_edgeBits, Edge());
+    for (const NewEdge &edge : edges) {
+        const Node &node = m_nodes[edge.to];
+        if (edge.from == 0 && edge.c < FirstLevelSize)
+            m_firstLevel[edge.c] = edge.to | (node.isKey ? EndsKey : 0) | (node.hasChildren ? GoesOn : 0);
+        else
+            addEdge(edge.from, edge.c, edge.to);
     }
 }
 
-uint32_t PhraseTrie::child(const Node &node, char32_t c) const
+size_t PhraseTrie::pairBit(char32_t first, char32_t second)
 {
-    const Node *first = m_nodes.data() + node.firstChild;
-    const Node *last = first + node.childCount;
-    if (node.childCount <= 8) {
-        for (const Node *n = first; n != last; ++n) {
-            if (n->character == c)
-                return uint32_t(n - m_nodes.data());
-        }
+    return hashSlot(uint64_t(first) << 21 | second, 20);
+}
+
+void PhraseTrie::addEdge(uint32_t from, char32_t c, uint32_t to)
+{
+    const uint64_t key = edgeKey(from, c);
+    const size_t mask = m_edges.size() - 1;
+    size_t slot = hashSlot(key, m_edgeBits);
+    while (m_edges[slot].from != 0)
+        slot = (slot + 1) & mask;
+    m_edges[slot] = { key, to };
+}
+
+uint32_t PhraseTrie::child(uint32_t node, char32_t c) const
+{
+    const uint64_t key = edgeKey(node, c);
+    const size_t mask = m_edges.size() - 1;
+    for (size_t slot = hashSlot(key, m_edgeBits);; slot = (slot + 1) & mask) {
+        const Edge &edge = m_edges[slot];
+        if (edge.from == key)
+            return edge.to;
+        if (edge.from == 0)
+            return 0;
+    }
+}
+
+uint32_t PhraseTrie::firstLevel(char32_t c) const
+{
+    if (c < FirstLevelSize)
+        return m_firstLevel[c];
+    const uint32_t node = child(0, c);
+    if (node == 0)
         return 0;
-    }
-    const Node *found
-        = std::lower_bound(first, last, c, [](const Node &n, char32_t value) { return n.character < value; });
-    return found != last && found->character == c ? uint32_t(found - m_nodes.data()) : 0;
-}
-
-uint32_t PhraseTrie::rootChild(char32_t c) const
-{
-    return c < FirstLevelSize ? m_firstLevel[c] : child(m_nodes[0], c);
+    return node | (m_nodes[node].isKey ? EndsKey : 0) | (m_nodes[node].hasChildren ? GoesOn : 0);
 }
 
 size_t PhraseTrie::longestPrefix(const char *text, size_t size, std::string_view *value) const
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text);
-    char32_t c = 0;
-    size_t length = size ? decode(p, size, &c) : 0;
-    if (length == 0)
+    char32_t first = 0;
+    size_t length = size ? decode(p, size, &first) : 0;
+    const uint32_t entry = length ? firstLevel(first) : 0;
+    if (entry == 0)
         return 0;
-    uint32_t at = rootChild(c);
-    size_t matched = 0;
-    const Node *best = nullptr;
-    while (at != 0) {
-        const Node &node = m_nodes[at];
-        if (node.isKey) {
-            best = &node;
-            matched = length;
+    uint32_t best = entry & EndsKey ? entry & NodeMask : 0;
+    size_t matched = best ? length : 0;
+    char32_t c = 0;
+    size_t next = 0;
+    if (entry & GoesOn && length < size && (next = decode(p + length, size - length, &c)) != 0
+        && mayContinue(first, c)) {
+        for (uint32_t at = child(entry & NodeMask, c); at != 0; at = child(at, c)) {
+            length += next;
+            const Node &node = m_nodes[at];
+            if (node.isKey) {
+                best = at;
+                matched = length;
+            }
+            if (!node.hasChildren || length == size || (next = decode(p + length, size - length, &c)) == 0)
+                break;
         }
-        if (node.childCount == 0 || length == size)
-            break;
-        const size_t next = decode(p + length, size - length, &c);
-        if (next == 0)
-            break;
-        length += next;
-        at = child(node, c);
     }
     if (best)
-        *value = std::string_view(m_values.data() + best->valueOffset, best->valueSize);
+        *value = std::string_view(m_values.data() + m_nodes[best].valueOffset, m_nodes[best].valueSize);
     return matched;
 }
