@@ -2,7 +2,7 @@
 
 #include "EncodingDetection.h"
 #include "FileIo.h"
-#include "LegacyDecoder.h"
+#include "LegacyEncoder.h"
 #include "TextTranscoder.h"
 
 #include <QByteArray>

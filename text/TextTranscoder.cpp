@@ -189,26 +189,13 @@ qsizetype TextTranscoder::decodeUtf16(QByteArrayView data, QByteArray &out)
 
 qsizetype TextTranscoder::decodeLegacy(QByteArrayView data, QByteArray &out)
 {
-    const ByteStructure structure = encodingInfo(m_from).structure;
     bool invalid = false;
-    const qsizetype complete = completeCharacters(structure, data, &invalid);
+    const qsizetype complete = completeCharacters(encodingInfo(m_from).structure, data, &invalid);
     qint64 badOffset = invalid ? m_offset + complete : -1;
-    m_text.resize(0); // keeps its capacity
-    if (!m_legacy->decode(data.first(complete), m_text)) {
-        // The byte structure passed, yet the backend refused a character:
-        // find which one rather than write a substitute.
-        const auto *p = reinterpret_cast<const uchar *>(data.data());
-        m_text.resize(0);
-        for (qsizetype i = 0; i < complete;) {
-            const int len = characterLength(structure, p + i, complete - i);
-            if (!m_legacy->decode(data.sliced(i, len), m_text)) {
-                badOffset = m_offset + i;
-                break;
-            }
-            i += len;
-        }
-    }
-    out.append(m_text.toUtf8());
+    // The byte structure passed, yet a character may have no text.
+    const qsizetype decoded = m_legacy->decode(data.first(complete), out);
+    if (decoded < complete)
+        badOffset = m_offset + decoded;
     if (badOffset >= 0) {
         failInvalid(badOffset);
         return -1;

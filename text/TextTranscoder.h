@@ -61,7 +61,6 @@ private:
 
     TextEncoding m_from;
     std::unique_ptr<LegacyDecoder> m_legacy;
-    QString m_text;       // legacy input decoded, before it becomes UTF-8
     QByteArray m_carry;   // the start of a character the next chunk completes
     qint64 m_offset = 0;  // input offset of the first byte not yet consumed
     bool m_atStart = true;
