@@ -14,23 +14,17 @@
 // end unless --keep) by NovelText (tests/), the same every time. Needs
 // /usr/bin/opencc (Debian's "opencc" package).
 
+#include "ChildRuns.h"
 #include "ChineseConverter.h"
 #include "NovelText.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,47 +36,6 @@ bool writeNovel(const QString &path, qint64 size)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(NovelText().make(size)) >= size && f.flush();
-}
-
-struct Run
-{
-    double ms = 0;
-    long maxRssKiB = 0;
-    bool ok = false;
-};
-
-Run runChild(const std::vector<QByteArray> &args, const QByteArray &output)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &a : args)
-        argv.push_back(const_cast<char *>(a.constData()));
-    argv.push_back(nullptr);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    Run r;
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return r;
-    const int fd = open(output.constData(), O_RDONLY);
-    if (fd < 0 || fsync(fd) != 0)
-        return r;
-    close(fd);
-    r.ms = t.nsecsElapsed() / 1e6;
-    r.maxRssKiB = usage.ru_maxrss;
-    r.ok = true;
-    return r;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // --convert t2s|s2t|s2twp IN OUT: the streaming conversion, as a merge runs it.
@@ -184,33 +137,14 @@ int main(int argc, char *argv[])
         const QByteArray config = QByteArray(c.config) + ".json";
         auto runOurs = [&] { return runChild({ self, "--convert", c.config, in, ours }, ours); };
         auto runTheirs = [&] { return runChild({ opencc, "-c", config, "-i", in, "-o", theirs }, theirs); };
-        runOurs(); // warm-up: the input and the dictionaries in the page cache
-        runTheirs();
-        std::vector<double> oursMs, theirsMs, ratios;
-        long oursRss = 0, theirsRss = 0;
-        for (int r = 0; r < rounds; ++r) {
-            Run a, b;
-            if (r % 2) {
-                b = runTheirs();
-                a = runOurs();
-            } else {
-                a = runOurs();
-                b = runTheirs();
-            }
-            if (!a.ok || !b.ok) {
-                std::fprintf(stderr, "a run failed\n");
-                return 1;
-            }
-            oursMs.push_back(a.ms);
-            theirsMs.push_back(b.ms);
-            ratios.push_back(a.ms / b.ms);
-            oursRss = std::max(oursRss, a.maxRssKiB);
-            theirsRss = std::max(theirsRss, b.maxRssKiB);
+        const PairFigures f = runPairs(rounds, runOurs, runTheirs);
+        if (!f.ok) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
         }
         const qint64 differ = differingLines(QFile::decodeName(ours), QFile::decodeName(theirs));
-        std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), median(oursMs),
-            median(theirsMs), median(ratios), *std::max_element(ratios.begin(), ratios.end()), oursRss, theirsRss,
-            differ);
+        std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), f.oursMs,
+            f.theirsMs, f.ratio, f.worstRatio, f.oursRssKiB, f.theirsRssKiB, differ);
         std::fflush(stdout);
     }
     if (!keep)

@@ -5,12 +5,18 @@
 //
 //   bench_encoding [count]     (default 10000)
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
+//   bench_encoding --against-iconv [--mb N] [--rounds N]
+//       a converting merge into UTF-8 against glibc's iconv followed by fsync,
+//       side by side (Linux): a generated novel of N MB (default 40) in GBK and
+//       in Big5, and Japanese and Korean sample text in Shift_JIS and EUC-KR
 
 #include "BenchSupport.h"
+#include "ChineseConverter.h"
 #include "EncodingDetection.h"
 #include "FileFacts.h"
 #include "FileListModel.h"
 #include "MergeEngine.h"
+#include "NovelText.h"
 #include "OutputEncoder.h"
 #include "PathRules.h"
 #include "SampleTexts.h"
@@ -37,6 +43,7 @@
 #  include <windows.h>
 #  include <psapi.h>
 #else
+#  include "ChildRuns.h"
 #  include <fcntl.h>
 #  include <unistd.h>
 #endif
@@ -352,11 +359,106 @@ int compareDetectors()
 
 } // namespace
 
+#ifndef Q_OS_WIN
+// The text of a case, written in its encoding; lines it cannot hold are left out.
+bool writeEncoded(const QString &path, const QByteArray &utf8, const char *codec)
+{
+    QStringEncoder encoder(codec, QStringEncoder::Flag::Stateless);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &line : utf8.split('\n')) {
+        const QByteArray bytes = encoder.encode(QString::fromUtf8(line + '\n'));
+        if (encoder.hasError())
+            encoder = QStringEncoder(codec, QStringEncoder::Flag::Stateless);
+        else if (f.write(bytes) != bytes.size())
+            return false;
+    }
+    return f.flush();
+}
+
+QByteArray sampleLines(const QStringList &texts, qsizetype size)
+{
+    QByteArray out;
+    for (quint32 x = 2463534242u; out.size() < size;) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        out += texts.at(int(x % quint32(texts.size()))).toUtf8() + (x % 3 ? "" : "\n");
+    }
+    return out + '\n';
+}
+
+bool sameFiles(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+int againstIconv(const QStringList &args)
+{
+    qint64 mb = 40;
+    int rounds = 7;
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--mb"_L1)
+            mb = args[i + 1].toLongLong();
+        else if (args[i] == "--rounds"_L1)
+            rounds = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    const QByteArray simplified = NovelText().make(mb * 1000 * 1000);
+    ChineseConverter toTraditional(ChineseConversion::ToTraditional);
+    QByteArray traditional;
+    toTraditional.feed(simplified, traditional);
+    toTraditional.finish(traditional);
+    struct Case
+    {
+        const char *name, *codec, *iconvName;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        { "GBK novel", "GB18030", "GBK", simplified },
+        { "Big5 novel", "Big5", "BIG5", traditional },
+        { "Shift_JIS", "windows-31j", "CP932", sampleLines(SampleTexts::japanese(), mb * 1000 * 1000 / 2) },
+        { "EUC-KR", "windows-949", "CP949", sampleLines(SampleTexts::korean(), mb * 1000 * 1000 / 2) },
+    };
+    std::printf("converting merge into UTF-8 against iconv + fsync; %d rounds, medians\n", rounds);
+    std::printf("%-12s %8s %10s %10s %7s %7s %s\n", "input", "MB", "ours ms", "iconv ms", "ratio", "worst", "same bytes");
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    for (const Case &c : cases) {
+        const QString input = dir.filePath(QString::fromLatin1(c.iconvName) + u".txt"_s);
+        if (!writeEncoded(input, c.text, c.codec))
+            return 1;
+        const QByteArray in = QFile::encodeName(input), ours = QFile::encodeName(dir.filePath(u"ours.txt"_s)),
+                         theirs = QFile::encodeName(dir.filePath(u"iconv.txt"_s));
+        const auto runOurs = [&] {
+            QFile::remove(QFile::decodeName(ours));
+            return runChild({ self, "--merge", "utf-8", "keep", "0", ours, in }, ours);
+        };
+        const auto runTheirs = [&] {
+            return runChild({ "iconv", "-f", c.iconvName, "-t", "UTF-8", "-o", theirs, in }, theirs);
+        };
+        const PairFigures f = runPairs(rounds, runOurs, runTheirs);
+        if (!f.ok)
+            return 1;
+        std::printf("%-12s %8.1f %10.0f %10.0f %7.2f %7.2f %s\n", c.name, QFileInfo(input).size() / 1e6, f.oursMs,
+            f.theirsMs, f.ratio, f.worstRatio,
+            sameFiles(QFile::decodeName(ours), QFile::decodeName(theirs)) ? "yes" : "no");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+#endif
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && !std::strcmp(argv[1], "--merge"))
         return mergeChild(argc, argv);
     QCoreApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    if (argc > 1 && !std::strcmp(argv[1], "--against-iconv"))
+        return againstIconv(app.arguments());
+#endif
 #ifdef TXTMERGE_HAVE_ICU
     if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
         return compareDetectors();

@@ -16,8 +16,12 @@ constexpr int utf8Length(quint32 lead)
 char32_t gbFourByte(const LegacyTable &table, const uchar *p)
 {
     const quint32 linear = ((quint32(p[0] - 0x81) * 10 + (p[1] - 0x30)) * 126 + (p[2] - 0x81)) * 10 + (p[3] - 0x30);
+    // Assigned in two ranges only: 81308130..8431A439 for the rest of the BMP,
+    // 90308130..E3329A35, in order (the generator checks), past it.
     if (linear >= 189000)
-        return 0x10000 + (linear - 189000); // past the BMP, in order (the generator checks)
+        return linear <= 1237575 ? 0x10000 + (linear - 189000) : 0;
+    if (linear > 39419)
+        return 0;
     const quint32 *ranges = table.fourByteRanges;
     int lo = 0, hi = table.fourByteRangeCount; // the last run starting at or before linear
     while (hi - lo > 1) {
@@ -46,39 +50,52 @@ char *putUtf8(char *w, char32_t c)
     return w;
 }
 
-// The entry of the character of length bytes at p.
-quint32 entryAt(const LegacyTable &table, const uchar *p, int length)
+// Whether the byte stands alone as a character (ASCII, half-width katakana).
+template<ByteStructure S>
+bool standsAlone(uchar b)
 {
-    switch (length) {
-    case 1:
-        return table.single[p[0]];
-    case 2:
-        return table.pairs[(p[0] - LegacyLeadFirst) * LegacyTrails + (p[1] - LegacyTrailFirst)];
-    case 3:
-        return table.triples[(p[1] - 0xA1) * 94 + (p[2] - 0xA1)];
-    default:
+    return S == ByteStructure::SingleByte || b < 0x80 || (S == ByteStructure::ShiftJis && b >= 0xA1 && b <= 0xDF);
+}
+
+bool in(uchar b, uchar lo, uchar hi)
+{
+    return b >= lo && b <= hi;
+}
+
+// The entry of the character of two or more bytes at p and its length in
+// *length; LegacyInvalid where the bytes are no character or one without
+// text. There are at least four bytes at p, or the character is complete.
+template<ByteStructure S>
+quint32 multiByteEntry(const LegacyTable &table, const uchar *p, int *length, char32_t *fourByte)
+{
+    const uchar lead = p[0], trail = p[1];
+    *length = 2;
+    if (!in(lead, LegacyLeadFirst, LegacyLeadLast))
         return LegacyInvalid;
+    if (S == ByteStructure::Gb18030 && in(trail, 0x30, 0x39)) {
+        *length = 4;
+        if (!in(p[2], 0x81, 0xFE) || !in(p[3], 0x30, 0x39))
+            return LegacyInvalid;
+        *fourByte = gbFourByte(table, p);
+        return *fourByte ? 0 : LegacyInvalid;
     }
+    if (S == ByteStructure::EucJp && lead == 0x8F) {
+        *length = 3;
+        if (!in(trail, 0xA1, 0xFE) || !in(p[2], 0xA1, 0xFE))
+            return LegacyInvalid;
+        return table.triples[(trail - 0xA1) * 94 + (p[2] - 0xA1)];
+    }
+    if (!in(trail, LegacyTrailFirst, LegacyTrailLast))
+        return LegacyInvalid;
+    return table.pairs[(lead - LegacyLeadFirst) * LegacyTrails + (trail - LegacyTrailFirst)];
 }
 
-// How long the character at p is; p starts a complete, well-formed one.
+// Decodes from p until n (complete: the characters there are whole), or
+// until fewer than four bytes are left otherwise; stops before a character
+// that is invalid (*invalid set). Returns the bytes taken.
 template<ByteStructure S>
-int lengthAt(const uchar *p)
-{
-    const uchar b = p[0];
-    if (S == ByteStructure::SingleByte || b < 0x80)
-        return 1;
-    if (S == ByteStructure::ShiftJis)
-        return b >= 0xA1 && b <= 0xDF ? 1 : 2;
-    if (S == ByteStructure::EucJp)
-        return b == 0x8F ? 3 : 2;
-    if (S == ByteStructure::Gb18030)
-        return p[1] >= 0x30 && p[1] <= 0x39 ? 4 : 2;
-    return 2;
-}
-
-template<ByteStructure S>
-qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, QByteArray &out)
+qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, bool complete, QByteArray &out,
+    bool *invalid)
 {
     // No character takes more than three bytes of UTF-8 a byte of input
     // (a single byte for U+20AC), HKSCS's pairs of characters included; each
@@ -88,6 +105,7 @@ qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, QByt
     char *const begin = out.data() + at;
     char *w = begin;
     qsizetype i = 0;
+    *invalid = false;
     while (i < n) {
         if (table.asciiIdentity) {
             while (n - i >= 8) {
@@ -102,15 +120,22 @@ qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, QByt
             if (i == n)
                 break;
         }
-        const int length = lengthAt<S>(p + i);
-        const quint32 entry = length == 4 ? 0 : entryAt(table, p + i, length);
-        if (length == 4) {
-            const char32_t c = gbFourByte(table, p + i);
-            if (c == 0)
+        int length = 1;
+        char32_t fourByte = 0;
+        quint32 entry;
+        if (standsAlone<S>(p[i])) {
+            entry = table.single[p[i]];
+        } else {
+            if (!complete && n - i < 4)
                 break;
-            w = putUtf8(w, c);
-        } else if (entry == LegacyInvalid) {
+            entry = multiByteEntry<S>(table, p + i, &length, &fourByte);
+        }
+        if (entry == LegacyInvalid) {
+            *invalid = true;
             break;
+        }
+        if (fourByte) {
+            w = putUtf8(w, fourByte);
         } else if ((entry & 0xFF000000) == LegacyExtra) {
             const char *extra = table.extras + (entry & 0xFFFFFF);
             std::memcpy(w, extra + 1, size_t(uchar(extra[0])));
@@ -125,6 +150,23 @@ qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, QByt
     return i;
 }
 
+template<ByteStructure S>
+qsizetype decodeAll(const LegacyTable &table, QByteArrayView bytes, QByteArray &out, bool *invalid)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype done = decodeWith<S>(table, p, n, false, out, invalid);
+    if (*invalid || done == n)
+        return done;
+    // The last few bytes: as many as form whole characters.
+    bool cut = false;
+    const qsizetype whole = completeCharacters(S, bytes.sliced(done), &cut);
+    const qsizetype tail = decodeWith<S>(table, p + done, whole, true, out, invalid);
+    if (!*invalid && tail == whole)
+        *invalid = cut;
+    return done + tail;
+}
+
 } // namespace
 
 LegacyDecoder::LegacyDecoder(TextEncoding encoding)
@@ -133,25 +175,23 @@ LegacyDecoder::LegacyDecoder(TextEncoding encoding)
 {
 }
 
-qsizetype LegacyDecoder::decode(QByteArrayView bytes, QByteArray &out) const
+qsizetype LegacyDecoder::decode(QByteArrayView bytes, QByteArray &out, bool *invalid) const
 {
-    if (!m_table)
-        return 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const qsizetype n = bytes.size();
-    switch (m_structure) {
+    switch (m_table ? m_structure : ByteStructure::None) {
     case ByteStructure::Gb18030:
-        return decodeWith<ByteStructure::Gb18030>(*m_table, p, n, out);
+        return decodeAll<ByteStructure::Gb18030>(*m_table, bytes, out, invalid);
     case ByteStructure::ShiftJis:
-        return decodeWith<ByteStructure::ShiftJis>(*m_table, p, n, out);
+        return decodeAll<ByteStructure::ShiftJis>(*m_table, bytes, out, invalid);
     case ByteStructure::EucJp:
-        return decodeWith<ByteStructure::EucJp>(*m_table, p, n, out);
+        return decodeAll<ByteStructure::EucJp>(*m_table, bytes, out, invalid);
     case ByteStructure::SingleByte:
-        return decodeWith<ByteStructure::SingleByte>(*m_table, p, n, out);
+        return decodeAll<ByteStructure::SingleByte>(*m_table, bytes, out, invalid);
     case ByteStructure::Big5:
+        return decodeAll<ByteStructure::Big5>(*m_table, bytes, out, invalid);
     case ByteStructure::EucKr:
-        return decodeWith<ByteStructure::Big5>(*m_table, p, n, out);
+        return decodeAll<ByteStructure::EucKr>(*m_table, bytes, out, invalid);
     default:
+        *invalid = !bytes.isEmpty();
         return 0;
     }
 }

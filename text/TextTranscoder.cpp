@@ -190,15 +190,10 @@ qsizetype TextTranscoder::decodeUtf16(QByteArrayView data, QByteArray &out)
 qsizetype TextTranscoder::decodeLegacy(QByteArrayView data, QByteArray &out)
 {
     bool invalid = false;
-    const qsizetype complete = completeCharacters(encodingInfo(m_from).structure, data, &invalid);
-    qint64 badOffset = invalid ? m_offset + complete : -1;
-    // The byte structure passed, yet a character may have no text.
-    const qsizetype decoded = m_legacy->decode(data.first(complete), out);
-    if (decoded < complete)
-        badOffset = m_offset + decoded;
-    if (badOffset >= 0) {
-        failInvalid(badOffset);
+    const qsizetype used = m_legacy->decode(data, out, &invalid);
+    if (invalid) {
+        failInvalid(m_offset + used);
         return -1;
     }
-    return complete;
+    return used;
 }

@@ -120,11 +120,15 @@ QString identifier(TextEncoding encoding)
 // The code point of a packed entry of one character.
 quint32 codePoint(quint32 entry)
 {
-    char bytes[4];
+    // By hand: QString::fromUtf8() would drop U+FEFF as a byte-order mark.
+    uchar bytes[4];
     std::memcpy(bytes, &entry, 4);
-    const auto lead = uchar(bytes[0]);
+    const uchar lead = bytes[0];
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return QString::fromUtf8(bytes, length).toUcs4().value(0);
+    quint32 code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int i = 1; i < length; ++i)
+        code = code << 6 | (bytes[i] & 0x3F);
+    return code;
 }
 
 // GB18030's four-byte codes of the BMP, 0..39419 in linear order, as runs
