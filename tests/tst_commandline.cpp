@@ -281,7 +281,8 @@ void TestCommandLine::help_speaksTheSystemsChinese()
 // output nor its temporary file is left.
 void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
 {
-    // 32 MiB of GBK text converted to UTF-8 eight times over: seconds of work.
+    // 32 MiB of GBK text converted to UTF-8 and to Traditional Chinese sixteen
+    // times over: seconds of work, even for the table decoders on many cores.
     {
         QFile big(path(u"big.txt"_s));
         QVERIFY(big.open(QIODevice::WriteOnly));
@@ -300,8 +301,8 @@ void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
     QVERIFY(terminal >= 0);
     QProcess process;
     process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
-    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"-o"_s, u"out.txt"_s};
-    for (int i = 0; i < 8; ++i)
+    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s};
+    for (int i = 0; i < 16; ++i)
         arguments.append(u"big.txt"_s);
     start(process, arguments);
     QVERIFY(process.waitForStarted());

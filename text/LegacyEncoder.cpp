@@ -31,10 +31,3 @@ qsizetype LegacyEncoder::firstUnencodable(QStringView text)
     }
     return lo;
 }
-
-QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
-{
-    LegacyEncoder encoder(encoding);
-    QByteArray bytes;
-    return encoder.isValid() && encoder.encode(text, bytes) ? bytes : QByteArray();
-}

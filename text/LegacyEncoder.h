@@ -40,7 +40,3 @@ private:
     struct Backend; // the platform's converter
     std::unique_ptr<Backend> m_backend;
 };
-
-// The text in a legacy encoding; empty when this system cannot convert to
-// that encoding or the encoding cannot hold every character.
-QByteArray encodeLegacy(TextEncoding encoding, const QString &text);
