@@ -84,6 +84,12 @@ bool TextTranscoder::finish(QByteArray &out)
     return process({}, out, true);
 }
 
+void TextTranscoder::resumeAt(qint64 offset)
+{
+    m_offset = offset;
+    m_atStart = offset == 0;
+}
+
 bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
 {
     if (hasError())

@@ -28,6 +28,10 @@ public:
     bool feed(QByteArrayView chunk, QByteArray &out);
     // After the last chunk: false when the input ends inside a character.
     bool finish(QByteArray &out);
+    // Before the first chunk: the input is fed from offset on, a character's
+    // start (a leading byte-order mark is dropped only at offset 0), and
+    // error offsets count from the input's start.
+    void resumeAt(qint64 offset);
 
     enum class Error {
         None,
