@@ -1567,9 +1567,10 @@ void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
                                          << qint64(-1);
     QTest::newRow("GBK, no break at the end") << gbk + QByteArray(toGbk.encode(u"第"_s)) << TextEncoding::Gb18030 << ChineseConversion::None
                                               << qint64(-1);
-    // The mark is dropped at the start only; one after a line feed deep in the text is text.
-    const QByteArray marks = "\xEF\xBB\xBF" + linesUpTo(3000000) + "\xEF\xBB\xBF" + novel;
-    QTest::newRow("UTF-8, marks at the start and after a line feed")
+    // The mark is dropped at the start only; after a line feed, where pieces
+    // start, it is text.
+    const QByteArray marks = "\xEF\xBB\xBF" + QByteArray(novel).replace("\n", "\n\xEF\xBB\xBF");
+    QTest::newRow("UTF-8, marks at the start and after every line feed")
         << marks << TextEncoding::Utf8Bom << ChineseConversion::ToTaiwan << qint64(-1);
     // Nine MiB without a line break: the rest of the input goes in one stream.
     const QByteArray longLine = linesUpTo(2500000) + QByteArray(9 * 1024 * 1024, 'x') + linesUpTo(2000000);
