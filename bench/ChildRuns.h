@@ -20,7 +20,8 @@
 struct ChildRun
 {
     double ms = 0;
-    long maxRssKiB = 0;
+    long maxRssKiB = 0; // ru_maxrss: also counts the parent's pages from before the exec
+    QByteArray output; // what the child printed
     bool ok = false;
 };
 
@@ -30,18 +31,27 @@ inline ChildRun runChild(const std::vector<QByteArray> &args, const QByteArray &
     for (const QByteArray &a : args)
         argv.push_back(const_cast<char *>(a.constData()));
     argv.push_back(nullptr);
+    int printed[2];
+    if (pipe(printed) != 0)
+        return {};
     QElapsedTimer t;
     t.start();
     const pid_t pid = fork();
     if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY); // what the child prints is not measured
-        dup2(null, STDOUT_FILENO);
+        dup2(printed[1], STDOUT_FILENO);
+        close(printed[0]);
+        close(printed[1]);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    close(printed[1]);
+    ChildRun r;
+    char buffer[4096];
+    for (ssize_t n; (n = read(printed[0], buffer, sizeof buffer)) > 0;)
+        r.output.append(buffer, n);
+    close(printed[0]);
     int status = 0;
     rusage usage {};
-    ChildRun r;
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return r;
     const int fd = open(output.constData(), O_RDONLY);

@@ -9,6 +9,10 @@
 //       a converting merge into UTF-8 against glibc's iconv followed by fsync,
 //       side by side (Linux): a generated novel of N MB (default 40) in GBK and
 //       in Big5, and Japanese and Korean sample text in Shift_JIS and EUC-KR
+//   bench_encoding --cores [--mb N] [--rounds N]
+//       a converting merge of one large GBK novel (N MB, default 60) on two
+//       cores against the same on one (taskset -c 0,1 and -c 0), with and
+//       without 简繁 (Linux)
 
 #include "BenchSupport.h"
 #include "ChineseConverter.h"
@@ -119,13 +123,17 @@ struct MergeFigures
 
 // --merge ENCODING LINE-BREAKS ADD-BREAKS OUTPUT INPUT...: one merge in a
 // process of its own, so that its peak memory is the merge's and not this
-// program's. ENCODING and LINE-BREAKS by their keys ("gb18030", "crlf").
+// program's. ENCODING and LINE-BREAKS by their keys ("gb18030", "crlf"); a
+// 简繁 conversion after a '+' ("utf-8+to-traditional").
 int mergeChild(int argc, char *argv[])
 {
     if (argc < 7)
         return 2;
     MergeOptions options;
-    options.encoding = outputEncodingForKey(QString::fromLatin1(argv[2])).value_or(OutputEncoding::Unchanged);
+    const QStringList encoding = QString::fromLatin1(argv[2]).split(u'+');
+    options.encoding = outputEncodingForKey(encoding.first()).value_or(OutputEncoding::Unchanged);
+    if (encoding.size() > 1)
+        options.chinese = chineseConversionForKey(encoding.last()).value_or(ChineseConversion::None);
     options.lineBreaks = outputLineBreaksForKey(QString::fromLatin1(argv[3])).value_or(OutputLineBreaks::Keep);
     options.addLineBreaks = argv[4][0] == '1';
     QStringList inputs;
@@ -448,6 +456,45 @@ int againstIconv(const QStringList &args)
     }
     return 0;
 }
+
+int twoCoresAgainstOne(const QStringList &args)
+{
+    qint64 mb = 60;
+    int rounds = 7;
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--mb"_L1)
+            mb = args[i + 1].toLongLong();
+        else if (args[i] == "--rounds"_L1)
+            rounds = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    const QString input = dir.filePath(u"gbk.txt"_s);
+    if (!writeEncoded(input, NovelText().make(mb * 1000 * 1000), "GB18030"))
+        return 1;
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath()), in = QFile::encodeName(input);
+    std::printf("converting merge of a %.1f MB GBK novel, two cores against one; %d rounds, medians\n",
+        QFileInfo(input).size() / 1e6, rounds);
+    std::printf("%-26s %12s %12s %7s %7s %12s %12s\n", "merge", "2 cores ms", "1 core ms", "ratio", "worst",
+        "2 cores RSS", "1 core RSS");
+    for (const char *options : { "utf-8", "utf-8+to-traditional", "utf-8+to-taiwan" }) {
+        const QByteArray out = QFile::encodeName(dir.filePath(u"out.txt"_s));
+        const auto on = [&](const char *cores) {
+            return [&, cores] {
+                QFile::remove(QFile::decodeName(out));
+                ChildRun run = runChild({ "taskset", "-c", cores, self, "--merge", options, "keep", "0", out, in }, out);
+                run.maxRssKiB = run.output.trimmed().split(' ').value(1).toLong(); // the merge's own peak
+                return run;
+            };
+        };
+        const PairFigures f = runPairs(rounds, on("0,1"), on("0"));
+        if (!f.ok)
+            return 1;
+        std::printf("%-26s %12.0f %12.0f %7.2f %7.2f %8ld KiB %8ld KiB\n", options, f.oursMs, f.theirsMs, f.ratio,
+            f.worstRatio, f.oursRssKiB, f.theirsRssKiB);
+        std::fflush(stdout);
+    }
+    return 0;
+}
 #endif
 
 int main(int argc, char *argv[])
@@ -458,6 +505,8 @@ int main(int argc, char *argv[])
 #ifndef Q_OS_WIN
     if (argc > 1 && !std::strcmp(argv[1], "--against-iconv"))
         return againstIconv(app.arguments());
+    if (argc > 1 && !std::strcmp(argv[1], "--cores"))
+        return twoCoresAgainstOne(app.arguments());
 #endif
 #ifdef TXTMERGE_HAVE_ICU
     if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))

@@ -30,7 +30,7 @@ struct TextPieces::Job
 bool TextPieces::canSplit(TextEncoding encoding, const TextChain &chain)
 {
     return usableThreads() > 1 && !isUtf16(encoding) && encodingInfo(encoding).structure != ByteStructure::None
-        && chain.splitsAtLines();
+        && !chain.isEmpty() && chain.splitsAtLines();
 }
 
 TextPieces::TextPieces(TextEncoding encoding, const TextChain &chain)

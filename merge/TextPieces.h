@@ -21,9 +21,10 @@ class TextChain;
 class TextPieces
 {
 public:
-    // Whether an input in encoding can be cut so: a byte-oriented encoding
-    // (UTF-16's line feed is two bytes, either way round) and steps that all
-    // work line by line; and whether this machine has cores to spare.
+    // Whether an input in encoding is worth cutting so and can be: steps to
+    // run (decoding alone goes as fast as the output is written, and pieces
+    // only add copies), all working line by line, a byte-oriented encoding
+    // (UTF-16's line feed is two bytes, either way round), and cores to spare.
     static bool canSplit(TextEncoding encoding, const TextChain &chain);
 
     TextPieces(TextEncoding encoding, const TextChain &chain);

@@ -57,6 +57,7 @@ public:
     // Whether every step can work on pieces apart (TextStep::copyForPiece()),
     // and a chain of such copies.
     bool splitsAtLines() const;
+    bool isEmpty() const { return m_steps.empty(); }
     std::unique_ptr<TextChain> copyForPiece() const;
 
 private:

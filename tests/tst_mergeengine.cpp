@@ -1565,7 +1565,7 @@ void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
     const QByteArray gbk = toGbk.encode(QString::fromUtf8(novel));
     QTest::newRow("GBK, to Traditional") << gbk << TextEncoding::Gb18030 << ChineseConversion::ToTraditional
                                          << qint64(-1);
-    QTest::newRow("GBK, no break at the end") << gbk + QByteArray(toGbk.encode(u"第"_s)) << TextEncoding::Gb18030 << ChineseConversion::None
+    QTest::newRow("GBK, no break at the end") << gbk + QByteArray(toGbk.encode(u"第"_s)) << TextEncoding::Gb18030 << ChineseConversion::ToTaiwan
                                               << qint64(-1);
     // The mark is dropped at the start only; after a line feed, where pieces
     // start, it is text.
@@ -1581,9 +1581,9 @@ void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
     const qint64 start = bad.indexOf('\n', at) + 1; // a character's start
     bad[start] = '\x80';
     QTest::newRow("GBK, an invalid byte in the fourth piece") << bad << TextEncoding::Gb18030
-                                                              << ChineseConversion::None << start;
+                                                              << ChineseConversion::ToTraditional << start;
     QTest::newRow("GBK, cut inside the last character") << gbk + "\xB5" << TextEncoding::Gb18030
-                                                        << ChineseConversion::None << qint64(gbk.size());
+                                                        << ChineseConversion::ToTraditional << qint64(gbk.size());
 }
 
 // An input of megabytes is converted in pieces on several threads; what comes
