@@ -137,27 +137,6 @@ inline QByteArray encodeText(const char *codec, const QString &text)
 #endif
 }
 
-#ifdef Q_OS_WIN
-// Whether bytes in that encoding need what this Windows lacks to be read:
-// GB18030's four-byte codes where code page 54936 is missing (Wine); EUC-JP's
-// JIS X 0212 codes, which Wine's code page 20932 writes but cannot read back.
-inline bool needsMissingCodePage(TextEncoding encoding, const QByteArray &bytes)
-{
-    if (encoding == TextEncoding::EucJp)
-        return bytes.contains('\x8F') || runningUnderWine();
-    if (encoding != TextEncoding::Gb18030 || IsValidCodePage(54936))
-        return false;
-    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
-        if (uchar(bytes[i]) < 0x81)
-            continue;
-        if (bytes[i + 1] >= '0' && bytes[i + 1] <= '9')
-            return true;
-        ++i;
-    }
-    return false;
-}
-#endif
-
 // encodeText()'s empty answer, as the rows that need it skip on Windows.
 inline constexpr char NotEncodableHere[] =
     "this system's code page lacks some of the row's characters (Wine: no GB18030, 54936, and no JIS X 0212 "

@@ -158,7 +158,7 @@ void TestTextTranscoder::convert_anySplit_sameBytes()
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
 #ifdef Q_OS_WIN
-    if (input == "<not encodable>" || needsMissingCodePage(from, input))
+    if (input == "<not encodable>")
         QSKIP(NotEncodableHere);
 #endif
     QFETCH(QString, expected);
