@@ -7,7 +7,7 @@
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
 //   bench_encoding --against-iconv [--mb N] [--rounds N]
 //       a converting merge into UTF-8 against glibc's iconv followed by fsync,
-//       side by side (Linux): a generated novel of N MB (default 40) in GBK and
+//       side by side (Linux): a generated novel of N MB (default 60) in GBK and
 //       in Big5, and Japanese and Korean sample text in Shift_JIS and EUC-KR
 //   bench_encoding --cores [--mb N] [--rounds N]
 //       a converting merge of one large GBK novel (N MB, default 60) on two
@@ -403,16 +403,22 @@ bool sameFiles(const QString &a, const QString &b)
     return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
 }
 
-int againstIconv(const QStringList &args)
+// --mb N and --rounds N after the mode, into size and rounds.
+void readSizeAndRounds(const QStringList &args, qint64 *mb, int *rounds)
 {
-    qint64 mb = 40;
-    int rounds = 7;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == "--mb"_L1)
-            mb = args[i + 1].toLongLong();
+            *mb = args[i + 1].toLongLong();
         else if (args[i] == "--rounds"_L1)
-            rounds = args[i + 1].toInt();
+            *rounds = args[i + 1].toInt();
     }
+}
+
+int againstIconv(const QStringList &args)
+{
+    qint64 mb = 60;
+    int rounds = 7;
+    readSizeAndRounds(args, &mb, &rounds);
     QTemporaryDir dir;
     const QByteArray simplified = NovelText().make(mb * 1000 * 1000);
     ChineseConverter toTraditional(ChineseConversion::ToTraditional);
@@ -461,12 +467,7 @@ int twoCoresAgainstOne(const QStringList &args)
 {
     qint64 mb = 60;
     int rounds = 7;
-    for (int i = 2; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--mb"_L1)
-            mb = args[i + 1].toLongLong();
-        else if (args[i] == "--rounds"_L1)
-            rounds = args[i + 1].toInt();
-    }
+    readSizeAndRounds(args, &mb, &rounds);
     QTemporaryDir dir;
     const QString input = dir.filePath(u"gbk.txt"_s);
     if (!writeEncoded(input, NovelText().make(mb * 1000 * 1000), "GB18030"))

@@ -1561,11 +1561,11 @@ void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
 
     const QByteArray novel = NovelText().make(5 * 1000 * 1000);
     const auto linesUpTo = [&novel](qsizetype size) { return novel.left(novel.indexOf('\n', size) + 1); };
-    QStringEncoder toGbk("GB18030");
-    const QByteArray gbk = toGbk.encode(QString::fromUtf8(novel));
+    const QByteArray gbk = encodeText("GB18030", QString::fromUtf8(novel));
+    QVERIFY(!gbk.isEmpty());
     QTest::newRow("GBK, to Traditional") << gbk << TextEncoding::Gb18030 << ChineseConversion::ToTraditional
                                          << qint64(-1);
-    QTest::newRow("GBK, no break at the end") << gbk + QByteArray(toGbk.encode(u"第"_s)) << TextEncoding::Gb18030 << ChineseConversion::ToTaiwan
+    QTest::newRow("GBK, no break at the end") << gbk + encodeText("GB18030", u"第"_s) << TextEncoding::Gb18030 << ChineseConversion::ToTaiwan
                                               << qint64(-1);
     // The mark is dropped at the start only; after a line feed, where pieces
     // start, it is text.
