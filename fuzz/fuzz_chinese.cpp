@@ -5,6 +5,7 @@
 // some that are not Chinese), so that most runs reach deep into the
 // dictionaries.
 #include "ChineseConverter.h"
+#include "Encodings.h"
 #include "FuzzSupport.h"
 #include "OpenccDictionaries.h"
 
@@ -26,7 +27,8 @@ constexpr size_t CharacterCount = sizeof Characters / sizeof *Characters;
 
 QByteArray textFrom(QByteArrayView raw)
 {
-    if (isValidUtf8(raw) && !raw.contains('\0'))
+    bool invalid = false;
+    if (completeCharacters(ByteStructure::Utf8, raw, &invalid) == raw.size() && !raw.contains('\0'))
         return raw.toByteArray();
     QByteArray text;
     for (const char byte : raw)
