@@ -137,6 +137,16 @@ inline QByteArray encodeText(const char *codec, const QString &text)
 #endif
 }
 
+#ifdef Q_OS_WIN
+// Whether a row's bytes, written by this Windows' code page, may not be EUC-JP
+// as the decoder's tables have it: Wine's code page 20932 writes its own
+// bytes for some characters and for JIS X 0212's codes (0x8F and two bytes).
+inline bool fixtureUnlikeTables(TextEncoding encoding, const QByteArray &bytes)
+{
+    return encoding == TextEncoding::EucJp && (bytes.contains('\x8F') || runningUnderWine());
+}
+#endif
+
 // encodeText()'s empty answer, as the rows that need it skip on Windows.
 inline constexpr char NotEncodableHere[] =
     "this system's code page lacks some of the row's characters (Wine: no GB18030, 54936, and no JIS X 0212 "
