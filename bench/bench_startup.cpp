@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, program, ratios, withDialog, dialogRatios, withText, textRatios;
+    std::vector<double> bare, program, ratios, withDialog, dialogRatios, withText, textRatios, againstText;
     std::vector<std::vector<double>> steps(7);
     runOnce(self, u"bare"_s, nullptr); // warm-up: libraries and fonts into the page cache
     runOnce(self, u"dialog"_s, nullptr);
@@ -188,6 +188,7 @@ int main(int argc, char *argv[])
         dialogRatios.push_back(d / b);
         withText.push_back(t);
         textRatios.push_back(t / b);
+        againstText.push_back(p / t);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i].push_back(s[qsizetype(i)]);
     }
@@ -200,6 +201,8 @@ int main(int argc, char *argv[])
                 median(dialogRatios));
     std::printf("bare window with one line of Chinese text  %7.1f ms, ratio %.2f\n", median(withText),
                 median(textRatios));
+    std::printf("the program's window against that one      %7.2f (median of the per-round ratios)\n",
+                median(againstText));
     std::printf("\nsteps inside the program's process:\n");
     const char *names[] = {"QApplication", "one-window check", "font fallbacks", "Qt translations", "window constructed",
                            "show to first paint", "banner decode (apart)"};
