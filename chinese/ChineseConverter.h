@@ -6,9 +6,7 @@
 
 #include <memory>
 
-namespace opencc {
-class Converter;
-}
+class PhraseConverter;
 
 enum class ChineseConversion {
     None,
@@ -54,9 +52,8 @@ public:
 private:
     qsizetype convertLines(QByteArrayView text, QByteArray &out, bool last);
     void convertText(QByteArrayView text, QByteArray &out);
-    void convertRun(QByteArrayView run, QByteArray &out);
 
-    std::shared_ptr<const opencc::Converter> m_converter;
+    std::shared_ptr<const PhraseConverter> m_converter;
     QByteArray m_held; // the unfinished line
     QString m_errorString;
     bool m_valid = true;

@@ -1,6 +1,8 @@
 #include "EncodingDetection.h"
 #include "FileIo.h"
+#include "ChineseConverter.h"
 #include "MergeEngine.h"
+#include "NovelText.h"
 #include "TestSupport.h"
 #include "TextTranscoder.h"
 
@@ -37,6 +39,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(OutputEncoding)
 Q_DECLARE_METATYPE(OutputLineBreaks)
 Q_DECLARE_METATYPE(ChineseConversion)
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
@@ -310,6 +313,8 @@ private slots:
     void headings();
     void headingText_data();
     void headingText();
+    void largeInput_convertedInPieces_sameAsOneStream_data();
+    void largeInput_convertedInPieces_sameAsOneStream();
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Merges into a file and into a device; both must hold expected.
@@ -1619,6 +1624,73 @@ void TestMergeEngine::headingText()
     QFETCH(QString, shown);
     QFETCH(QString, heading);
     QCOMPARE(mergeHeading(shown), heading);
+}
+
+void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<ChineseConversion>("chinese");
+    QTest::addColumn<qint64>("badOffset"); // -1: converts
+
+    const QByteArray novel = NovelText().make(5 * 1000 * 1000);
+    const auto linesUpTo = [&novel](qsizetype size) { return novel.left(novel.indexOf('\n', size) + 1); };
+    const QByteArray gbk = encodeText("GB18030", QString::fromUtf8(novel));
+    QVERIFY(!gbk.isEmpty());
+    QTest::newRow("GBK, to Traditional") << gbk << TextEncoding::Gb18030 << ChineseConversion::ToTraditional
+                                         << qint64(-1);
+    QTest::newRow("GBK, no break at the end") << gbk + encodeText("GB18030", u"第"_s) << TextEncoding::Gb18030 << ChineseConversion::ToTaiwan
+                                              << qint64(-1);
+    // The mark is dropped at the start only; after a line feed, where pieces
+    // start, it is text.
+    const QByteArray marks = "\xEF\xBB\xBF" + QByteArray(novel).replace("\n", "\n\xEF\xBB\xBF");
+    QTest::newRow("UTF-8, marks at the start and after every line feed")
+        << marks << TextEncoding::Utf8Bom << ChineseConversion::ToTaiwan << qint64(-1);
+    // Nine MiB without a line break: the rest of the input goes in one stream.
+    const QByteArray longLine = linesUpTo(2500000) + QByteArray(9 * 1024 * 1024, 'x') + linesUpTo(2000000);
+    QTest::newRow("a line longer than a piece") << longLine << TextEncoding::Utf8 << ChineseConversion::ToTraditional
+                                                << qint64(-1);
+    QByteArray bad = gbk;
+    const qint64 at = 3 * 1024 * 1024 + 17;
+    const qint64 start = bad.indexOf('\n', at) + 1; // a character's start
+    bad[start] = '\x80';
+    QTest::newRow("GBK, an invalid byte in the fourth piece") << bad << TextEncoding::Gb18030
+                                                              << ChineseConversion::ToTraditional << start;
+    QTest::newRow("GBK, cut inside the last character") << gbk + "\xB5" << TextEncoding::Gb18030
+                                                        << ChineseConversion::ToTraditional << qint64(gbk.size());
+}
+
+// An input of megabytes is converted in pieces on several threads; what comes
+// out is what the same steps make of it in one stream, and a bad byte is
+// named at its offset in the input.
+void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(ChineseConversion, chinese);
+    QFETCH(qint64, badOffset);
+    QVERIFY(writeFile(path(u"big.txt"_s), content));
+    MergeOptions options;
+    options.encoding = OutputEncoding::Utf8;
+    options.chinese = chinese;
+    if (badOffset >= 0) {
+        const MergeResult r = mergeFiles({ path(u"big.txt"_s) }, path(u"out.txt"_s), {}, options);
+        QVERIFY(r.failedOnConversion());
+        QCOMPARE(r.errorOffset, badOffset);
+        QVERIFY(!QFile::exists(path(u"out.txt"_s)));
+        return;
+    }
+    TextTranscoder transcoder(encoding);
+    ChineseConverter converter(chinese);
+    QByteArray decoded, expected;
+    QVERIFY(transcoder.feed(content, decoded) && transcoder.finish(decoded));
+    converter.feed(decoded, expected);
+    converter.finish(expected);
+    const MergeResult r = mergeFiles({ path(u"big.txt"_s) }, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
+    const QByteArray merged = readFile(path(u"out.txt"_s));
+    QCOMPARE(merged.size(), expected.size());
+    QVERIFY(merged == expected);
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

@@ -1,6 +1,6 @@
 #include "OutputEncoder.h"
 
-#include "LegacyDecoder.h"
+#include "LegacyEncoder.h"
 
 #include <algorithm>
 #include <utility>

@@ -28,6 +28,10 @@ public:
     bool feed(QByteArrayView chunk, QByteArray &out);
     // After the last chunk: false when the input ends inside a character.
     bool finish(QByteArray &out);
+    // Before the first chunk: the input is fed from offset on, a character's
+    // start (a leading byte-order mark is dropped only at offset 0), and
+    // error offsets count from the input's start.
+    void resumeAt(qint64 offset);
 
     enum class Error {
         None,
@@ -58,7 +62,6 @@ private:
 
     TextEncoding m_from;
     std::unique_ptr<LegacyDecoder> m_legacy;
-    QString m_text;       // legacy input decoded, before it becomes UTF-8
     QByteArray m_carry;   // the start of a character the next chunk completes
     qint64 m_offset = 0;  // input offset of the first byte not yet consumed
     bool m_atStart = true;
