@@ -262,9 +262,11 @@ void checkChapters(const QList<BookCheckItem> &items, const std::vector<int> &co
             if (previous.before == s.before && previous.after == s.after && first.first > last.first)
                 missing(s, last.first, last.second.first(), first.first, first.second.first(), out);
         }
-        for (const auto &[number, rows] : s.rowsOfPart) {
-            const bool copies = std::all_of(rows.cbegin(), rows.cend(), [&](int row) {
-                return copyGroup[size_t(row)] >= 0 && copyGroup[size_t(row)] == copyGroup[size_t(rows.first())];
+        for (const auto &[number, listed] : s.rowsOfPart) {
+            const QList<int> &rows = listed; // a lambda may not name a structured binding in C++17
+            const int first = copyGroup[size_t(rows.first())];
+            const bool copies = std::all_of(rows.cbegin(), rows.cend(), [&copyGroup, first](int row) {
+                return first >= 0 && copyGroup[size_t(row)] == first;
             });
             if (rows.size() < 2 || copies)
                 continue; // a copy is told as one
