@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AppFonts.h"
 #include "AppSettings.h"
+#include "BookDefaults.h"
+#include "BookInfoDialog.h"
 #include "BuildSettings.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
@@ -13,6 +15,7 @@
 #include "ListActions.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "SaveFormats.h"
 #include "UserTexts.h"
 
 #include <QAction>
@@ -323,14 +326,17 @@ void MainWindow::mergeFiles()
     saveDialog.setWindowTitle(tr("文件合并另存为"));
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
-    saveDialog.setDefaultSuffix(u"txt"_s);
-    saveDialog.setNameFilter(tr("文本文档(*.txt)"));
+    SaveFormats::offer(&saveDialog);
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);
+    const QString output = SaveFormats::chosenPath(saveDialog);
+    BookInfo book;
+    if (outputFormatForPath(output) == OutputFormat::Epub && !askForBook(inputs, output, &book))
+        return;
 
     MergeOptions options;
     options.encoding = m_listActions->outputEncoding();
@@ -343,7 +349,7 @@ void MainWindow::mergeFiles()
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }
-    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    m_merge = new MergeWithProgress(this, inputs, output, options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
         m_merge = nullptr;
@@ -353,6 +359,17 @@ void MainWindow::mergeFiles()
             showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });
     m_merge->start();
+}
+
+bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
+{
+    BookInfoDialog dialog(BookDefaults::forInputs(inputs, output, AppSettings::bookAuthor()),
+                          BookDefaults::chapterFolder(inputs), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *book = dialog.bookInfo();
+    AppSettings::keepBookAuthor(book->author);
+    return true;
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

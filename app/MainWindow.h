@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BookInfo.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -60,6 +62,8 @@ private slots:
 private:
     void setupFileList();
     void loadPictures();
+    // The book dialog, prefilled; false when it was cancelled.
+    bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
