@@ -116,7 +116,7 @@ void BookInfoDialog::clearCover()
 void BookInfoDialog::setCover(const QString &path)
 {
     m_cover->setText(QDir::toNativeSeparators(path));
-    m_cover->setCursorPosition(0);
+    m_cover->end(false); // the file's name, where a long path is cut
     m_cover->setToolTip(m_cover->text());
     QImage image;
     if (!path.isEmpty()) {

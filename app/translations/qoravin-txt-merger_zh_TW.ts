@@ -52,6 +52,57 @@
     </message>
 </context>
 <context>
+    <name>BookInfoDialog</name>
+    <message>
+        <source>电子书信息</source>
+        <translation>電子書資訊</translation>
+    </message>
+    <message>
+        <source>（可不填）</source>
+        <translation>（可不填）</translation>
+    </message>
+    <message>
+        <source>（无封面）</source>
+        <translation>（無封面）</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>選擇…</translation>
+    </message>
+    <message>
+        <source>不用封面</source>
+        <translation>不用封面</translation>
+    </message>
+    <message>
+        <source>书名：</source>
+        <translation>書名：</translation>
+    </message>
+    <message>
+        <source>作者：</source>
+        <translation>作者：</translation>
+    </message>
+    <message>
+        <source>封面：</source>
+        <translation>封面：</translation>
+    </message>
+    <message>
+        <source>选择封面图片</source>
+        <translation>選擇封面圖片</translation>
+    </message>
+    <message>
+        <source>图片(*.jpg *.jpeg *.png)</source>
+        <translation>圖片(*.jpg *.jpeg *.png)</translation>
+    </message>
+    <message>
+        <source>无封面</source>
+        <translation>無封面</translation>
+    </message>
+    <message>
+        <source>无预览</source>
+        <translation>無預覽</translation>
+    </message>
+</context>
+<context>
     <name>ClearCommand</name>
     <message>
         <source>清空</source>
@@ -169,6 +220,57 @@
     <message>
         <source>%1 只能选一个。</source>
         <translation>%1 只能選一個。</translation>
+    </message>
+</context>
+<context>
+    <name>EachFolder</name>
+    <message>
+        <source>输出文件夹不存在：%1</source>
+        <translation>輸出資料夾不存在：%1</translation>
+    </message>
+    <message>
+        <source>-o 须是一个文件夹（--each-folder 在其中为每个文件夹生成一个文件）：%1</source>
+        <translation>-o 須是一個資料夾（--each-folder 在其中為每個資料夾產生一個檔案）：%1</translation>
+    </message>
+    <message>
+        <source>没有给出文件夹，请在选项后给出要各自合并的文件夹。</source>
+        <translation>沒有給出資料夾，請在選項後給出要各自合併的資料夾。</translation>
+    </message>
+    <message>
+        <source>不是文件夹：%1</source>
+        <translation>不是資料夾：%1</translation>
+    </message>
+    <message>
+        <source>文件夹没有名字，无法为它命名输出文件：%1</source>
+        <translation>資料夾沒有名稱，無法為它命名輸出檔案：%1</translation>
+    </message>
+    <message>
+        <source>“%1”和“%2”会生成同名的文件 %3，请分开合并。</source>
+        <translation>「%1」和「%2」會產生同名的檔案 %3，請分開合併。</translation>
+    </message>
+    <message>
+        <source>无法读取文件夹：
+%1</source>
+        <translation>無法讀取資料夾：
+%1</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 中有%2个子文件夹无法读取，没有生成。</source>
+        <translation>資料夾 %1 中有%2個子資料夾無法讀取，沒有產生。</translation>
+    </message>
+    <message>
+        <source>文件夹中没有.txt文件：
+%1</source>
+        <translation>資料夾中沒有.txt檔案：
+%1</translation>
+    </message>
+    <message>
+        <source>（%1/%2）%3 → %4</source>
+        <translation>（%1/%2）%3 → %4</translation>
+    </message>
+    <message>
+        <source>完成%1个，失败%2个：%3</source>
+        <translation>完成%1個，失敗%2個：%3</translation>
     </message>
 </context>
 <context>
@@ -520,6 +622,17 @@
     <message>
         <source>重命名</source>
         <translation>重新命名</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFormats</name>
+    <message>
+        <source>文本文档(*.txt)</source>
+        <translation>文字文件(*.txt)</translation>
+    </message>
+    <message>
+        <source>EPUB 电子书(*.epub)</source>
+        <translation>EPUB 電子書(*.epub)</translation>
     </message>
 </context>
 <context>
