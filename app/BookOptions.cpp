@@ -9,11 +9,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TitleName = u"title"_s;
-const QString AuthorName = u"author"_s;
-const QString CoverName = u"cover"_s;
-const QString EachFolderName = u"each-folder"_s;
-const QString FormatName = u"format"_s;
+// Constant, not made at start-up: the command line's own table of names,
+// made then too, takes them in.
+constexpr QLatin1StringView TitleName("title");
+constexpr QLatin1StringView AuthorName("author");
+constexpr QLatin1StringView CoverName("cover");
+constexpr QLatin1StringView EachFolderName("each-folder");
+constexpr QLatin1StringView FormatName("format");
 
 std::optional<QString> given(const QCommandLineParser &parser, const QString &name)
 {
@@ -67,7 +69,7 @@ QString BookOptions::read(const QCommandLineParser &parser, const QString &outpu
         m_format = outputFormatForPath(output);
     }
     if (m_format == OutputFormat::Text) {
-        for (const QString &name : {TitleName, AuthorName, CoverName}) {
+        for (const QLatin1StringView name : {TitleName, AuthorName, CoverName}) {
             if (parser.isSet(name))
                 return tr("--%1 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。").arg(name);
         }

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include "BookOptions.h"
 #include "ConsoleOutput.h"
+#include "EachFolder.h"
 #include "MergeEngine.h"
 #include "NaturalSort.h"
 #include "PathRules.h"
@@ -40,9 +42,9 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = {OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
+const QStringList MergeOnlyNames = QStringList{OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
                                     NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
-                                    ChineseNames.at(1).first, ChineseNames.at(2).first};
+                                    ChineseNames.at(1).first, ChineseNames.at(2).first} + BookOptions::names();
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -115,6 +117,47 @@ private:
     bool m_shown = false;
 };
 
+// One merge, its progress on the terminal, stopped by Ctrl+C.
+MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
+{
+    ProgressLine progress;
+    MergeControl control;
+    control.cancel = &g_interrupted;
+    if (ConsoleOutput::isTerminal(stderr))
+        control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
+    const MergeResult result = mergeFiles(inputs, output, control, options);
+    progress.finish();
+    return result;
+}
+
+QStringList headingsFor(const QStringList &inputs)
+{
+    QStringList headings;
+    for (const QString &input : inputs)
+        headings.append(mergeHeading(fileNamePart(input)));
+    return headings;
+}
+
+// --each-folder: each folder's files merged on their own, with the same options.
+int mergeEachFolder(const BookOptions &books, const QStringList &folders, const QString &outputFolder,
+                    const MergeOptions &options, bool headings)
+{
+    QList<EachFolder::Book> planned;
+    if (const QString error = EachFolder::plan(folders, outputFolder, books.format(), &planned); !error.isEmpty())
+        return wrongArguments(error);
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const EachFolder::Summary summary
+        = EachFolder::makeAll(planned, [&](const EachFolder::Book &book, const QStringList &inputs) {
+              MergeOptions one = options;
+              if (headings)
+                  one.headings = headingsFor(inputs);
+              return mergeWithProgressLine(inputs, book.outputPath, one);
+          });
+    if (summary.interrupted)
+        return Interrupted;
+    return summary.failed.isEmpty() ? Merged : MergeFailed;
+}
+
 } // namespace
 
 CommandLineMode commandLineMode(int argc, char *argv[])
@@ -180,6 +223,7 @@ void describeCommandLine(QCommandLineParser &parser)
         { NaturalSortName,
             QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
     });
+    parser.addOptions(BookOptions::options());
     parser.addPositionalArgument(u"files"_s,
         QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序。"),
         QCoreApplication::translate("CommandLine", "[文件...]"));
@@ -221,14 +265,20 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     }
     QStringList inputs = parser.positionalArguments();
     const QString output = parser.value(OutputName);
+    BookOptions books;
+    if (const QString error = books.read(parser, output); !error.isEmpty())
+        return wrongArguments(error);
+    const bool eachFolder = books.eachFolder();
     if (output.isEmpty())
-        return wrongArguments(
-            QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"));
+        return wrongArguments(eachFolder ? QCoreApplication::translate("CommandLine",
+                                               "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。")
+                                         : QCoreApplication::translate("CommandLine",
+                                               "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"));
     if (output == u"-"_s || inputs.contains(u"-"_s))
         return wrongArguments(QCoreApplication::translate("CommandLine",
             "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
             "名为“-”的文件请写作 ./-"));
-    if (inputs.isEmpty())
+    if (inputs.isEmpty() && !eachFolder)
         return wrongArguments(QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。"));
 
     if (parser.isSet(NaturalSortName)) {
@@ -274,20 +324,13 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     if (chineseSet.size() > 1)
         return wrongArguments(QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s)));
     options.addLineBreaks = parser.isSet(NewlineName);
-    if (parser.isSet(HeadingsName)) {
-        for (const QString &input : std::as_const(inputs))
-            options.headings.append(mergeHeading(fileNamePart(input)));
-    }
+    if (eachFolder)
+        return mergeEachFolder(books, inputs, output, options, parser.isSet(HeadingsName));
+    if (parser.isSet(HeadingsName))
+        options.headings = headingsFor(inputs);
 
     ConsoleOutput::setInterruptFlag(&g_interrupted);
-    ProgressLine progress;
-    MergeControl control;
-    control.cancel = &g_interrupted;
-    if (ConsoleOutput::isTerminal(stderr))
-        control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = mergeFiles(inputs, output, control, options);
-    progress.finish();
-
+    const MergeResult result = mergeWithProgressLine(inputs, output, options);
     switch (result.status) {
     case MergeResult::Succeeded:
         return Merged;

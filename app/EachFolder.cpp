@@ -107,7 +107,9 @@ EachFolder::Summary EachFolder::makeAll(const QList<Book> &books, const MergeOne
             summary.failed.append(book.name);
         }
     }
-    if (!summary.failed.isEmpty())
+    if (summary.interrupted)
+        say(tr("已中断：已完成的%1个保留，正在生成的没有写入。").arg(summary.made));
+    else if (!summary.failed.isEmpty())
         say(tr("完成%1个，失败%2个：%3").arg(summary.made).arg(summary.failed.size()).arg(summary.failed.join(u"、"_s)));
     return summary;
 }

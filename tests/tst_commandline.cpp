@@ -47,6 +47,9 @@ private slots:
     void merge();
     void refused_data();
     void refused();
+    void eachFolder_data();
+    void eachFolder();
+    void eachFolder_outputInsideItsFolder_notAChapter();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -59,6 +62,8 @@ private:
     Run run(const QStringList &arguments, const QString &locale = {}) const;
 
     QTemporaryDir *m_dir = nullptr;
+    // Where the program looks for the window's settings: never the user's.
+    QTemporaryDir m_config;
 };
 
 void TestCommandLine::init()
@@ -78,6 +83,7 @@ void TestCommandLine::start(QProcess &process, const QStringList &arguments, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         env.remove(name);
+    env.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
     if (!locale.isEmpty()) {
         env.insert(u"LC_ALL"_s, locale);
         env.insert(u"LANG"_s, locale);
@@ -217,6 +223,30 @@ void TestCommandLine::refused_data()
                                      << QStringList{u"不接受“-”作为文件名"_s};
     QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
                                                    << QStringList{u"只能与 --merge 一起使用"_s};
+    const QString each = u"--each-folder"_s;
+    QTest::newRow("a book's title for a text") << QStringList{merge, u"--title=书"_s, o, out, a} << 2
+        << QStringList{u"--title 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。"_s};
+    QTest::newRow("a cover for texts of each folder")
+        << QStringList{merge, each, u"--format=txt"_s, u"--cover"_s, a, o, u"sub"_s, u"sub"_s} << 2
+        << QStringList{u"--cover 不能与 --each-folder 一起使用"_s};
+    QTest::newRow("--each-folder without --merge") << QStringList{each, u"sub"_s, u"sub"_s} << 2
+                                                    << QStringList{u"选项 --each-folder 只能与 --merge 一起使用。"_s};
+    QTest::newRow("unknown format") << QStringList{merge, each, u"--format"_s, u"pdf"_s, o, u"sub"_s, u"sub"_s} << 2
+                                    << QStringList{u"--format 不接受“pdf”，可用的值：txt、epub。"_s};
+    QTest::newRow("a format for one output") << QStringList{merge, u"--format=epub"_s, o, out, a} << 2
+                                             << QStringList{u"--format 只能与 --each-folder 一起使用"_s};
+    QTest::newRow("--each-folder without -o") << QStringList{merge, each, u"sub"_s} << 2
+                                               << QStringList{u"缺少输出文件夹"_s};
+    QTest::newRow("-o a file with --each-folder") << QStringList{merge, each, o, a, u"sub"_s} << 2
+                                                   << QStringList{u"-o 须是一个文件夹"_s, u"a.txt"_s};
+    QTest::newRow("-o a missing folder") << QStringList{merge, each, o, u"nowhere"_s, u"sub"_s} << 2
+                                         << QStringList{u"输出文件夹不存在：nowhere"_s};
+    QTest::newRow("a file among the folders") << QStringList{merge, each, o, u"sub"_s, u"sub"_s, a} << 2
+                                              << QStringList{u"不是文件夹：a.txt"_s};
+    QTest::newRow("no folders") << QStringList{merge, each, o, u"sub"_s} << 2 << QStringList{u"没有给出文件夹"_s};
+    QTest::newRow("two folders of one name")
+        << QStringList{merge, each, o, u"sub"_s, u"sub"_s, u"./sub/"_s} << 2
+        << QStringList{u"“sub”和“./sub/”会生成同名的文件 sub.epub，请分开合并。"_s};
 }
 
 // Nothing written, an existing output untouched, nothing left behind.
@@ -240,6 +270,81 @@ void TestCommandLine::refused()
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
+void TestCommandLine::eachFolder_data()
+{
+    QTest::addColumn<QStringList>("options"); // before -o out and the folders
+    QTest::addColumn<QStringList>("folders"); // of the fixture, under lib/
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("made");    // in out/, with their contents below
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("messageParts");
+
+    // Fixture: 雨夜归人/ with 第10章.txt "十\n", 第2章.txt "二\n" and 卷一/第1章.txt "一\n";
+    // 乙/ with a.txt "a"; 空/ without text files; 坏/ with a file that is not text.
+    const QByteArray novel = u"二\n十\n一\n"_s.toUtf8();
+    const QStringList txt = {u"--format=txt"_s};
+    QTest::newRow("every one made, in the order 添加文件夹 gives")
+        << txt << QStringList{u"雨夜归人"_s, u"乙"_s} << 0 << QStringList{u"乙.txt"_s, u"雨夜归人.txt"_s}
+        << QList<QByteArray>{"a", novel}
+        << QStringList{u"（1/2）lib/雨夜归人 → out/雨夜归人.txt"_s, u"（2/2）lib/乙 → out/乙.txt"_s};
+    QTest::newRow("a folder without text fails, the next is still made")
+        << txt << QStringList{u"空"_s, u"乙"_s} << 1 << QStringList{u"乙.txt"_s} << QList<QByteArray>{"a"}
+        << QStringList{u"文件夹中没有.txt文件：\nlib/空"_s, u"（2/2）lib/乙 → out/乙.txt"_s, u"完成1个，失败1个：空"_s};
+    QTest::newRow("a merge that fails stops only its own output")
+        << QStringList{u"--format=txt"_s, u"--utf8"_s} << QStringList{u"乙"_s, u"坏"_s, u"雨夜归人"_s} << 1
+        << QStringList{u"乙.txt"_s, u"雨夜归人.txt"_s} << QList<QByteArray>{"a", novel}
+        << QStringList{u"无法转换为UTF-8的文件："_s, u"坏/binary.txt"_s, u"完成2个，失败1个：坏"_s};
+    QTest::newRow("headings for each output's own files")
+        << QStringList{u"--format=TXT"_s, u"--headings"_s} << QStringList{u"雨夜归人"_s} << 0
+        << QStringList{u"雨夜归人.txt"_s}
+        << QList<QByteArray>{u"第2章\n\n二\n第10章\n\n十\n第1章\n\n一\n"_s.toUtf8()} << QStringList();
+}
+
+// Each folder named on its own output; every option as for one merge.
+void TestCommandLine::eachFolder()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, folders);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, made);
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, messageParts);
+    const QDir root(m_dir->path());
+    for (const QString &folder : {u"lib/雨夜归人/卷一"_s, u"lib/乙"_s, u"lib/空"_s, u"lib/坏"_s, u"out"_s})
+        QVERIFY(root.mkpath(folder));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/第10章.txt"_s), u"十\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/第2章.txt"_s), u"二\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/卷一/第1章.txt"_s), u"一\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/乙/a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"lib/空/notes.md"_s), "not a chapter"));
+    QVERIFY(writeFile(path(u"lib/坏/binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
+
+    QStringList arguments = QStringList{u"--merge"_s, u"--each-folder"_s} + options + QStringList{u"-o"_s, u"out"_s};
+    for (const QString &folder : folders)
+        arguments.append(u"lib/"_s + folder);
+    const Run r = run(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    for (const QString &part : messageParts)
+        QVERIFY2(r.errors.contains(part), qPrintable(r.errors));
+    QCOMPARE(QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), made);
+    for (qsizetype i = 0; i < made.size(); ++i)
+        QCOMPARE(readFile(path(u"out/"_s + made.at(i))), contents.at(i));
+}
+
+// An output made into its own folder is not read back as a chapter next time.
+void TestCommandLine::eachFolder_outputInsideItsFolder_notAChapter()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(u"书"_s));
+    QVERIFY(writeFile(path(u"书/1.txt"_s), "1"));
+    QVERIFY(writeFile(path(u"书/2.txt"_s), "2"));
+    const QStringList arguments = {u"--merge"_s, u"--each-folder"_s, u"--format=txt"_s, u"-o"_s, u"书"_s, u"书"_s};
+    for (int i = 0; i < 2; ++i) {
+        const Run r = run(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readFile(path(u"书/书.txt"_s)), QByteArray("12"));
+    }
+}
+
 void TestCommandLine::help_listsTheMergeOptions()
 {
     const Run r = run({u"--help"_s});
@@ -248,7 +353,8 @@ void TestCommandLine::help_listsTheMergeOptions()
     for (const QString &option :
          {u"--merge"_s, u"-o, --output"_s, u"--encoding <ENCODING>"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
           u"--line-breaks <STYLE>"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s})
+          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"--title <TITLE>"_s,
+          u"--author <AUTHOR>"_s, u"--cover <IMAGE>"_s, u"--each-folder"_s, u"--format <FORMAT>"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
 }
 

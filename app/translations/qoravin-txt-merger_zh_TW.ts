@@ -103,6 +103,49 @@
     </message>
 </context>
 <context>
+    <name>BookOptions</name>
+    <message>
+        <source>电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。</source>
+        <translation>電子書的書名；預設為這些檔案所在資料夾的名稱，沒有時為輸出檔案的名稱。</translation>
+    </message>
+    <message>
+        <source>电子书的作者；默认为窗口中上次填写的作者。</source>
+        <translation>電子書的作者；預設為視窗中上次填寫的作者。</translation>
+    </message>
+    <message>
+        <source>电子书的封面图片（JPEG 或 PNG）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 封面.png，给出空值则不要封面。</source>
+        <translation>電子書的封面圖片（JPEG 或 PNG）；預設為這些檔案所在資料夾中的 cover.jpg、cover.png、封面.jpg 或 封面.png，給出空值則不要封面。</translation>
+    </message>
+    <message>
+        <source>为给出的每个文件夹各合并一个文件，以文件夹命名，写入 -o 给出的文件夹（如 -o 书库 得到 书库/雨夜归人.epub）；子文件夹中的文件也加入，电子书中每个子文件夹为一卷。一个失败时照常生成其余的。</source>
+        <translation>為給出的每個資料夾各合併一個檔案，以資料夾命名，寫入 -o 給出的資料夾（如 -o 書庫 得到 書庫/雨夜歸人.epub）；子資料夾中的檔案也加入，電子書中每個子資料夾為一卷。一個失敗時照常產生其餘的。</translation>
+    </message>
+    <message>
+        <source>--each-folder 生成的格式：epub（电子书，默认）或 txt。</source>
+        <translation>--each-folder 產生的格式：epub（電子書，預設）或 txt。</translation>
+    </message>
+    <message>
+        <source>--format 不接受“%1”，可用的值：txt、epub。</source>
+        <translation>--format 不接受「%1」，可用的值：txt、epub。</translation>
+    </message>
+    <message>
+        <source>--title 不能与 --each-folder 一起使用：每本书以它的文件夹命名。</source>
+        <translation>--title 不能與 --each-folder 一起使用：每本書以它的資料夾命名。</translation>
+    </message>
+    <message>
+        <source>--cover 不能与 --each-folder 一起使用：每本书用它自己文件夹中的封面图片（cover.jpg 等）。</source>
+        <translation>--cover 不能與 --each-folder 一起使用：每本書用它自己資料夾中的封面圖片（cover.jpg 等）。</translation>
+    </message>
+    <message>
+        <source>--format 只能与 --each-folder 一起使用：合并为一个文件时，由输出文件名的后缀（.txt 或 .epub）决定格式。</source>
+        <translation>--format 只能與 --each-folder 一起使用：合併為一個檔案時，由輸出檔名的副檔名（.txt 或 .epub）決定格式。</translation>
+    </message>
+    <message>
+        <source>--%1 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。</source>
+        <translation>--%1 只用於 EPUB 電子書（輸出檔名以 .epub 結尾，或 --format epub）。</translation>
+    </message>
+</context>
+<context>
     <name>ClearCommand</name>
     <message>
         <source>清空</source>
@@ -221,6 +264,10 @@
         <source>%1 只能选一个。</source>
         <translation>%1 只能選一個。</translation>
     </message>
+    <message>
+        <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EachFolder</name>
@@ -271,6 +318,10 @@
     <message>
         <source>完成%1个，失败%2个：%3</source>
         <translation>完成%1個，失敗%2個：%3</translation>
+    </message>
+    <message>
+        <source>已中断：已完成的%1个保留，正在生成的没有写入。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
