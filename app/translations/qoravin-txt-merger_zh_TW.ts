@@ -266,7 +266,7 @@
     </message>
     <message>
         <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少輸出資料夾，請用 -o 資料夾 指定各個檔案寫到哪裡。</translation>
     </message>
 </context>
 <context>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>已中断：已完成的%1个保留，正在生成的没有写入。</source>
-        <translation type="unfinished"></translation>
+        <translation>已中斷：已完成的%1個保留，正在產生的沒有寫入。</translation>
     </message>
 </context>
 <context>
