@@ -45,6 +45,11 @@ QStringList BookOptions::names()
     return {TitleName, AuthorName, CoverName, EachFolderName, FormatName};
 }
 
+bool BookOptions::eachFolderAsked(const QCommandLineParser &parser)
+{
+    return parser.isSet(EachFolderName);
+}
+
 QString BookOptions::read(const QCommandLineParser &parser, const QString &output)
 {
     m_eachFolder = parser.isSet(EachFolderName);

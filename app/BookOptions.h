@@ -24,6 +24,9 @@ public:
     // Their names, each only for a merge.
     static QStringList names();
 
+    // Whether --each-folder was given.
+    static bool eachFolderAsked(const QCommandLineParser &parser);
+
     // Reads them for a merge into output (the output folder with
     // --each-folder). Empty on success, else why they are wrong.
     QString read(const QCommandLineParser &parser, const QString &output);

@@ -42,9 +42,10 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = QStringList{OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
-                                    NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
-                                    ChineseNames.at(1).first, ChineseNames.at(2).first} + BookOptions::names();
+const QStringList MergeOnlyNames
+    = QStringList{OutputName,   EncodingName, LineBreaksName,           Utf8Name,
+                  NewlineName,  HeadingsName, NaturalSortName,          ChineseNames.at(0).first,
+                  ChineseNames.at(1).first,   ChineseNames.at(2).first} + BookOptions::names();
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -117,47 +118,6 @@ private:
     bool m_shown = false;
 };
 
-// One merge, its progress on the terminal, stopped by Ctrl+C.
-MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
-{
-    ProgressLine progress;
-    MergeControl control;
-    control.cancel = &g_interrupted;
-    if (ConsoleOutput::isTerminal(stderr))
-        control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = mergeFiles(inputs, output, control, options);
-    progress.finish();
-    return result;
-}
-
-QStringList headingsFor(const QStringList &inputs)
-{
-    QStringList headings;
-    for (const QString &input : inputs)
-        headings.append(mergeHeading(fileNamePart(input)));
-    return headings;
-}
-
-// --each-folder: each folder's files merged on their own, with the same options.
-int mergeEachFolder(const BookOptions &books, const QStringList &folders, const QString &outputFolder,
-                    const MergeOptions &options, bool headings)
-{
-    QList<EachFolder::Book> planned;
-    if (const QString error = EachFolder::plan(folders, outputFolder, books.format(), &planned); !error.isEmpty())
-        return wrongArguments(error);
-    ConsoleOutput::setInterruptFlag(&g_interrupted);
-    const EachFolder::Summary summary
-        = EachFolder::makeAll(planned, [&](const EachFolder::Book &book, const QStringList &inputs) {
-              MergeOptions one = options;
-              if (headings)
-                  one.headings = headingsFor(inputs);
-              return mergeWithProgressLine(inputs, book.outputPath, one);
-          });
-    if (summary.interrupted)
-        return Interrupted;
-    return summary.failed.isEmpty() ? Merged : MergeFailed;
-}
-
 } // namespace
 
 CommandLineMode commandLineMode(int argc, char *argv[])
@@ -197,7 +157,8 @@ void describeCommandLine(QCommandLineParser &parser)
         { MergeName, QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
         { { u"o"_s, OutputName },
             QCoreApplication::translate(
-                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
+                "CommandLine", "合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。"
+                               "与 --each-folder 一起用时为输出文件夹。"),
             u"OUT"_s },
         { EncodingName,
             QCoreApplication::translate("CommandLine",
@@ -225,7 +186,7 @@ void describeCommandLine(QCommandLineParser &parser)
     });
     parser.addOptions(BookOptions::options());
     parser.addPositionalArgument(u"files"_s,
-        QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序。"),
+        QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序（与 --each-folder 一起用时为文件夹）。"),
         QCoreApplication::translate("CommandLine", "[文件...]"));
 }
 
@@ -252,68 +213,104 @@ int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments)
     return -1;
 }
 
-int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
+namespace {
+
+// What a merge on the command line was asked for.
+struct MergeRequest
 {
-    if (!parser.parse(arguments))
-        return wrongArguments(parser.errorText());
+    QStringList inputs; // the folders, with --each-folder
+    QString output;
+    MergeOptions options;
+    BookOptions book;
+    bool headings = false;
+    QList<EachFolder::Book> folders; // with --each-folder: an output for each
+};
+
+QStringList headingsFor(const QStringList &inputs)
+{
+    QStringList headings;
+    for (const QString &input : inputs)
+        headings.append(mergeHeading(fileNamePart(input)));
+    return headings;
+}
+
+// Each returns why the arguments are wrong, or nothing.
+QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
+{
     if (!parser.isSet(MergeName)) {
         for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
-                return wrongArguments(
-                    QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name));
+                return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
         }
     }
-    QStringList inputs = parser.positionalArguments();
-    const QString output = parser.value(OutputName);
-    BookOptions books;
-    if (const QString error = books.read(parser, output); !error.isEmpty())
-        return wrongArguments(error);
-    const bool eachFolder = books.eachFolder();
-    if (output.isEmpty())
-        return wrongArguments(eachFolder ? QCoreApplication::translate("CommandLine",
-                                               "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。")
-                                         : QCoreApplication::translate("CommandLine",
-                                               "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"));
-    if (output == u"-"_s || inputs.contains(u"-"_s))
-        return wrongArguments(QCoreApplication::translate("CommandLine",
+    request->inputs = parser.positionalArguments();
+    request->output = parser.value(OutputName);
+    const bool eachFolder = BookOptions::eachFolderAsked(parser);
+    if (request->output.isEmpty() && eachFolder)
+        return QCoreApplication::translate("CommandLine", "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。");
+    if (request->output.isEmpty())
+        return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
+    if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
+        return QCoreApplication::translate("CommandLine",
             "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
-            "名为“-”的文件请写作 ./-"));
-    if (inputs.isEmpty() && !eachFolder)
-        return wrongArguments(QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。"));
-
+            "名为“-”的文件请写作 ./-");
+    if (request->inputs.isEmpty() && !eachFolder)
+        return QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。");
     if (parser.isSet(NaturalSortName)) {
         // The order the window's "按名称排序" gives, by the names it shows.
         QStringList names;
-        for (const QString &input : std::as_const(inputs))
+        for (const QString &input : std::as_const(request->inputs))
             names.append(fileNamePart(input));
         QStringList sorted;
         for (const int i : naturalOrder(names))
-            sorted.append(inputs.at(i));
-        inputs = std::move(sorted);
+            sorted.append(request->inputs.at(i));
+        request->inputs = std::move(sorted);
     }
-    MergeOptions options;
+    return QString();
+}
+
+// The book's facts, or the output of each folder.
+QString readBook(const QCommandLineParser &parser, MergeRequest *request)
+{
+    if (const QString wrong = request->book.read(parser, request->output); !wrong.isEmpty())
+        return wrong;
+    request->options.format = request->book.format();
+    if (request->book.eachFolder())
+        return EachFolder::plan(request->inputs, request->output, request->book.format(), &request->folders);
+    if (request->options.format == OutputFormat::Epub)
+        request->options.book = request->book.bookFor(request->inputs, request->output);
+    return QString();
+}
+
+QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
+{
     if (parser.isSet(EncodingName)) {
         const QString value = parser.value(EncodingName);
         const std::optional<OutputEncoding> encoding = outputEncodingForKey(value);
         if (!encoding || !EncodingValues.contains(*encoding))
-            return wrongArguments(QCoreApplication::translate("CommandLine", "--encoding 不接受“%1”，可用的值：%2。")
-                                      .arg(value, encodingValues()));
+            return QCoreApplication::translate("CommandLine", "--encoding 不接受“%1”，可用的值：%2。")
+                .arg(value, encodingValues());
         if (parser.isSet(Utf8Name) && *encoding != OutputEncoding::Utf8)
-            return wrongArguments(
-                QCoreApplication::translate("CommandLine", "--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。")
-                    .arg(value));
-        options.encoding = *encoding;
+            return QCoreApplication::translate("CommandLine", "--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。")
+                .arg(value);
+        options->encoding = *encoding;
     } else if (parser.isSet(Utf8Name)) {
-        options.encoding = OutputEncoding::Utf8;
+        options->encoding = OutputEncoding::Utf8;
     }
     if (parser.isSet(LineBreaksName)) {
         const QString value = parser.value(LineBreaksName);
         const std::optional<OutputLineBreaks> lineBreaks = outputLineBreaksForKey(value);
         if (!lineBreaks)
-            return wrongArguments(QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
-                                      .arg(value, lineBreakValues()));
-        options.lineBreaks = *lineBreaks;
+            return QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
+                .arg(value, lineBreakValues());
+        options->lineBreaks = *lineBreaks;
     }
+    return QString();
+}
+
+QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
+{
+    MergeOptions &options = request->options;
     QStringList chineseSet;
     for (const auto &[name, conversion] : ChineseNames) {
         if (parser.isSet(name)) {
@@ -322,15 +319,54 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         }
     }
     if (chineseSet.size() > 1)
-        return wrongArguments(QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s)));
+        return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
-    if (eachFolder)
-        return mergeEachFolder(books, inputs, output, options, parser.isSet(HeadingsName));
-    if (parser.isSet(HeadingsName))
-        options.headings = headingsFor(inputs);
+    // With --each-folder, each output's own files give its headings.
+    request->headings = parser.isSet(HeadingsName);
+    if (request->headings && !request->book.eachFolder())
+        options.headings = headingsFor(request->inputs);
+    // What the options imply, as the window's menu would show it.
+    options = options.normalized();
+    return QString();
+}
 
+// One merge, its progress on the terminal, stopped by Ctrl+C.
+MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
+{
+    ProgressLine progress;
+    MergeControl control;
+    control.cancel = &g_interrupted;
+    if (ConsoleOutput::isTerminal(stderr))
+        control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
+    const MergeResult result = mergeFiles(inputs, output, control, options);
+    progress.finish();
+    return result;
+}
+
+// --each-folder: each folder's files merged on their own, with the same options.
+int runEachFolder(const MergeRequest &request)
+{
     ConsoleOutput::setInterruptFlag(&g_interrupted);
-    const MergeResult result = mergeWithProgressLine(inputs, output, options);
+    const auto merge = [&request](const EachFolder::Book &book, const QStringList &inputs) {
+        MergeOptions options = request.options;
+        if (request.headings)
+            options.headings = headingsFor(inputs);
+        if (options.format == OutputFormat::Epub)
+            options.book = request.book.bookForFolder(book.folder, book.name);
+        return mergeWithProgressLine(inputs, book.outputPath, options);
+    };
+    const EachFolder::Summary summary = EachFolder::makeAll(request.folders, merge);
+    if (summary.interrupted)
+        return Interrupted;
+    return summary.failed.isEmpty() ? Merged : MergeFailed;
+}
+
+int runMerge(const MergeRequest &request)
+{
+    if (request.book.eachFolder())
+        return runEachFolder(request);
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
         return Merged;
@@ -342,4 +378,21 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     }
     printError(UserTexts::mergeFailure(result, UserTexts::Interface::CommandLine));
     return MergeFailed;
+}
+
+} // namespace
+
+int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
+        return wrongArguments(parser.errorText());
+    MergeRequest request;
+    QString wrong = readFiles(parser, &request);
+    if (wrong.isEmpty())
+        wrong = readBook(parser, &request);
+    if (wrong.isEmpty())
+        wrong = readEncoding(parser, &request.options);
+    if (wrong.isEmpty())
+        wrong = readTextOptions(parser, &request);
+    return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);
 }

@@ -177,10 +177,6 @@
         <translation>不開啟視窗，直接合併給出的檔案。</translation>
     </message>
     <message>
-        <source>合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。</source>
-        <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
-    </message>
-    <message>
         <source>文件之间补充换行。</source>
         <translation>檔案之間補上換行。</translation>
     </message>
@@ -191,10 +187,6 @@
     <message>
         <source>合并前按文件名的自然顺序排列（第2章在第10章之前）。</source>
         <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
-    </message>
-    <message>
-        <source>要加入列表或合并的文件，按给出的顺序。</source>
-        <translation>要加入清單或合併的檔案，依給出的順序。</translation>
     </message>
     <message>
         <source>[文件...]</source>
@@ -267,6 +259,14 @@
     <message>
         <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
         <translation>缺少輸出資料夾，請用 -o 資料夾 指定各個檔案寫到哪裡。</translation>
+    </message>
+    <message>
+        <source>合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。与 --each-folder 一起用时为输出文件夹。</source>
+        <translation>合併結果寫入的檔案（與 --merge 一起使用），以 .epub 結尾時為電子書；已有的同名檔案會被取代。與 --each-folder 一起使用時為輸出資料夾。</translation>
+    </message>
+    <message>
+        <source>要加入列表或合并的文件，按给出的顺序（与 --each-folder 一起用时为文件夹）。</source>
+        <translation>要加入清單或合併的檔案，依給出的順序（與 --each-folder 一起使用時為資料夾）。</translation>
     </message>
 </context>
 <context>
@@ -499,54 +499,6 @@
         <source>清空</source>
         <translation>清除</translation>
     </message>
-    <message>
-        <source>文件之间补充换行</source>
-        <translation>檔案之間補上換行</translation>
-    </message>
-    <message>
-        <source>在每个文件前插入文件名</source>
-        <translation>在每個檔案前插入檔名</translation>
-    </message>
-    <message>
-        <source>输出编码</source>
-        <translation>輸出編碼</translation>
-    </message>
-    <message>
-        <source>换行符</source>
-        <translation>換行符號</translation>
-    </message>
-    <message>
-        <source>保持原样</source>
-        <translation>維持原樣</translation>
-    </message>
-    <message>
-        <source>CRLF（Windows）</source>
-        <translation>CRLF（Windows）</translation>
-    </message>
-    <message>
-        <source>LF（Linux、macOS）</source>
-        <translation>LF（Linux、macOS）</translation>
-    </message>
-    <message>
-        <source>简繁转换</source>
-        <translation>簡繁轉換</translation>
-    </message>
-    <message>
-        <source>不转换</source>
-        <translation>不轉換</translation>
-    </message>
-    <message>
-        <source>转为简体中文</source>
-        <translation>轉為简体中文</translation>
-    </message>
-    <message>
-        <source>转为繁體中文</source>
-        <translation>轉為繁體中文</translation>
-    </message>
-    <message>
-        <source>转为繁體中文（台湾用词）</source>
-        <translation>轉為繁體中文（臺灣用詞）</translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -633,6 +585,57 @@
     <message>
         <source>恭喜，文件合并成功！</source>
         <translation>恭喜，檔案合併成功！</translation>
+    </message>
+</context>
+<context>
+    <name>MergeOptionsMenu</name>
+    <message>
+        <source>输出编码</source>
+        <translation>輸出編碼</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>換行符號</translation>
+    </message>
+    <message>
+        <source>保持原样</source>
+        <translation>維持原樣</translation>
+    </message>
+    <message>
+        <source>CRLF（Windows）</source>
+        <translation>CRLF（Windows）</translation>
+    </message>
+    <message>
+        <source>LF（Linux、macOS）</source>
+        <translation>LF（Linux、macOS）</translation>
+    </message>
+    <message>
+        <source>简繁转换</source>
+        <translation>簡繁轉換</translation>
+    </message>
+    <message>
+        <source>不转换</source>
+        <translation>不轉換</translation>
+    </message>
+    <message>
+        <source>转为简体中文</source>
+        <translation>轉為简体中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文</source>
+        <translation>轉為繁體中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文（台湾用词）</source>
+        <translation>轉為繁體中文（臺灣用詞）</translation>
+    </message>
+    <message>
+        <source>文件之间补充换行</source>
+        <translation>檔案之間補上換行</translation>
+    </message>
+    <message>
+        <source>在每个文件前插入文件名</source>
+        <translation>在每個檔案前插入檔名</translation>
     </message>
 </context>
 <context>
