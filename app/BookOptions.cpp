@@ -27,16 +27,16 @@ std::optional<QString> given(const QCommandLineParser &parser, const QString &na
 QList<QCommandLineOption> BookOptions::options()
 {
     return {
-        {TitleName, tr("电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。"), u"TITLE"_s},
-        {AuthorName, tr("电子书的作者；默认为窗口中上次填写的作者。"), u"AUTHOR"_s},
+        {TitleName, tr("电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。"), tr("书名")},
+        {AuthorName, tr("电子书的作者；默认为窗口中上次填写的作者。"), tr("作者")},
         {CoverName,
          tr("电子书的封面图片（JPEG 或 PNG）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 "
             "封面.png，给出空值则不要封面。"),
-         u"IMAGE"_s},
+         tr("图片")},
         {EachFolderName,
          tr("为给出的每个文件夹各合并一个文件，以文件夹命名，写入 -o 给出的文件夹（如 -o 书库 得到 "
             "书库/雨夜归人.epub）；子文件夹中的文件也加入，电子书中每个子文件夹为一卷。一个失败时照常生成其余的。")},
-        {FormatName, tr("--each-folder 生成的格式：epub（电子书，默认）或 txt。"), u"FORMAT"_s},
+        {FormatName, tr("--each-folder 生成的格式：epub（电子书，默认）或 txt。"), tr("格式")},
     };
 }
 

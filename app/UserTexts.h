@@ -32,4 +32,6 @@ public:
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.
     static QString mergeFailure(const MergeResult &result, Interface where);
+    // File arguments with wildcards that matched nothing, as given.
+    static QString unmatchedPatterns(const QStringList &patterns);
 };
