@@ -402,6 +402,8 @@ int runMerge(const MergeRequest &request)
     const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
+        if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
+            printError(note);
         return Merged;
     case MergeResult::Cancelled:
         printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));

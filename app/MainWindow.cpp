@@ -387,8 +387,11 @@ void MainWindow::mergeFiles()
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
         m_merge = nullptr;
-        if (result.ok())
-            showMessage(this, QMessageBox::Information, tr("恭喜，文件合并成功！"));
+        if (result.ok()) {
+            const QString note = UserTexts::mergeNote(result);
+            showMessage(this, QMessageBox::Information,
+                        note.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！") + u"\n\n"_s + note);
+        }
         else if (result.status == MergeResult::Failed)
             showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });

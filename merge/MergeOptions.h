@@ -59,7 +59,10 @@ struct MergeOptions
     }
     // What these options amount to, as the menu shows them and the merge
     // applies them: whatever needs the text decoded makes an Unchanged
-    // encoding UTF-8.
+    // encoding UTF-8. A book's lines become paragraphs, so line breaks have
+    // no say in it; its chapters are titled by the headings, when there are
+    // any, and it is written in the language a 简繁 conversion gives, unless
+    // one is named.
     MergeOptions normalized() const;
     // The same after a person chose "no conversion" (Unchanged) on purpose:
     // what would need decoding is dropped instead.
