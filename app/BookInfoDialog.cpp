@@ -101,7 +101,7 @@ void BookInfoDialog::chooseCover()
     dialog.setWindowTitle(tr("选择封面图片"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("图片(*.jpg *.jpeg *.png)"));
+    dialog.setNameFilter(tr("图片(*.jpg *.jpeg *.png *.gif)"));
     const QString current = bookInfo().coverPath;
     dialog.setDirectory(current.isEmpty() ? m_coverFolder : QFileInfo(current).absolutePath());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

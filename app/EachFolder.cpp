@@ -102,6 +102,8 @@ EachFolder::Summary EachFolder::makeAll(const QList<Book> &books, const MergeOne
         }
         if (result.ok()) {
             ++summary.made;
+            if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
+                say(note);
         } else {
             say(UserTexts::mergeFailure(result, UserTexts::Interface::CommandLine));
             summary.failed.append(book.name);

@@ -90,16 +90,16 @@
         <translation>選擇封面圖片</translation>
     </message>
     <message>
-        <source>图片(*.jpg *.jpeg *.png)</source>
-        <translation>圖片(*.jpg *.jpeg *.png)</translation>
-    </message>
-    <message>
         <source>无封面</source>
         <translation>無封面</translation>
     </message>
     <message>
         <source>无预览</source>
         <translation>無預覽</translation>
+    </message>
+    <message>
+        <source>图片(*.jpg *.jpeg *.png *.gif)</source>
+        <translation>圖片(*.jpg *.jpeg *.png *.gif)</translation>
     </message>
 </context>
 <context>
