@@ -10,6 +10,8 @@ program=$1
 out=$2
 lib=$(mktemp -d)
 trap 'rm -rf "$lib"' EXIT
+# The window's settings (the author it last used) are not the user's.
+export XDG_CONFIG_HOME="$lib/config"
 
 novel="$lib/雨夜归人"
 mkdir -p "$novel/卷一 初到" "$novel/卷二 归去"

@@ -1,7 +1,9 @@
+#include "EpubFixtures.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStringEncoder>
@@ -61,6 +63,9 @@ private slots:
     void eachFolder_data();
     void eachFolder();
     void eachFolder_outputInsideItsFolder_notAChapter();
+    void book_data();
+    void book();
+    void eachFolder_books();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -75,19 +80,22 @@ private:
 
     QTemporaryDir *m_dir = nullptr;
     // Where the program looks for the window's settings: never the user's.
-    QTemporaryDir m_config;
+    QTemporaryDir *m_config = nullptr;
 };
 
 void TestCommandLine::init()
 {
     m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
+    m_config = new QTemporaryDir;
+    QVERIFY(m_dir->isValid() && m_config->isValid());
 }
 
 void TestCommandLine::cleanup()
 {
     delete m_dir;
     m_dir = nullptr;
+    delete m_config;
+    m_config = nullptr;
 }
 
 void TestCommandLine::start(QProcess &process, const QStringList &arguments, const QString &locale) const
@@ -95,7 +103,7 @@ void TestCommandLine::start(QProcess &process, const QStringList &arguments, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         env.remove(name);
-    env.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
     if (!locale.isEmpty()) {
         env.insert(u"LC_ALL"_s, locale);
         env.insert(u"LANG"_s, locale);
@@ -274,6 +282,14 @@ void TestCommandLine::refused_data()
     QTest::newRow("a file among the folders") << QStringList{merge, each, o, u"sub"_s, u"sub"_s, a} << 2
                                               << QStringList{u"不是文件夹：a.txt"_s};
     QTest::newRow("no folders") << QStringList{merge, each, o, u"sub"_s} << 2 << QStringList{u"没有给出文件夹"_s};
+    QTest::newRow("a cover that is no picture") << QStringList{merge, u"--cover"_s, a, o, u"book.epub"_s, a} << 1
+        << QStringList{u"不能用作封面的图片：\na.txt"_s, u"原因：封面不是JPEG、PNG或GIF图片"_s};
+    QTest::newRow("a missing cover") << QStringList{merge, u"--cover=无.png"_s, o, u"book.epub"_s, a} << 1
+                                     << QStringList{u"无.png"_s, u"找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("a book in a missing folder") << QStringList{merge, o, u"nowhere/book.epub"_s, a} << 1
+        << QStringList{u"无法写入文件：\nnowhere/book.epub"_s, u"原因：找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("an author XML cannot hold") << QStringList{merge, u"--author=江\x02南"_s, o, u"book.epub"_s, a} << 1
+        << QStringList{u"作者中有电子书不能容纳的字符（U+0002"_s};
     QTest::newRow("two folders of one name")
         << QStringList{merge, each, o, u"sub"_s, u"sub"_s, u"./sub/"_s} << 2
         << QStringList{u"“sub”和“./sub/”会生成同名的文件 sub.epub，请分开合并。"_s};
@@ -386,6 +402,88 @@ void TestCommandLine::eachFolder_outputInsideItsFolder_notAChapter()
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(readFile(path(u"书/书.txt"_s)), QByteArray("12"));
     }
+}
+
+// Chapters in 雨夜归人/, a volume per subfolder, with its cover; another picture beside it.
+static void writeNovel(const QDir &root)
+{
+    QVERIFY(root.mkpath(u"雨夜归人/卷一"_s) && root.mkpath(u"雨夜归人/卷二"_s));
+    QVERIFY(writeFile(root.filePath(u"雨夜归人/卷一/第1章.txt"_s), u"一\n"_s.toUtf8()));
+    QVERIFY(writeFile(root.filePath(u"雨夜归人/卷二/第2章.txt"_s), u"二\n"_s.toUtf8()));
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(root.filePath(u"雨夜归人/cover.png"_s)));
+    QVERIFY(picture.save(root.filePath(u"other.jpg"_s)));
+}
+
+static const QString NovelOutline
+    = u"卷一>text/v001.xhtml[第1章>text/c0001.xhtml];卷二>text/v002.xhtml[第2章>text/c0002.xhtml]"_s;
+
+void TestCommandLine::book_data()
+{
+    QTest::addColumn<QStringList>("options"); // before -o book.epub and the chapters
+    QTest::addColumn<QString>("keptAuthor");  // the window's, in its settings
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author"); // empty: none
+    QTest::addColumn<QString>("cover");  // the book's picture, empty: none
+
+    QTest::newRow("title, author and cover given")
+        << QStringList{u"--title"_s, u"夜归"_s, u"--author"_s, u"江南"_s, u"--cover"_s, u"other.jpg"_s} << u"南山"_s
+        << u"夜归"_s << u"江南"_s << u"OEBPS/images/cover.jpg"_s;
+    QTest::newRow("the dialog's: the folder's name, the window's author, the folder's cover")
+        << QStringList() << u"南山"_s << u"雨夜归人"_s << u"南山"_s << u"OEBPS/images/cover.png"_s;
+    QTest::newRow("no author kept, no cover asked for")
+        << QStringList{u"--cover="_s} << QString() << u"雨夜归人"_s << QString() << QString();
+}
+
+// The output's suffix makes a book; each folder a volume.
+void TestCommandLine::book()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, keptAuthor);
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(QString, cover);
+    writeNovel(QDir(m_dir->path()));
+    if (!keptAuthor.isEmpty()) {
+        QVERIFY(QDir(m_config->path()).mkpath(u"Qoravin"_s));
+        QVERIFY(writeFile(m_config->filePath(u"Qoravin/qoravin-txt-merger.conf"_s),
+                          (u"[book]\nauthor="_s + keptAuthor + u'\n').toUtf8()));
+    }
+    const Run r = run(QStringList{u"--merge"_s} + options
+                      + QStringList{u"-o"_s, u"book.epub"_s, u"雨夜归人/卷一/第1章.txt"_s, u"雨夜归人/卷二/第2章.txt"_s});
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    const BookFiles book = readBook(readFile(path(u"book.epub"_s)));
+    QVERIFY(book.ok);
+    const QString opf = QString::fromUtf8(book.files.value(u"OEBPS/content.opf"_s));
+    QVERIFY2(opf.contains(u"<dc:title>"_s + title + u"</dc:title>"_s), qPrintable(opf));
+    QVERIFY2(author.isEmpty() ? !opf.contains(u"dc:creator"_s) : opf.contains(author + u"</dc:creator>"_s),
+             qPrintable(opf));
+    QStringList pictures = book.names.filter(u"OEBPS/images/"_s);
+    QCOMPARE(pictures, cover.isEmpty() ? QStringList() : QStringList{cover});
+    QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)), NovelOutline);
+}
+
+void TestCommandLine::eachFolder_books()
+{
+    const QDir root(m_dir->path());
+    writeNovel(root);
+    QVERIFY(root.mkpath(u"乙"_s) && root.mkpath(u"out"_s));
+    QVERIFY(writeFile(path(u"乙/a.txt"_s), "a\x01b")); // a character a page cannot hold
+    const Run r = run({u"--merge"_s, u"--each-folder"_s, u"--author=江南"_s, u"-o"_s, u"out"_s, u"雨夜归人"_s, u"乙"_s});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.errors.endsWith(u"（2/2）乙 → out/乙.epub\n文中有1个电子书不能容纳的不可见字符，已略去。\n"_s),
+             qPrintable(r.errors));
+    const BookFiles novel = readBook(readFile(path(u"out/雨夜归人.epub"_s)));
+    const BookFiles other = readBook(readFile(path(u"out/乙.epub"_s)));
+    QVERIFY(novel.ok && other.ok);
+    QCOMPARE(navOutline(novel.files.value(u"OEBPS/nav.xhtml"_s)), NovelOutline);
+    QVERIFY(novel.names.contains(u"OEBPS/images/cover.png"_s));
+    QVERIFY(novel.files.value(u"OEBPS/content.opf"_s).contains(u"<dc:title>雨夜归人</dc:title>"_s.toUtf8()));
+    const QByteArray otherOpf = other.files.value(u"OEBPS/content.opf"_s);
+    QVERIFY(otherOpf.contains(u"<dc:title>乙</dc:title>"_s.toUtf8()) && otherOpf.contains(u"江南</dc:creator>"_s.toUtf8()));
+    QVERIFY(other.names.filter(u"OEBPS/images/"_s).isEmpty());
 }
 
 void TestCommandLine::help_listsTheMergeOptions()

@@ -1,6 +1,7 @@
 #include "AddQueue.h"
 #include "AppFonts.h"
 #include "BookInfoDialog.h"
+#include "EpubFixtures.h"
 #include "FileFacts.h"
 #include "FileIo.h"
 #include "FileListModel.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -119,6 +121,8 @@ private slots:
     void merge_book_asksForItsFactsFirst_data();
     void merge_book_asksForItsFactsFirst();
     void merge_bookDialogEscaped_writesNothing();
+    void merge_badBook_warnsAndKeepsOutput_data();
+    void merge_badBook_warnsAndKeepsOutput();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_refusedOutput_warnsAtOnce_data();
     void merge_refusedOutput_warnsAtOnce();
@@ -163,8 +167,9 @@ private:
     void pollModals();
     // book: the dialog's EPUB filter is picked first, as a user would.
     void saveAs(const QString &typedName, bool book = false);
-    // Chapters in 雨夜归人/ under the test folder, with a cover beside them.
-    void listBookChapters();
+    // Chapters in 雨夜归人/ under the test folder, with a cover beside them
+    // (a small picture, unless given).
+    void listBookChapters(const QByteArray &cover = {});
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
     void pressMerge();
@@ -875,15 +880,19 @@ void TestMainWindow::saveDialog_filterDecidesTheSuffix()
     QCOMPARE(listing(m_dir->path()), before);
 }
 
-void TestMainWindow::listBookChapters()
+void TestMainWindow::listBookChapters(const QByteArray &cover)
 {
     const QDir book(m_dir->filePath(u"雨夜归人"_s));
     QVERIFY(book.mkpath(u"."_s));
     QVERIFY(writeFile(book.filePath(u"第1章.txt"_s), "1"));
     QVERIFY(writeFile(book.filePath(u"第2章.txt"_s), "2"));
-    QImage cover(30, 40, QImage::Format_RGB32);
-    cover.fill(Qt::darkBlue);
-    QVERIFY(cover.save(book.filePath(u"cover.png"_s)));
+    if (cover.isEmpty()) {
+        QImage picture(30, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(book.filePath(u"cover.png"_s)));
+    } else {
+        QVERIFY(writeFile(book.filePath(u"cover.png"_s), cover));
+    }
     m_window->fileList()->appendPaths({book.filePath(u"第1章.txt"_s), book.filePath(u"第2章.txt"_s)});
 }
 
@@ -913,9 +922,10 @@ void TestMainWindow::merge_book_asksForItsFactsFirst()
     QString proposed;
     if (book) {
         onModal<BookInfoDialog>([&proposed](BookInfoDialog *dlg) {
-            proposed = dlg->findChild<QLineEdit *>(u"titleEdit"_s)->text() + u'|'
-                + dlg->findChild<QLineEdit *>(u"authorEdit"_s)->text() + u'|'
+            auto *author = dlg->findChild<QLineEdit *>(u"authorEdit"_s);
+            proposed = dlg->findChild<QLineEdit *>(u"titleEdit"_s)->text() + u'|' + author->text() + u'|'
                 + QDir::fromNativeSeparators(dlg->findChild<QLineEdit *>(u"coverEdit"_s)->text());
+            author->setText(u"江南"_s);
             QTest::mouseClick(dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
     }
@@ -928,6 +938,19 @@ void TestMainWindow::merge_book_asksForItsFactsFirst()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
     QVERIFY2(QFileInfo(m_dir->filePath(written)).isFile(), qPrintable(listing(m_dir->path()).join(u'\n')));
+    const QByteArray bytes = readFile(m_dir->filePath(written));
+    if (!book) {
+        QCOMPARE(bytes, QByteArray("12"));
+        return;
+    }
+    // The book the dialog described: its title, the author typed, the cover, a chapter per file.
+    const BookFiles files = readBook(bytes);
+    QVERIFY(files.ok);
+    const QString opf = QString::fromUtf8(files.files.value(u"OEBPS/content.opf"_s));
+    QVERIFY2(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s) && opf.contains(u"江南</dc:creator>"_s), qPrintable(opf));
+    QVERIFY(files.names.contains(u"OEBPS/images/cover.png"_s));
+    QCOMPARE(navOutline(files.files.value(u"OEBPS/nav.xhtml"_s)),
+             u"第1章>text/c0001.xhtml;第2章>text/c0002.xhtml"_s);
 }
 
 void TestMainWindow::merge_bookDialogEscaped_writesNothing()
@@ -945,6 +968,53 @@ void TestMainWindow::merge_bookDialogEscaped_writesNothing()
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput_data()
+{
+    QTest::addColumn<QByteArray>("cover"); // the folder's cover.png
+    QTest::addColumn<QString>("title");    // typed in the dialog; empty: as proposed
+    QTest::addColumn<QStringList>("messageParts");
+    QImage wide(4097, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray widePng;
+    QBuffer buffer(&widePng);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && wide.save(&buffer, "PNG"));
+    QTest::newRow("a cover that is no picture")
+        << QByteArray("not a picture") << QString()
+        << QStringList{u"不能用作封面的图片"_s, QDir::toNativeSeparators(u"雨夜归人/cover.png"_s),
+                       u"封面不是JPEG、PNG或GIF图片"_s};
+    QTest::newRow("a cover too wide") << widePng << QString()
+                                      << QStringList{u"封面图片太大（4097×2像素），宽和高都不能超过4096像素"_s};
+    QTest::newRow("a title XML cannot hold") << QByteArray() << u"雨夜\x01归人"_s
+                                             << QStringList{u"书名中有电子书不能容纳的字符（U+0001"_s};
+}
+
+// What the book cannot be made of is said before anything is written.
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput()
+{
+    QFETCH(QByteArray, cover);
+    QFETCH(QString, title);
+    QFETCH(QStringList, messageParts);
+    listBookChapters(cover);
+    QVERIFY(writeFile(m_dir->filePath(u"全书.epub"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    saveAs(u"全书.epub"_s);
+    onModal<BookInfoDialog>([title](BookInfoDialog *dlg) {
+        if (!title.isEmpty())
+            dlg->findChild<QLineEdit *>(u"titleEdit"_s)->setText(title);
+        dlg->accept();
+    });
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    for (const QString &part : messageParts)
+        QVERIFY2(m_messages[0].text.contains(part), qPrintable(m_messages[0].text));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
 }
 
 void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
