@@ -30,7 +30,7 @@ QList<QCommandLineOption> BookOptions::options()
         {TitleName, tr("电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。"), tr("书名")},
         {AuthorName, tr("电子书的作者；默认为窗口中上次填写的作者。"), tr("作者")},
         {CoverName,
-         tr("电子书的封面图片（JPEG 或 PNG）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 "
+         tr("电子书的封面图片（JPEG、PNG 或 GIF）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 "
             "封面.png，给出空值则不要封面。"),
          tr("图片")},
         {EachFolderName,

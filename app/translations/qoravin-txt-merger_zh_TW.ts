@@ -121,10 +121,6 @@
         <translation>作者</translation>
     </message>
     <message>
-        <source>电子书的封面图片（JPEG 或 PNG）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 封面.png，给出空值则不要封面。</source>
-        <translation>電子書的封面圖片（JPEG 或 PNG）；預設為這些檔案所在資料夾中的 cover.jpg、cover.png、封面.jpg 或 封面.png，給出空值則不要封面。</translation>
-    </message>
-    <message>
         <source>图片</source>
         <translation>圖片</translation>
     </message>
@@ -159,6 +155,10 @@
     <message>
         <source>--%1 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。</source>
         <translation>--%1 只用於 EPUB 電子書（輸出檔名以 .epub 結尾，或 --format epub）。</translation>
+    </message>
+    <message>
+        <source>电子书的封面图片（JPEG、PNG 或 GIF）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 封面.png，给出空值则不要封面。</source>
+        <translation>電子書的封面圖片（JPEG、PNG 或 GIF）；預設為這些檔案所在資料夾中的 cover.jpg、cover.png、封面.jpg 或 封面.png，給出空值則不要封面。</translation>
     </message>
 </context>
 <context>
