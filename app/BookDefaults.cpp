@@ -1,43 +1,15 @@
 #include "BookDefaults.h"
 
+#include "PathRules.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList folderParts(const QString &input)
-{
-    const QString folder = QFileInfo(QDir::fromNativeSeparators(input)).absolutePath();
-    // "/a/b" gives "", "a", "b"; "C:/a" gives "C:", "a".
-    return folder.split(u'/');
-}
-
-} // namespace
-
-QString BookDefaults::chapterFolder(const QStringList &inputs)
-{
-    if (inputs.isEmpty())
-        return {};
-    QStringList common = folderParts(inputs.constFirst());
-    for (const QString &input : inputs) {
-        const QStringList parts = folderParts(input);
-        qsizetype same = 0;
-        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
-            ++same;
-        common.resize(same);
-    }
-    // Only the root's part ("" or "C:") left, or a network share's root.
-    const QString folder = common.join(u'/');
-    if (common.size() <= 1 || QDir(folder).isRoot())
-        return {};
-    return folder;
-}
-
 QString BookDefaults::title(const QStringList &inputs, const QString &outputPath)
 {
-    const QString folder = chapterFolder(inputs);
+    const QString folder = commonFolder(inputs);
     if (!folder.isEmpty())
         return QFileInfo(folder).fileName();
     return QFileInfo(QDir::fromNativeSeparators(outputPath)).completeBaseName();
@@ -67,6 +39,6 @@ BookInfo BookDefaults::forInputs(const QStringList &inputs, const QString &outpu
     BookInfo book;
     book.title = title(inputs, outputPath);
     book.author = author;
-    book.coverPath = coverIn(chapterFolder(inputs));
+    book.coverPath = coverIn(commonFolder(inputs));
     return book;
 }

@@ -401,7 +401,7 @@ void MainWindow::mergeFiles()
 bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
 {
     BookInfoDialog dialog(BookDefaults::forInputs(inputs, output, AppSettings::bookAuthor()),
-                          BookDefaults::chapterFolder(inputs), this);
+                          commonFolder(inputs), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *book = dialog.bookInfo();

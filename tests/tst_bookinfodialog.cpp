@@ -1,5 +1,6 @@
 #include "BookDefaults.h"
 #include "BookInfoDialog.h"
+#include "PathRules.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ void TestBookInfoDialog::title_folderElseOutput()
 #else
     const QString out = u"/out/全书.epub"_s;
 #endif
-    QCOMPARE(BookDefaults::chapterFolder(inputs), folder);
+    QCOMPARE(commonFolder(inputs), folder);
     QCOMPARE(BookDefaults::title(inputs, out), title);
 }
 
