@@ -376,8 +376,9 @@ void MainWindow::mergeFiles()
 
     MergeOptions options = m_listActions->mergeOptions()->options();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
-        // The names as shown: the user may have edited them for this purpose.
+    // The names as shown: the user may have edited them for this purpose. A
+    // book's chapters are always titled by them (headings are its titles).
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked() || format == OutputFormat::Epub) {
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }

@@ -918,6 +918,9 @@ void TestMainWindow::merge_book_asksForItsFactsFirst()
     QFETCH(QString, written);
     QFETCH(bool, book);
     listBookChapters();
+    // Renamed in the list: a book's chapter is titled as the list shows it.
+    FileListModel *list = m_window->fileList();
+    QVERIFY(list->setData(list->index(1, FileListModel::NameColumn), u"第二章 风雨.txt"_s));
     saveAs(typed, bookFilter);
     QString proposed;
     if (book) {
@@ -950,7 +953,7 @@ void TestMainWindow::merge_book_asksForItsFactsFirst()
     QVERIFY2(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s) && opf.contains(u"江南</dc:creator>"_s), qPrintable(opf));
     QVERIFY(files.names.contains(u"OEBPS/images/cover.png"_s));
     QCOMPARE(navOutline(files.files.value(u"OEBPS/nav.xhtml"_s)),
-             u"第1章>text/c0001.xhtml;第2章>text/c0002.xhtml"_s);
+             u"第1章>text/c0001.xhtml;第二章 风雨>text/c0002.xhtml"_s);
 }
 
 void TestMainWindow::merge_bookDialogEscaped_writesNothing()
