@@ -66,6 +66,7 @@ private slots:
     void book_data();
     void book();
     void eachFolder_books();
+    void eachFolder_ctrlC_keepsWhatWasMade();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -612,6 +613,44 @@ void TestCommandLine::slowMergeOnATerminal()
     QVERIFY2(text.contains(QRegularExpression(u"\r +\r合并已中断"_s)), shown.constData());
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+// Ctrl+C during the second output: it is not written, the first stays.
+void TestCommandLine::eachFolder_ctrlC_keepsWhatWasMade()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"甲"_s) && root.mkpath(u"乙"_s) && root.mkpath(u"out"_s));
+    QVERIFY(writeFile(path(u"甲/a.txt"_s), "a"));
+    {
+        // 32 MiB of GBK converted eight times over (one file, seven links to it): seconds of work.
+        QFile big(path(u"乙/0.txt"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block = gbk(TwoText + u"\n"_s).repeated(10000);
+        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size())
+            QCOMPARE(big.write(block), qint64(block.size()));
+    }
+    for (int i = 1; i < 8; ++i)
+        QVERIFY(QFile::link(path(u"乙/0.txt"_s), path(u"乙/%1.txt"_s.arg(i))));
+    QVERIFY(writeFile(path(u"out/乙.txt"_s), "kept as it was"));
+
+    QProcess process;
+    start(process, {u"--merge"_s, u"--each-folder"_s, u"--format=txt"_s, u"--utf8"_s, u"-o"_s, u"out"_s, u"甲"_s, u"乙"_s});
+    QByteArray errors;
+    const QDeadlineTimer deadline(60000);
+    while (!errors.contains(u"（2/2）"_s.toUtf8()) && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        errors += process.readAllStandardError();
+    }
+    const bool running = process.state() == QProcess::Running;
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(60000));
+    errors += process.readAllStandardError();
+    QVERIFY2(running, errors.constData());
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(QString::fromUtf8(errors).endsWith(u"已中断：已完成的1个保留，正在生成的没有写入。\n"_s), errors.constData());
+    QCOMPARE(readFile(path(u"out/甲.txt"_s)), QByteArray("a"));
+    QCOMPARE(readFile(path(u"out/乙.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
