@@ -1,6 +1,6 @@
 #include "AppSettings.h"
 
-#include "OutputEncoder.h"
+#include "OptionKeys.h"
 
 #include <QAction>
 #include <QActionGroup>

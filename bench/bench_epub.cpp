@@ -136,6 +136,73 @@ Child spawnChild(const std::vector<QByteArray> &args)
     return c;
 }
 
+// The 3,000 chapters, as a book and as a text, in turns; false when a run failed.
+bool sideBySide(const QByteArray &self, const QString &dir, int rounds)
+{
+    const QString chapters = dir + u"/chapters"_s;
+    if (!makeBook(chapters, 3000, 10'000)) {
+        std::fprintf(stderr, "cannot make the chapters in %s\n", qPrintable(dir));
+        return false;
+    }
+    const QByteArray list = QFile::encodeName(chapters + u"/list.txt"_s);
+    const QByteArray epub = QFile::encodeName(dir + u"/book.epub"_s);
+    const QByteArray text = QFile::encodeName(dir + u"/book.txt"_s);
+    auto runEpub = [&] { return spawnChild({ self, "--merge", "epub", list, epub }); };
+    auto runText = [&] { return spawnChild({ self, "--merge", "text", list, text }); };
+    runEpub(); // warm-up: the chapters in the page cache
+    runText();
+    std::vector<double> epubMs, textMs, ratios;
+    long epubPeak = 0, textPeak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const bool epubFirst = r % 2 == 0;
+        const Child first = epubFirst ? runEpub() : Child();
+        const Child t = runText();
+        const Child e = epubFirst ? first : runEpub();
+        if (!e.ok || !t.ok) {
+            std::fprintf(stderr, "a merge failed\n");
+            return false;
+        }
+        epubMs.push_back(e.ms);
+        textMs.push_back(t.ms);
+        ratios.push_back(e.ms / t.ms);
+        epubPeak = std::max(epubPeak, e.peakKiB);
+        textPeak = std::max(textPeak, t.peakKiB);
+    }
+    std::printf("3,000 chapters in 10 folders, GBK; %d rounds, medians\n", rounds);
+    std::printf("%-28s %10s %12s %10s\n", "", "ms", "peak RSS", "output");
+    std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "EPUB (book.epub)", median(epubMs), epubPeak,
+        double(QFileInfo(QFile::decodeName(epub)).size()) / 1e6);
+    std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "UTF-8 text (book.txt)", median(textMs), textPeak,
+        double(QFileInfo(QFile::decodeName(text)).size()) / 1e6);
+    std::printf(
+        "EPUB / text: median %.2f, worst %.2f\n", median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
+    return QDir(chapters).removeRecursively();
+}
+
+// One book of mb MB for its peak memory.
+bool bigBook(const QByteArray &self, const QString &dir, qint64 mb)
+{
+    const QString big = dir + u"/big"_s;
+    if (!makeBook(big, 1000, mb * 1000)) {
+        std::fprintf(stderr, "cannot make the big book in %s\n", qPrintable(dir));
+        return false;
+    }
+    const Child b = spawnChild(
+        { self, "--merge", "epub", QFile::encodeName(big + u"/list.txt"_s), QFile::encodeName(dir + u"/big.epub"_s) });
+    if (!b.ok) {
+        std::fprintf(stderr, "the big merge failed\n");
+        return false;
+    }
+    qint64 input = 0;
+    for (const QString &sub : QDir(big).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QFileInfo &f : QDir(big + u'/' + sub).entryInfoList(QDir::Files))
+            input += f.size();
+    std::printf("a book of %.0f MB of GBK in 1,000 chapters: %.0f ms, peak RSS %ld KiB (%.1f MiB)\n",
+        double(input) / 1e6, b.ms, b.peakKiB, double(b.peakKiB) / 1024);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -162,66 +229,8 @@ int main(int argc, char *argv[])
             keep = true;
     }
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QString chapters = dir + u"/chapters"_s;
-    if (!makeBook(chapters, 3000, 10'000)) {
-        std::fprintf(stderr, "cannot make the chapters in %s\n", qPrintable(dir));
-        return 1;
-    }
-    const QByteArray list = QFile::encodeName(chapters + u"/list.txt"_s);
-    const QByteArray epub = QFile::encodeName(dir + u"/book.epub"_s);
-    const QByteArray text = QFile::encodeName(dir + u"/book.txt"_s);
-    auto runEpub = [&] { return spawnChild({ self, "--merge", "epub", list, epub }); };
-    auto runText = [&] { return spawnChild({ self, "--merge", "text", list, text }); };
-    runEpub(); // warm-up: the chapters in the page cache
-    runText();
-    std::vector<double> epubMs, textMs, ratios;
-    long epubPeak = 0, textPeak = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const bool epubFirst = r % 2 == 0;
-        const Child a = epubFirst ? runEpub() : Child();
-        const Child b = runText();
-        const Child e = epubFirst ? a : runEpub();
-        if (!e.ok || !b.ok) {
-            std::fprintf(stderr, "a merge failed\n");
-            return 1;
-        }
-        epubMs.push_back(e.ms);
-        textMs.push_back(b.ms);
-        ratios.push_back(e.ms / b.ms);
-        epubPeak = std::max(epubPeak, e.peakKiB);
-        textPeak = std::max(textPeak, b.peakKiB);
-    }
-    const qint64 inputBytes = QFileInfo(QFile::decodeName(text)).size();
-    std::printf("3,000 chapters in 10 folders, GBK; %d rounds, medians\n", rounds);
-    std::printf("%-28s %10s %12s %10s\n", "", "ms", "peak RSS", "output");
-    std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "EPUB (book.epub)", median(epubMs), epubPeak,
-        double(QFileInfo(QFile::decodeName(epub)).size()) / 1e6);
-    std::printf("%-28s %10.0f %8ld KiB %7.1f MB\n", "UTF-8 text (book.txt)", median(textMs), textPeak,
-        double(inputBytes) / 1e6);
-    std::printf(
-        "EPUB / text: median %.2f, worst %.2f\n", median(ratios), *std::max_element(ratios.begin(), ratios.end()));
-    std::fflush(stdout);
-
-    const QString big = dir + u"/big"_s;
-    QDir(chapters).removeRecursively();
-    if (!makeBook(big, 1000, bigMb * 1000 * 1000 / 1000)) {
-        std::fprintf(stderr, "cannot make the big book in %s\n", qPrintable(dir));
-        return 1;
-    }
-    const Child b = spawnChild({ self, "--merge", "epub", QFile::encodeName(big + u"/list.txt"_s), epub });
-    if (!b.ok) {
-        std::fprintf(stderr, "the big merge failed\n");
-        return 1;
-    }
-    qint64 bigInput = 0;
-    for (const QFileInfo &f : QDir(big).entryInfoList({ u"*.txt"_s }, QDir::Files))
-        bigInput += f.size();
-    for (const QString &sub : QDir(big).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QFileInfo &f : QDir(big + u'/' + sub).entryInfoList(QDir::Files))
-            bigInput += f.size();
-    std::printf("a book of %.0f MB of GBK in 1,000 chapters: %.0f ms, peak RSS %ld KiB (%.1f MiB)\n",
-        double(bigInput) / 1e6, b.ms, b.peakKiB, double(b.peakKiB) / 1024);
+    const bool ok = sideBySide(self, dir, rounds) && bigBook(self, dir, bigMb);
     if (!keep)
         QDir(dir).removeRecursively();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -390,12 +390,13 @@ ZipStream::ZipStream(ByteSink sink)
 
 ZipStream::~ZipStream()
 {
-    d->drain();
-    if (d->zip) {
-        // Abandoned: whatever minizip still holds is freed, nothing more is written.
+    // Abandoned (a failed or cancelled merge): what is on its way and what
+    // minizip still holds is freed, and nothing more reaches the sink.
+    if (d->zip)
         d->failed = true;
+    d->drain();
+    if (d->zip)
         zipClose(d->zip, nullptr);
-    }
 }
 
 void ZipStream::setTime(const QDateTime &time)

@@ -118,13 +118,13 @@ bool EpubOutput::text(QByteArrayView utf8)
 // Every input reaches a book decoded (needsText()).
 bool EpubOutput::bytes(QByteArrayView)
 {
-    Q_UNREACHABLE();
+    Q_ASSERT_X(false, "EpubOutput", "bytes for a book");
     return false;
 }
 
 bool EpubOutput::copy(FileIo::InputFile &)
 {
-    Q_UNREACHABLE();
+    Q_ASSERT_X(false, "EpubOutput", "bytes for a book");
     return false;
 }
 

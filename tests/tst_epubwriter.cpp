@@ -104,6 +104,7 @@ private slots:
     void language_onEveryPage();
     void cover_firstWithItsPage();
     void failingSink_nothingMoreWritten();
+    void abandoned_nothingMoreWritten();
 };
 
 void TestEpubWriter::mimetype_firstStoredWithoutExtraField()
@@ -377,6 +378,27 @@ void TestEpubWriter::failingSink_nothingMoreWritten()
         QCOMPARE(callsAfterRefusal, 0);
         QCOMPARE(w.bytesWritten(), taken);
     }
+}
+
+// A merge that fails or is cancelled drops its writer before finish(): what
+// the compressor still has must not reach the output after that.
+void TestEpubWriter::abandoned_nothingMoreWritten()
+{
+    QByteArray text;
+    for (int i = 0; i < 50'000; ++i)
+        text += "第" + QByteArray::number(i) + "段：夜雨敲窗。\n";
+    qint64 taken = 0;
+    {
+        EpubWriter w(metadata(), [&](const char *, qint64 size) {
+            taken += size;
+            return true;
+        });
+        w.beginChapter(u"1"_s);
+        w.addText(text);
+        QCOMPARE(w.bytesWritten(), taken);
+        taken = 0;
+    }
+    QCOMPARE(taken, 0);
 }
 
 QTEST_GUILESS_MAIN(TestEpubWriter)
