@@ -112,3 +112,14 @@ void AppSettings::keepFolder(const QFileDialog *dialog, const QString &key)
     if (kept())
         store()->setValue(folderKey(key), dialog->directory().absolutePath());
 }
+
+QString AppSettings::bookAuthor()
+{
+    return kept() ? QSettings().value(u"book/author"_s).toString() : QString();
+}
+
+void AppSettings::keepBookAuthor(const QString &author)
+{
+    if (kept())
+        QSettings().setValue(u"book/author"_s, author);
+}

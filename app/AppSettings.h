@@ -39,4 +39,9 @@ void restoreFolder(QFileDialog *dialog, const QString &key);
 // After acceptance: keeps the folder the dialog shows.
 void keepFolder(const QFileDialog *dialog, const QString &key);
 
+// The author the last book was made with (empty at first), and keeping it:
+// one person's library tends to come from few authors.
+QString bookAuthor();
+void keepBookAuthor(const QString &author);
+
 } // namespace AppSettings

@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AppFonts.h"
 #include "AppSettings.h"
+#include "BookDefaults.h"
+#include "BookInfoDialog.h"
 #include "BuildSettings.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
@@ -14,6 +16,7 @@
 #include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "SaveFormats.h"
 #include "UserTexts.h"
 
 #include <QAction>
@@ -355,8 +358,7 @@ void MainWindow::mergeFiles()
     saveDialog.setWindowTitle(tr("文件合并另存为"));
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
-    saveDialog.setDefaultSuffix(u"txt"_s);
-    saveDialog.setNameFilter(tr("文本文档(*.txt)"));
+    SaveFormats::offer(&saveDialog);
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
@@ -366,15 +368,23 @@ void MainWindow::mergeFiles()
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);
+    const QString output = SaveFormats::chosenPath(saveDialog);
+    const OutputFormat format = outputFormatForPath(output);
+    BookInfo book;
+    if (format == OutputFormat::Epub && !askForBook(inputs, output, &book))
+        return;
 
     MergeOptions options = m_listActions->mergeOptions()->options();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
-        // The names as shown: the user may have edited them for this purpose.
+    // The names as shown: the user may have edited them for this purpose. A
+    // book's chapters are always titled by them (headings are its titles).
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked() || format == OutputFormat::Epub) {
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }
-    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    options.format = format;
+    options.book = book;
+    m_merge = new MergeWithProgress(this, inputs, output, options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
         m_merge = nullptr;
@@ -387,6 +397,17 @@ void MainWindow::mergeFiles()
             showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });
     m_merge->start();
+}
+
+bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
+{
+    BookInfoDialog dialog(BookDefaults::forInputs(inputs, output, AppSettings::bookAuthor()),
+                          commonFolder(inputs), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *book = dialog.bookInfo();
+    AppSettings::keepBookAuthor(book->author);
+    return true;
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

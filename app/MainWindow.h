@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookInfo.h"
 #include "FolderAdder.h"
 
 #include <QList>
@@ -68,6 +69,8 @@ private slots:
 private:
     void setupFileList();
     void loadPictures();
+    // The book dialog, prefilled; false when it was cancelled.
+    bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
     void startFolderRequest();
     void takeFolderResult(const FolderAdder::Result &result);
 
