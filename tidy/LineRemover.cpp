@@ -82,7 +82,8 @@ void LineRemover::removeInBlock(QByteArrayView block, bool endsLines, QByteArray
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
         const Line &line = m_lines[size_t(i)];
         ++m_line;
-        const qsizetype rule = line.candidate && i >= first ? ruleFor(block, line) : -1;
+        const bool judged = line.candidate && i >= first && line.textSize <= maxLine();
+        const qsizetype rule = judged ? ruleFor(block, line) : -1;
         if (m_failed)
             return;
         if (rule < 0) {
@@ -143,7 +144,7 @@ bool LineRemover::markExpressionCandidates(qsizetype first)
         const RemovalRule &r = m_rules.at(rule);
         if (!r.isExpression)
             continue;
-        if (!(r.blockExpression.isValid() ? scanBlock(rule, first) : matchLines(rule, first)))
+        if (!(r.searchesBlocks ? scanBlock(rule, first) : matchLines(rule, first)))
             return false;
     }
     return true;

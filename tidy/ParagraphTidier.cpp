@@ -9,6 +9,8 @@
 namespace {
 
 constexpr QByteArrayView Indent = "\u3000\u3000";
+// Whitespace inside a long line waits for what follows up to this much.
+constexpr qsizetype MaxHeldSpace = 1024 * 1024;
 
 // The UTF-8 of U+0009, U+000B, U+000C, U+0020, U+00A0, U+1680, U+2000–U+200A,
 // U+202F, U+205F, U+3000 and U+FEFF (a byte-order mark left inside a text).
@@ -180,7 +182,7 @@ void ParagraphTidier::tidyPiece(QByteArrayView text, QByteArrayView lineBreak, b
         out.append(text.first(end));
     }
     m_space.append(text.sliced(end));
-    if (m_space.size() > maxHeldBack())
+    if (m_space.size() > MaxHeldSpace)
         out.append(std::exchange(m_space, {})); // inside the line, surely
     if (!endsLine)
         return;

@@ -79,7 +79,8 @@ RemovalRules RemovalRules::fromText(QStringView text)
         }
         // (*LF): the block's lines are joined by LF, whatever the engine's
         // default newline.
-        if (scansAsBlock(pattern))
+        rule.searchesBlocks = scansAsBlock(pattern);
+        if (rule.searchesBlocks)
             rule.blockExpression = QRegularExpression(u"(*LF)"_s + pattern,
                                                       ExpressionOptions | QRegularExpression::MultilineOption);
         rules.m_rules.append(rule);

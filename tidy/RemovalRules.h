@@ -22,8 +22,9 @@ struct RemovalRule
     // matches somewhere in a line there if and only if it matches in the line
     // alone, give or take a match that runs over the line's end: it neither
     // looks around nor cuts backtracking (no lookarounds, atomic groups,
-    // possessive quantifiers, verbs, \A \z \Z \G \K). Invalid otherwise.
+    // possessive quantifiers, verbs, \A \z \Z \G \K). Only with searchesBlocks.
     QRegularExpression blockExpression;
+    bool searchesBlocks = false;
 };
 
 // The rules of a text, one a line. Empty and whitespace-only lines are
