@@ -359,9 +359,11 @@ void TestLineRemover::literalSearch_data()
     QTest::newRow("one byte") << QStringList {u"a"_s, u"求月票"_s};
     QTest::newRow("prefixes of each other") << QStringList {u"求月票"_s, u"求月"_s, u"月票！"_s};
     QTest::newRow("long") << QStringList {QString(u"很长的广告"_s).repeated(30), u"广告"_s};
+    QTest::newRow("short ones sharing a byte") << QStringList {u"a"_s, u"ab"_s, u"ba"_s, u"票！"_s, u"！"_s, u"求月票"_s};
 }
 
-// Every occurrence, in order, as a search for each needle alone finds them.
+// Every occurrence, in order, as a search for each needle alone finds them;
+// and in each line, every needle it holds.
 void TestLineRemover::literalSearch()
 {
     QFETCH(QStringList, needles);
@@ -370,6 +372,7 @@ void TestLineRemover::literalSearch()
         bytes.append(n.toUtf8());
     const LiteralSearch search(bytes);
     const QByteArray text = novelWithJunk(3000).toUtf8() + QString(u"很长的广告"_s).repeated(31).toUtf8();
+    LiteralSearch::Scan scan(search, text);
     qsizetype found = 0;
     for (qsizetype from = 0; from <= text.size(); ++from) {
         qsizetype expected = -1;
@@ -378,16 +381,21 @@ void TestLineRemover::literalSearch()
             if (at >= 0 && (expected < 0 || at < expected))
                 expected = at;
         }
-        int needle = -1;
-        const qsizetype at = search.find(text, from, &needle);
+        const qsizetype at = scan.next(from);
         QCOMPARE(at, expected);
+        QCOMPARE(search.find(text, from), expected);
         if (at < 0)
             break;
-        QVERIFY(QByteArrayView(text).sliced(at).startsWith(bytes.at(needle)));
         ++found;
         from = at;
     }
     QVERIFY(found > 10);
+    for (const QByteArray &line : text.split('\n')) {
+        QList<bool> held(bytes.size(), false);
+        search.forEachIn(line, [&](int needle) { held[needle] = true; });
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QCOMPARE(held.at(n), line.contains(bytes.at(n)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestLineRemover)

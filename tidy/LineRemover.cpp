@@ -13,16 +13,23 @@ constexpr auto MatchOptions = QRegularExpression::DontCheckSubjectStringMatchOpt
 
 LineRemover::LineRemover(RemovalRules rules)
     : m_rules(std::move(rules))
+    , m_possible(size_t(m_rules.size()), false)
     , m_counts(m_rules.size(), 0)
 {
-    QList<QByteArray> plain;
-    for (const RemovalRule &rule : m_rules.rules()) {
-        if (rule.isExpression)
-            m_hasExpressions = true;
-        else
-            plain.append(rule.plain);
+    // One search for every text a rule needs: a plain rule's own, and
+    // those without which an expression cannot match.
+    QList<QByteArray> needles;
+    for (qsizetype rule = 0; rule < m_rules.size(); ++rule) {
+        const RemovalRule &r = m_rules.at(rule);
+        const QList<QByteArray> texts = r.isExpression ? r.required : QList<QByteArray> {r.plain};
+        for (const QByteArray &text : texts) {
+            needles.append(text);
+            m_needleRule.push_back(rule);
+        }
+        if (r.isExpression && r.required.isEmpty())
+            m_hasUnfiltered = true;
     }
-    m_plain = LiteralSearch(plain);
+    m_search = LiteralSearch(needles);
 }
 
 bool LineRemover::feed(QByteArrayView utf8, QByteArray &out)
@@ -71,12 +78,17 @@ void LineRemover::removeInBlock(QByteArrayView block, bool endsLines, QByteArray
         m_midLine = true;
         return;
     }
-    readLines(block);
     // The end of a line too long to judge is kept with the rest of it.
-    const qsizetype first = std::exchange(m_midLine, false) ? 1 : 0;
-    if (!m_plain.isEmpty())
-        markPlainCandidates(block, first);
-    if (m_hasExpressions && !markExpressionCandidates(first))
+    const bool continues = std::exchange(m_midLine, false);
+    if (!m_hasUnfiltered) {
+        removeFoundLines(block, continues, out);
+        return;
+    }
+    readLines(block);
+    const qsizetype first = continues ? 1 : 0;
+    if (!m_search.isEmpty())
+        markCandidates(block, first);
+    if (m_hasUnfiltered && !markExpressionCandidates(first))
         return;
     qsizetype keptFrom = 0;
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
@@ -92,22 +104,80 @@ void LineRemover::removeInBlock(QByteArrayView block, bool endsLines, QByteArray
         }
         out.append(block.sliced(keptFrom, line.start - keptFrom));
         keptFrom = line.start + line.textSize + line.breakSize;
-        ++m_counts[rule];
-        ++m_removed;
-        m_map.dropped(m_kept + 1);
-        if (m_onRemoved)
-            m_onRemoved(rule, m_line, block.sliced(line.start, line.textSize));
+        removed(rule, block.sliced(line.start, line.textSize));
     }
     out.append(block.sliced(keptFrom));
+}
+
+// Where every rule needs a known text, only the lines the search finds are
+// looked at; the rest are counted and copied in runs.
+void LineRemover::removeFoundLines(QByteArrayView block, bool continues, QByteArray &out)
+{
+    const char *const data = block.data();
+    qsizetype from = 0;
+    if (continues) {
+        const qsizetype end = findLineBreak(data, data + block.size()) - data;
+        from = end + breakLength(block, end);
+        ++m_line;
+        ++m_kept;
+    }
+    qsizetype counted = from; // lines are counted up to here
+    qsizetype keptFrom = 0;
+    LiteralSearch::Scan scan(m_search, block);
+    for (qsizetype at; (at = scan.next(from)) >= 0;) {
+        qsizetype start = at;
+        while (start > from && data[start - 1] != '\n' && data[start - 1] != '\r')
+            --start;
+        const qsizetype end = findLineBreak(data + at, data + block.size()) - data;
+        from = end + breakLength(block, end);
+        const qsizetype before = countLineBreaks(block.sliced(counted, start - counted));
+        m_line += before + 1;
+        m_kept += before;
+        counted = from;
+        const Line line {start, end - start, from - end, 0, 0, true};
+        const qsizetype rule = line.textSize <= maxLine() ? ruleFor(block, line) : -1;
+        if (m_failed)
+            return;
+        if (rule < 0) {
+            ++m_kept;
+            continue;
+        }
+        out.append(block.sliced(keptFrom, start - keptFrom));
+        keptFrom = from;
+        removed(rule, block.sliced(start, line.textSize));
+    }
+    const QByteArrayView rest = block.sliced(counted);
+    qsizetype lines = countLineBreaks(rest);
+    if (!rest.isEmpty() && rest.back() != '\n' && rest.back() != '\r')
+        ++lines; // the input's last line, without a break
+    m_line += lines;
+    m_kept += lines;
+    out.append(block.sliced(keptFrom));
+}
+
+qsizetype LineRemover::breakLength(QByteArrayView block, qsizetype at)
+{
+    if (at == block.size())
+        return 0;
+    return block.at(at) == '\r' && at + 1 < block.size() && block.at(at + 1) == '\n' ? 2 : 1;
+}
+
+void LineRemover::removed(qsizetype rule, QByteArrayView text)
+{
+    ++m_counts[rule];
+    ++m_removed;
+    m_map.dropped(m_kept + 1);
+    if (m_onRemoved)
+        m_onRemoved(rule, m_line, text);
 }
 
 void LineRemover::readLines(QByteArrayView block)
 {
     m_lines.clear();
     m_used16 = 0;
-    if (m_hasExpressions && m_utf16.size() < block.size() + 1)
+    if (m_hasUnfiltered && m_utf16.size() < block.size() + 1)
         m_utf16.resize(block.size() + 1);
-    QChar *utf16 = m_hasExpressions ? m_utf16.data() : nullptr;
+    QChar *utf16 = m_hasUnfiltered ? m_utf16.data() : nullptr;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     LineReader reader(block);
     TextLine text;
@@ -123,26 +193,29 @@ void LineRemover::readLines(QByteArrayView block)
     }
 }
 
-// Lines holding a plain rule's text; the first rule that names each is
-// found later, line by line.
-void LineRemover::markPlainCandidates(QByteArrayView block, qsizetype first)
+// Lines holding a plain rule's text or what an expression needs; the first
+// rule that names each is found later, line by line.
+void LineRemover::markCandidates(QByteArrayView block, qsizetype first)
 {
+    LiteralSearch::Scan scan(m_search, block);
     auto line = m_lines.begin() + first;
-    for (qsizetype at = line == m_lines.end() ? -1 : m_plain.find(block, line->start); at >= 0;) {
+    for (qsizetype at = line == m_lines.end() ? -1 : scan.next(line->start); at >= 0;) {
         while (line + 1 != m_lines.end() && (line + 1)->start <= at)
             ++line;
         line->candidate = true;
         if (++line == m_lines.end())
             break;
-        at = m_plain.find(block, line->start);
+        at = scan.next(line->start);
     }
 }
 
+// Expressions that need no known text are asked of every line: in one
+// search over the block where that is sound, else line by line.
 bool LineRemover::markExpressionCandidates(qsizetype first)
 {
     for (qsizetype rule = 0; rule < m_rules.size(); ++rule) {
         const RemovalRule &r = m_rules.at(rule);
-        if (!r.isExpression)
+        if (!r.isExpression || !r.required.isEmpty())
             continue;
         if (!(r.searchesBlocks ? scanBlock(rule, first) : matchLines(rule, first)))
             return false;
@@ -186,7 +259,7 @@ bool LineRemover::matchLines(qsizetype rule, qsizetype from)
         Line &line = m_lines[size_t(i)];
         if (line.candidate)
             continue;
-        const int matched = matchLine(expression, line);
+        const int matched = matchLine(expression, QString::fromRawData(m_utf16.constData() + line.start16, line.size16));
         if (matched < 0)
             return fail(rule, m_line + i + 1);
         line.candidate = matched > 0;
@@ -194,12 +267,11 @@ bool LineRemover::matchLines(qsizetype rule, qsizetype from)
     return true;
 }
 
-// 1 when the expression matches in the line alone, 0 when not, -1 when the
-// engine gave up.
-int LineRemover::matchLine(const QRegularExpression &expression, const Line &line)
+// 1 when the expression matches in the line, 0 when not, -1 when the engine
+// gave up.
+int LineRemover::matchLine(const QRegularExpression &expression, const QString &line)
 {
-    const QString subject = QString::fromRawData(m_utf16.constData() + line.start16, line.size16);
-    const QRegularExpressionMatch match = expression.match(subject, 0, QRegularExpression::NormalMatch, MatchOptions);
+    const QRegularExpressionMatch match = expression.match(line, 0, QRegularExpression::NormalMatch, MatchOptions);
     if (!match.isValid())
         return -1;
     return match.hasMatch() ? 1 : 0;
@@ -209,14 +281,22 @@ int LineRemover::matchLine(const QRegularExpression &expression, const Line &lin
 qsizetype LineRemover::ruleFor(QByteArrayView block, const Line &line)
 {
     const QByteArrayView text = block.sliced(line.start, line.textSize);
+    std::fill(m_possible.begin(), m_possible.end(), false);
+    m_search.forEachIn(text, [this](int needle) { m_possible[size_t(m_needleRule[size_t(needle)])] = true; });
+    QString utf16; // converted once, if an expression is asked
     for (qsizetype rule = 0; rule < m_rules.size(); ++rule) {
         const RemovalRule &r = m_rules.at(rule);
-        if (!r.isExpression) {
-            if (text.contains(QByteArrayView(r.plain)))
+        const bool possible = m_possible[size_t(rule)];
+        if (!r.isExpression || (!possible && !r.required.isEmpty())) {
+            if (possible)
                 return rule;
             continue;
         }
-        const int matched = matchLine(r.expression, line);
+        if (utf16.isNull()) {
+            utf16 = m_hasUnfiltered ? QString::fromRawData(m_utf16.constData() + line.start16, line.size16)
+                                    : QString::fromUtf8(text);
+        }
+        const int matched = matchLine(r.expression, utf16);
         if (matched < 0) {
             fail(rule, m_line);
             return -1;

@@ -63,21 +63,26 @@ private:
 
     void startInputIfEnded();
     void removeInBlock(QByteArrayView block, bool endsLines, QByteArray &out);
+    void removeFoundLines(QByteArrayView block, bool continues, QByteArray &out);
+    static qsizetype breakLength(QByteArrayView block, qsizetype at);
+    void removed(qsizetype rule, QByteArrayView text);
     void readLines(QByteArrayView block);
-    void markPlainCandidates(QByteArrayView block, qsizetype first);
+    void markCandidates(QByteArrayView block, qsizetype first);
     bool markExpressionCandidates(qsizetype first);
     bool scanBlock(qsizetype rule, qsizetype first);
     bool matchLines(qsizetype rule, qsizetype fromLine);
-    int matchLine(const QRegularExpression &expression, const Line &line);
+    static int matchLine(const QRegularExpression &expression, const QString &line);
     qsizetype ruleFor(QByteArrayView block, const Line &line);
     bool fail(qsizetype rule, qint64 line);
 
     RemovalRules m_rules;
-    LiteralSearch m_plain;
-    bool m_hasExpressions = false;
+    LiteralSearch m_search;
+    std::vector<qsizetype> m_needleRule; // the rule each needle of m_search is for
+    bool m_hasUnfiltered = false; // an expression that needs no known text
+    std::vector<bool> m_possible; // per rule, for the line being judged
     LineBlocks m_blocks {maxLine()};
     std::vector<Line> m_lines;
-    QString m_utf16; // the block's lines as UTF-16, each followed by LF
+    QString m_utf16; // with m_hasUnfiltered: the block's lines as UTF-16, each followed by LF
     qsizetype m_used16 = 0;
     bool m_midLine = false; // in a line longer than maxLine()
     qint64 m_line = 0; // lines of this input so far

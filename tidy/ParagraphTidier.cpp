@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 #include <utility>
 
 namespace {
@@ -121,6 +123,32 @@ void ParagraphTidier::startInputIfEnded()
     m_map.clear();
 }
 
+// Writes into out's own bytes, grown as needed: the lines of a block cost a
+// copy each, not an append and its checks per piece.
+class ParagraphTidier::Output
+{
+public:
+    Output(QByteArray &out, qsizetype expected)
+        : m_out(out)
+        , m_size(out.size())
+    {
+        m_out.resize(m_size + expected);
+    }
+    ~Output() { m_out.resize(m_size); }
+
+    void put(QByteArrayView bytes)
+    {
+        if (m_out.size() - m_size < bytes.size())
+            m_out.resize(m_size + bytes.size() + m_out.size() / 2);
+        std::memcpy(m_out.data() + m_size, bytes.data(), size_t(bytes.size()));
+        m_size += bytes.size();
+    }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_size;
+};
+
 void ParagraphTidier::tidyBlock(QByteArrayView block, bool endsLines, QByteArray &out)
 {
     if (!endsLines) {
@@ -131,31 +159,37 @@ void ParagraphTidier::tidyBlock(QByteArrayView block, bool endsLines, QByteArray
     TextLine line;
     if (m_midLine && reader.next(&line))
         tidyPiece(line.text, line.lineBreak, true, out);
+    // An indent for about every other line.
+    Output output(out, block.size() + block.size() / 8 + Indent.size());
     while (reader.next(&line))
-        tidyLine(line.text, line.lineBreak, out);
+        tidyLine(line.text, line.lineBreak, output);
 }
 
-void ParagraphTidier::tidyLine(QByteArrayView text, QByteArrayView lineBreak, QByteArray &out)
+void ParagraphTidier::tidyLine(QByteArrayView text, QByteArrayView lineBreak, Output &out)
 {
     text = withoutLeadingSpace(text);
-    text = text.first(withoutTrailingSpace(text));
-    if (text.isEmpty()) {
+    const qsizetype end = withoutTrailingSpace(text);
+    if (end == 0) {
         if (m_afterEmpty) {
             m_map.dropped(m_written + 1);
             return;
         }
         if (lineBreak.isEmpty())
             return; // the input's end, after a text line
-        out.append(lineBreak);
+        out.put(lineBreak);
         ++m_written;
         m_afterEmpty = true;
         return;
     }
     m_afterEmpty = false;
-    if (!isHeading(text))
-        out.append(Indent);
-    out.append(text);
-    out.append(lineBreak);
+    if (!isHeading(text.first(end)))
+        out.put(Indent);
+    if (end == text.size()) {
+        out.put(QByteArrayView(text.data(), text.size() + lineBreak.size())); // the break follows the text
+    } else {
+        out.put(text.first(end));
+        out.put(lineBreak);
+    }
     ++m_written;
 }
 
@@ -167,8 +201,10 @@ void ParagraphTidier::tidyPiece(QByteArrayView text, QByteArrayView lineBreak, b
     if (!m_textInLine) {
         text = withoutLeadingSpace(text);
         if (text.isEmpty()) {
-            if (endsLine)
-                tidyLine({}, lineBreak, out);
+            if (endsLine) {
+                Output output(out, lineBreak.size());
+                tidyLine({}, lineBreak, output);
+            }
             return;
         }
         m_textInLine = true;

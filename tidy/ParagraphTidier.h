@@ -28,8 +28,9 @@ public:
     static constexpr qsizetype maxHeldBack() { return 64 * 1024; }
 
 private:
+    class Output;
     void tidyBlock(QByteArrayView block, bool endsLines, QByteArray &out);
-    void tidyLine(QByteArrayView text, QByteArrayView lineBreak, QByteArray &out);
+    void tidyLine(QByteArrayView text, QByteArrayView lineBreak, Output &out);
     void tidyPiece(QByteArrayView text, QByteArrayView lineBreak, bool endsLine, QByteArray &out);
     void startInputIfEnded();
 

@@ -1,6 +1,7 @@
 #include "RemovalRules.h"
 
 #include "Encodings.h"
+#include "RequiredText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,8 @@ RemovalRules RemovalRules::fromText(QStringView text)
         }
         // (*LF): the block's lines are joined by LF, whatever the engine's
         // default newline.
+        for (const QString &text : requiredTexts(pattern))
+            rule.required.append(text.toUtf8());
         rule.searchesBlocks = scansAsBlock(pattern);
         if (rule.searchesBlocks)
             rule.blockExpression = QRegularExpression(u"(*LF)"_s + pattern,

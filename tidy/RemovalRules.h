@@ -25,6 +25,9 @@ struct RemovalRule
     // possessive quantifiers, verbs, \A \z \Z \G \K). Only with searchesBlocks.
     QRegularExpression blockExpression;
     bool searchesBlocks = false;
+    // An expression's requiredTexts() in UTF-8: a line without any of them
+    // cannot match. Empty when none are known.
+    QList<QByteArray> required;
 };
 
 // The rules of a text, one a line. Empty and whitespace-only lines are

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#  include <emmintrin.h>
+#endif
+
 // Lines of UTF-8 text for the steps that work a line at a time. A line ends
 // at CR, LF or CRLF, as everywhere in the program.
 
@@ -18,7 +22,60 @@ struct TextLine
     QByteArrayView lineBreak; // empty for a last line without one
 };
 
-// Walks the lines of a block; two memchr passes over it, whatever its breaks.
+// Where the next CR or LF is in [p, end), or end: sixteen bytes a step where
+// the processor has SSE2 (every x86-64 one), so that short lines cost no
+// library call each.
+inline const char *findLineBreak(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// How many lines end in text: each LF, and each CR that no LF follows (a CR
+// at the end ends a line: text ends where a line starts).
+inline qsizetype countLineBreaks(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    qsizetype count = 0;
+#ifdef __SSE2__
+    // Per byte lane, 0xFF (-1) for each break counted: subtracted, it adds one.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = zero;
+    int steps = 0;
+    for (; end - p >= 17; p += 16) { // one more byte, for the LF after a last CR
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+        const __m128i lfs = _mm_cmpeq_epi8(bytes, lf);
+        const __m128i loneCrs = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(bytes, cr));
+        lanes = _mm_sub_epi8(_mm_sub_epi8(lanes, lfs), loneCrs);
+        if (++steps == 127 || end - p < 33) { // a lane holds at most 2 a step
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+            lanes = zero;
+            steps = 0;
+        }
+    }
+#endif
+    for (; p != end; ++p)
+        count += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+    return count;
+}
+
+// Walks the lines of a block.
 class LineReader
 {
 public:
@@ -31,11 +88,7 @@ public:
     {
         if (m_pos == m_end)
             return false;
-        if (m_nextLf < m_pos)
-            m_nextLf = find('\n');
-        if (m_nextCr < m_pos)
-            m_nextCr = find('\r');
-        const char *textEnd = std::min(m_nextLf, m_nextCr);
+        const char *textEnd = findLineBreak(m_pos, m_end);
         const char *breakEnd = textEnd;
         if (textEnd != m_end)
             breakEnd += *textEnd == '\r' && textEnd + 1 != m_end && textEnd[1] == '\n' ? 2 : 1;
@@ -45,19 +98,9 @@ public:
         return true;
     }
 
-    const char *position() const { return m_pos; }
-
 private:
-    const char *find(char c) const
-    {
-        const void *found = std::memchr(m_pos, c, size_t(m_end - m_pos));
-        return found ? static_cast<const char *>(found) : m_end;
-    }
-
     const char *m_pos;
     const char *m_end;
-    const char *m_nextLf = nullptr;
-    const char *m_nextCr = nullptr;
 };
 
 // Cuts text that arrives in chunks of any size into blocks of whole lines:
