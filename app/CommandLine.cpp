@@ -8,7 +8,9 @@
 #include "UserTexts.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +35,8 @@ const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
+const QString TidyName = u"tidy"_s;
+const QString RemoveLinesName = u"remove-lines"_s;
 // The Chinese conversions, at most one of them.
 const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToSimplified), ChineseConversion::ToSimplified},
@@ -42,7 +46,7 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
 // What only a merge takes: without --merge, each is an error on the terminal.
 const QStringList MergeOnlyNames = {OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
                                     NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
-                                    ChineseNames.at(1).first, ChineseNames.at(2).first};
+                                    ChineseNames.at(1).first, ChineseNames.at(2).first, TidyName, RemoveLinesName};
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -175,6 +179,15 @@ void describeCommandLine(QCommandLineParser &parser)
             QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。") },
         { ChineseNames.at(2).first,
             QCoreApplication::translate("CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { TidyName,
+            QCoreApplication::translate("CommandLine",
+                "整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。"
+                "也转换编码，未给出 --encoding 时转换为 UTF-8。") },
+        { RemoveLinesName,
+            QCoreApplication::translate("CommandLine",
+                "按 RULES 文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，"
+                "删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。"),
+            u"RULES"_s },
         { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
         { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
         { NaturalSortName,
@@ -276,6 +289,24 @@ QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
     return QString();
 }
 
+// A rule that is not an expression is refused here, before anything is
+// written, as wrong arguments are.
+QString readRules(const QCommandLineParser &parser, MergeOptions *options)
+{
+    if (!parser.isSet(RemoveLinesName))
+        return QString();
+    const QString path = parser.value(RemoveLinesName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("CommandLine", "无法读取净化规则文件 %1：%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    options->removalRules = RemovalRules::fromUtf8(file.readAll());
+    if (!options->removalRules.isValid())
+        return QCoreApplication::translate("CommandLine", "%1（%2）")
+            .arg(UserTexts::rulesError(options->removalRules.error()), QDir::toNativeSeparators(path));
+    return QString();
+}
+
 QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
 {
     MergeOptions &options = request->options;
@@ -289,6 +320,9 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     if (chineseSet.size() > 1)
         return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
+    options.tidyParagraphs = parser.isSet(TidyName);
+    if (const QString wrong = readRules(parser, &options); !wrong.isEmpty())
+        return wrong;
     if (parser.isSet(HeadingsName)) {
         for (const QString &input : std::as_const(request->inputs))
             options.headings.append(mergeHeading(fileNamePart(input)));
@@ -311,6 +345,10 @@ int runMerge(const MergeRequest &request)
 
     switch (result.status) {
     case MergeResult::Succeeded:
+        if (!request.options.removalRules.isEmpty())
+            ConsoleOutput::write(stdout,
+                UserTexts::removedLines(request.options.removalRules, result.removedLines,
+                    UserTexts::Interface::CommandLine) + u'\n');
         return Merged;
     case MergeResult::Cancelled:
         printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));

@@ -14,10 +14,11 @@ MergeResult failed(MergeResult::Problem problem, const QString &path, bool onOut
 
 } // namespace
 
-MergeResult MergeResult::succeeded(qint64 bytesWritten)
+MergeResult MergeResult::succeeded(qint64 bytesWritten, const QList<qint64> &removedLines)
 {
     MergeResult r;
     r.bytesWritten = bytesWritten;
+    r.removedLines = removedLines;
     return r;
 }
 
@@ -86,5 +87,21 @@ MergeResult MergeResult::dictionariesMissing(const QString &error)
 {
     MergeResult r = failed(Problem::Dictionaries, QString(), false);
     r.dictionaryError = error;
+    return r;
+}
+
+MergeResult MergeResult::rulesRefused(const RemovalRules::Error &error)
+{
+    MergeResult r = failed(Problem::RulesRefused, QString(), false);
+    r.rulesError = error;
+    return r;
+}
+
+MergeResult MergeResult::ruleGaveUp(const QString &path, const RemovalRule &rule, qint64 line)
+{
+    MergeResult r = failed(Problem::RuleGaveUp, path, false);
+    r.rulesError.line = rule.line;
+    r.rulesError.rule = rule.text;
+    r.line = line;
     return r;
 }

@@ -3,8 +3,10 @@
 #include "Encodings.h"
 #include "FileError.h"
 #include "OutputEncoder.h"
+#include "RemovalRules.h"
 #include "TextTranscoder.h"
 
+#include <QList>
 #include <QString>
 
 // How a merge ended. A failure is one problem, where it happened (the file
@@ -22,9 +24,13 @@ struct MergeResult
         Unencodable, // the output's encoding has no code for character, on line of the input (0: in its heading)
         NoRoom, // the output's volume has bytesAvailable, the result needs bytesNeeded
         Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
+        RulesRefused, // the rules for removing lines were refused: rulesError
+        RuleGaveUp, // the expression rule (rulesError's rule and line) gave up on line of the input
     };
 
-    static MergeResult succeeded(qint64 bytesWritten);
+    // removedLines: per rule for removing lines, in their order, how many
+    // lines each removed.
+    static MergeResult succeeded(qint64 bytesWritten, const QList<qint64> &removedLines = {});
     static MergeResult cancelled();
     static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
     static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
@@ -38,6 +44,8 @@ struct MergeResult
         const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line);
     static MergeResult noRoom(const QString &path, qint64 needed, qint64 available);
     static MergeResult dictionariesMissing(const QString &error);
+    static MergeResult rulesRefused(const RemovalRules::Error &error);
+    static MergeResult ruleGaveUp(const QString &path, const RemovalRule &rule, qint64 line);
 
     Status status = Succeeded;
     Problem problem = Problem::None;
@@ -56,8 +64,10 @@ struct MergeResult
     QString dictionaryError;
     qint64 bytesNeeded = 0;
     qint64 bytesAvailable = 0;
+    RemovalRules::Error rulesError;
     // On success.
     qint64 bytesWritten = 0;
+    QList<qint64> removedLines;
 
     bool ok() const { return status == Succeeded; }
     // An input that could not be converted to the output's encoding.

@@ -80,6 +80,8 @@ bool TextReader::read(FileIo::InputFile &in, const QString &path, TextEncoding c
         if (!(last ? transcoder.finish(m_decoded) : transcoder.feed(chunk, m_decoded)))
             return failDecoding();
         const QByteArrayView text = m_chain.feed(m_decoded, last);
+        if (m_chain.failed())
+            return m_state.fail(m_chain.failure(path));
         if (!text.isEmpty()) {
             if (!*produced && !beforeText())
                 return false;

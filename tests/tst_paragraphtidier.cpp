@@ -150,14 +150,19 @@ void TestParagraphTidier::headings()
     QCOMPARE(QString::fromUtf8(tidied).trimmed(), line.trimmed());
 }
 
+// The heading the merge inserts (and the empty line after it) goes on as it
+// is, and the input's own empty lines after it run on from that one.
 void TestParagraphTidier::insertedHeadingNotIndented()
 {
     ParagraphTidier tidier;
     QByteArray out;
-    tidier.feedHeading(utf8(u"  风雨夜归  "_s), "\n", out);
+    tidier.feed(utf8(u"甲\n"_s), out);
+    tidier.finish(out);
+    tidier.feedAdded(utf8(u"  风雨夜归  \n\n"_s), out);
     tidier.feed(utf8(u"\n\n  他来了。\n"_s), out);
     tidier.finish(out);
-    QCOMPARE(QString::fromUtf8(out), u"风雨夜归\n\n　　他来了。\n"_s);
+    QCOMPARE(QString::fromUtf8(out), u"　　甲\n风雨夜归\n\n　　他来了。\n"_s);
+    QCOMPARE(tidier.inputLine(1), 3); // the heading's lines count for no input
 }
 
 void TestParagraphTidier::emptyLinesRunOnIntoTheNextInput()

@@ -105,12 +105,24 @@ void ParagraphTidier::finish(QByteArray &out)
     m_inputEnded = true; // the line map stays for messages about the input's end
 }
 
-void ParagraphTidier::feedHeading(QByteArrayView utf8, QByteArrayView lineBreak, QByteArray &out)
+void ParagraphTidier::feedAdded(QByteArrayView utf8, QByteArray &out)
 {
-    const QByteArrayView text = withoutLeadingSpace(utf8);
-    out.append(text.first(withoutTrailingSpace(text)));
-    out.append(lineBreak);
-    m_afterEmpty = false;
+    LineReader reader(utf8);
+    TextLine line;
+    for (bool heading = true; reader.next(&line); heading = false) {
+        QByteArrayView text = withoutLeadingSpace(line.text);
+        text = text.first(withoutTrailingSpace(text));
+        if (text.isEmpty() && !heading) {
+            if (!std::exchange(m_afterEmpty, true))
+                out.append(line.lineBreak);
+            continue;
+        }
+        if (!heading)
+            out.append(Indent);
+        out.append(text);
+        out.append(line.lineBreak);
+        m_afterEmpty = false;
+    }
 }
 
 // Each input's lines are counted on their own; a run of empty lines may go

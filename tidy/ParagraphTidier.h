@@ -18,8 +18,9 @@ public:
     void feed(QByteArrayView utf8, QByteArray &out);
     // After an input's last chunk.
     void finish(QByteArray &out);
-    // A heading the merge puts before an input: one line, never indented.
-    void feedHeading(QByteArrayView utf8, QByteArrayView lineBreak, QByteArray &out);
+    // Text the merge puts before an input, whole: its first line a heading,
+    // never indented, then the lines after it. It counts for no input's lines.
+    void feedAdded(QByteArrayView utf8, QByteArray &out);
 
     // The input line that the current input's outputLine (from one) was.
     qint64 inputLine(qint64 outputLine) const { return m_map.inputLine(outputLine); }
