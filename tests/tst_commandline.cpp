@@ -47,6 +47,7 @@ private slots:
     void merge();
     void refused_data();
     void refused();
+    void removeLines_countsPerRule();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -144,6 +145,9 @@ void TestCommandLine::merge_data()
     QTest::newRow("to Traditional by phrase, GBK in, UTF-8 out")
         << QStringList{u"--merge"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
         << u"第二章 風雨夜歸人。那天晚上雨下得很大。"_s.toUtf8();
+    QTest::newRow("tidied paragraphs, GBK in, UTF-8 out")
+        << QStringList{u"--merge"_s, u"--tidy"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"spaces.txt"_s}
+        << QString(TwoText + u"\n　　他来了。\n\n第3章 夜归\n"_s).toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
 }
@@ -156,6 +160,7 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
     QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
+    QVERIFY(writeFile(path(u"spaces.txt"_s), u"\n    他来了。  \n\n\n\n  第3章 夜归\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
 
     const Run r = run(arguments);
@@ -217,6 +222,19 @@ void TestCommandLine::refused_data()
                                      << QStringList{u"不接受“-”作为文件名"_s};
     QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
                                                    << QStringList{u"只能与 --merge 一起使用"_s};
+    QTest::newRow("a rule that is no expression")
+        << QStringList{merge, u"--remove-lines"_s, u"bad-rules.txt"_s, o, out, a} << 2
+        << QStringList{u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s, u"bad-rules.txt"_s, u"--help"_s};
+    QTest::newRow("rules not in UTF-8")
+        << QStringList{merge, u"--remove-lines"_s, u"gbk-rules.txt"_s, o, out, a} << 2
+        << QStringList{u"净化规则不是UTF-8编码的文本（第1个字节无效）"_s};
+    QTest::newRow("rules file missing")
+        << QStringList{merge, u"--remove-lines"_s, u"none.txt"_s, o, out, a} << 2
+        << QStringList{u"无法读取净化规则文件 none.txt"_s};
+    QTest::newRow("runaway expression")
+        << QStringList{merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a, u"aaa.txt"_s} << 1
+        << QStringList{u"净化规则无法处理的文件：\naaa.txt"_s,
+                       u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s};
 }
 
 // Nothing written, an existing output untouched, nothing left behind.
@@ -229,6 +247,10 @@ void TestCommandLine::refused()
     QVERIFY(writeFile(path(u"binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
     QVERIFY(writeFile(path(u"ji.txt"_s), u"吉\n𠮷"_s.toUtf8()));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(writeFile(path(u"bad-rules.txt"_s), u"本章未完\n\n/(第.*章/\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"gbk-rules.txt"_s), gbk(u"本章未完"_s)));
+    QVERIFY(writeFile(path(u"runaway-rules.txt"_s), "/(a+)+$/\n"));
+    QVERIFY(writeFile(path(u"aaa.txt"_s), "ok\n" + QByteArray(5000, 'a') + "b\n"));
     QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
     const QStringList before = listing(m_dir->path());
 
@@ -240,6 +262,20 @@ void TestCommandLine::refused()
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
 
+// Each rule's count on standard output, in the rules' order, the lines gone
+// from the text (which is converted, to UTF-8 here).
+void TestCommandLine::removeLines_countsPerRule()
+{
+    QVERIFY(writeFile(path(u"rules.txt"_s), "\xEF\xBB\xBF" + u"本章未完\r\n\r\n/^求.+票/\r\n从未出现\r\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"1.txt"_s), gbk(u"第1章 开端\n本章未完，请点击下一页\n他来了。\n求月票！\n"_s)));
+    QVERIFY(writeFile(path(u"2.txt"_s), u"本章未完\n她走了。"_s.toUtf8()));
+    const Run r = run({u"--merge"_s, u"--remove-lines"_s, u"rules.txt"_s, u"-o"_s, u"out.txt"_s, u"1.txt"_s, u"2.txt"_s});
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), u"第1章 开端\n他来了。\n她走了。"_s);
+    QCOMPARE(QString::fromUtf8(r.output), u"本章未完: 2 行\n/^求.+票/: 1 行\n从未出现: 0 行\n"_s);
+}
+
 void TestCommandLine::help_listsTheMergeOptions()
 {
     const Run r = run({u"--help"_s});
@@ -248,7 +284,8 @@ void TestCommandLine::help_listsTheMergeOptions()
     for (const QString &option :
          {u"--merge"_s, u"-o, --output"_s, u"--encoding <ENCODING>"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
           u"--line-breaks <STYLE>"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s})
+          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"--tidy"_s,
+          u"--remove-lines <RULES>"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
 }
 
