@@ -14,6 +14,7 @@
 #include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "RemovalRulesDialog.h"
 #include "UserTexts.h"
 
 #include <QAction>
@@ -92,10 +93,12 @@ MainWindow::MainWindow(QWidget *parent)
     ListActions *listActions = m_listActions;
     const MergeOptionsMenu *mergeOptions = listActions->mergeOptions();
     for (QAction *option : {mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
-                            listActions->includeSubfoldersAction()})
+                            mergeOptions->tidyParagraphsAction(), listActions->includeSubfoldersAction()})
         AppSettings::keepChecked(option);
+    AppSettings::keepRemovalRules(listActions->mergeOptions());
     AppSettings::keepOutputChoices(mergeOptions->outputEncodingChoices(), mergeOptions->lineBreakChoices(),
                                    mergeOptions->chineseChoices());
+    connect(mergeOptions, &MergeOptionsMenu::editRemovalRules, this, &MainWindow::editRemovalRules);
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -342,15 +345,29 @@ void MainWindow::mergeFiles()
             options.headings.append(mergeHeading(entry.name));
     }
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
+    connect(m_merge, &MergeWithProgress::finished, this, [this, rules = options.removalRules](const MergeResult &result) {
         m_merge->deleteLater();
         m_merge = nullptr;
+        const QString removed = UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window);
         if (result.ok())
-            showMessage(this, QMessageBox::Information, tr("恭喜，文件合并成功！"));
+            showMessage(this, QMessageBox::Information,
+                        removed.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！\n\n%1").arg(removed));
         else if (result.status == MergeResult::Failed)
             showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });
     m_merge->start();
+}
+
+void MainWindow::editRemovalRules()
+{
+    m_listActions->completePendingAdds(); // the preview reads every file added
+    QStringList names;
+    for (const FileEntry &entry : m_files->entries())
+        names.append(entry.name);
+    MergeOptionsMenu *options = m_listActions->mergeOptions();
+    RemovalRulesDialog dialog(options->removalRulesText(), m_files->locations(), names, m_files->chosenEncodings(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        options->setRemovalRules(dialog.rules(), true);
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

@@ -56,6 +56,8 @@ private slots:
     void openHomePage();
     void openContactChat();
     void mergeFiles();
+    // The rules for removing lines, in their editor with its preview.
+    void editRemovalRules();
 
 private:
     void setupFileList();
