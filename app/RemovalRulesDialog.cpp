@@ -46,6 +46,14 @@ RemovalRulesDialog::RemovalRulesDialog(const QString &rules, const QStringList &
     connect(buttons, &QDialogButtonBox::accepted, this, &RemovalRulesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &RemovalRulesDialog::reject);
     connect(previewButton, &QPushButton::clicked, this, &RemovalRulesDialog::preview);
+    // The preview follows the rules as they are written, once typing pauses.
+    m_typing.setSingleShot(true);
+    m_typing.setInterval(600);
+    connect(&m_typing, &QTimer::timeout, this, &RemovalRulesDialog::preview);
+    if (!m_paths.isEmpty()) {
+        connect(m_edit, &QPlainTextEdit::textChanged, &m_typing, qOverload<>(&QTimer::start));
+        QTimer::singleShot(0, this, &RemovalRulesDialog::preview);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(help);
@@ -79,6 +87,7 @@ void RemovalRulesDialog::accept()
 
 void RemovalRulesDialog::preview()
 {
+    m_typing.stop();
     const RemovalRules rules = RemovalRules::fromText(this->rules());
     m_problem->setVisible(!rules.isValid());
     m_preview->clear();

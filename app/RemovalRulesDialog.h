@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -17,9 +18,10 @@ class QTreeWidget;
 // The rules for removing lines, one a line, as a person writes them: plain
 // text, or an expression between slashes. OK refuses a rule that is not an
 // expression, naming it and its line; an empty list turns removal off. The
-// preview reads the listed files on a thread of its own (the window goes on
-// answering) and shows what the rules would remove from them, a few lines per
-// rule with their files; nothing is written.
+// preview (at once, after each pause in typing, or by its button) reads the
+// listed files on a thread of its own (the window goes on answering) and
+// shows what the rules would remove from them, a few lines per rule with
+// their files; nothing is written.
 class RemovalRulesDialog : public QDialog
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ private:
     const QStringList m_paths;
     const QStringList m_names;
     const QList<TextEncoding> m_chosenEncodings;
+    QTimer m_typing;
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_cancel {false};
 };
