@@ -44,6 +44,19 @@ public:
         return text;
     }
 
+    // The same as chapters, one a string, until they hold size bytes in UTF-8.
+    QStringList chapters(qint64 size)
+    {
+        QStringList out;
+        for (qint64 total = 0; total < size;) {
+            QString text;
+            writeChapter(int(out.size()) + 1, text);
+            total += text.toUtf8().size();
+            out.append(text);
+        }
+        return out;
+    }
+
 private:
     template<std::size_t N>
     const char16_t *pick(const char16_t *const (&words)[N])
