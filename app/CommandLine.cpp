@@ -4,12 +4,12 @@
 #include "MergeEngine.h"
 #include "NaturalSort.h"
 #include "PathRules.h"
-#include "SizeFormat.h"
+#include "ProgressLine.h"
 #include "UserTexts.h"
+#include "Wildcards.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -24,12 +24,12 @@ namespace {
 
 enum ExitStatus { Merged = 0, MergeFailed = 1, WrongArguments = 2, Interrupted = 130 };
 
-constexpr int ProgressDelayMs = 1000;
-constexpr int ProgressRefreshMs = 200;
-
+const QString HelpName = u"help"_s;
+const QString VersionName = u"version"_s;
 const QString MergeName = u"merge"_s;
 const QString OutputName = u"output"_s;
 const QString EncodingName = u"encoding"_s;
+const QString InputEncodingName = u"input-encoding"_s;
 const QString LineBreaksName = u"line-breaks"_s;
 const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
@@ -44,9 +44,9 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = {OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
-                                    NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
-                                    ChineseNames.at(1).first, ChineseNames.at(2).first, TidyName, RemoveLinesName};
+const QStringList MergeOnlyNames = { OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name, NewlineName,
+    HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first, ChineseNames.at(2).first,
+    TidyName, RemoveLinesName };
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -57,6 +57,15 @@ QString encodingValues()
     QStringList keys;
     for (const OutputEncoding encoding : EncodingValues)
         keys.append(outputEncodingKey(encoding));
+    return keys.join(u"、"_s);
+}
+
+// The names --input-encoding takes: those of the list's "编码" menu.
+QString inputEncodingValues()
+{
+    QStringList keys;
+    for (const TextEncoding encoding : encodingsOfferedByHand())
+        keys.append(encodingKeys(encoding));
     return keys.join(u"、"_s);
 }
 
@@ -85,40 +94,6 @@ int wrongArguments(const QString &text)
     return WrongArguments;
 }
 
-// One line on the terminal, rewritten in place, once a merge has lasted.
-class ProgressLine
-{
-public:
-    ProgressLine() { m_clock.start(); }
-
-    void update(qint64 done, qint64 total)
-    {
-        if (m_clock.elapsed() < ProgressDelayMs || (m_shown && m_sinceShown.elapsed() < ProgressRefreshMs))
-            return;
-        QString text = u'\r' + QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(formatByteCount(done, SizeStyle::Brief));
-        if (total > 0)
-            text += QCoreApplication::translate("CommandLine", " / %1（%2%）")
-                        .arg(formatByteCount(total, SizeStyle::Brief))
-                        .arg(std::min<qint64>(done, total) * 100 / total);
-        // Spaces cover what a longer line before left.
-        ConsoleOutput::write(stderr, text + u"    "_s);
-        m_shown = true;
-        m_sinceShown.start();
-    }
-
-    // The line ends so that what follows starts on its own.
-    void finish()
-    {
-        if (m_shown)
-            ConsoleOutput::write(stderr, u"\n"_s);
-    }
-
-private:
-    QElapsedTimer m_clock;
-    QElapsedTimer m_sinceShown;
-    bool m_shown = false;
-};
-
 } // namespace
 
 CommandLineMode commandLineMode(int argc, char *argv[])
@@ -145,77 +120,113 @@ CommandLineMode commandLineMode(int argc, char *argv[])
     return merge ? CommandLineMode::Merge : CommandLineMode::Window;
 }
 
-void describeCommandLine(QCommandLineParser &parser)
+namespace {
+
+// One option as the parser takes it and --help shows it: the program's own
+// words, with no stock lines of Qt's.
+struct OptionText
 {
-    parser.setApplicationDescription(QCoreApplication::translate("CommandLine",
-        "把多个文本文件按顺序合并为一个文件。\n"
-        "不带 --merge 时打开窗口，给出的文件按顺序加入列表；\n"
-        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-        "（成功时退出码为 0，失败为 1，参数错误为 2）。"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({
-        { MergeName, QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
-        { { u"o"_s, OutputName },
+    QStringList names;
+    QString valueName; // empty: a switch
+    QString description;
+};
+
+QList<OptionText> optionTexts()
+{
+    const QString encodingValue = QCoreApplication::translate("CommandLine", "编码");
+    return {
+        { { u"h"_s, u"?"_s, HelpName }, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。") },
+        { { u"v"_s, VersionName }, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。") },
+        { { MergeName }, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { { u"o"_s, OutputName }, QCoreApplication::translate("CommandLine", "输出文件"),
             QCoreApplication::translate(
-                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
-            u"OUT"_s },
-        { EncodingName,
+                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。") },
+        { { EncodingName }, encodingValue,
             QCoreApplication::translate("CommandLine",
                 "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
                 "有此编码无法表示的字符时不合并。")
-                .arg(encodingValues()),
-            u"ENCODING"_s },
-        { LineBreaksName,
+                .arg(encodingValues()) },
+        { { InputEncodingName }, encodingValue,
+            QCoreApplication::translate(
+                "CommandLine", "按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。")
+                .arg(inputEncodingValues()) },
+        { { LineBreaksName }, QCoreApplication::translate("CommandLine", "换行符"),
             QCoreApplication::translate("CommandLine",
                 "换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，"
                 "未给出 --encoding 时转换为 UTF-8。")
-                .arg(lineBreakValues()),
-            u"STYLE"_s },
-        { Utf8Name, QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
-        { ChineseNames.at(0).first,
+                .arg(lineBreakValues()) },
+        { { Utf8Name }, QString(), QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
+        { { ChineseNames.at(0).first }, QString(),
             QCoreApplication::translate("CommandLine", "把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。") },
-        { ChineseNames.at(1).first,
+        { { ChineseNames.at(1).first }, QString(),
             QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。") },
-        { ChineseNames.at(2).first,
-            QCoreApplication::translate("CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
-        { TidyName,
+        { { ChineseNames.at(2).first }, QString(),
+            QCoreApplication::translate(
+                "CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { { TidyName }, QString(),
             QCoreApplication::translate("CommandLine",
                 "整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。"
                 "也转换编码，未给出 --encoding 时转换为 UTF-8。") },
-        { RemoveLinesName,
+        { { RemoveLinesName }, QCoreApplication::translate("CommandLine", "规则文件"),
             QCoreApplication::translate("CommandLine",
-                "按 RULES 文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，"
-                "删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。"),
-            u"RULES"_s },
-        { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
-        { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
-        { NaturalSortName,
+                "按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，"
+                "删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。") },
+        { { NewlineName }, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
+        { { HeadingsName }, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
+        { { NaturalSortName }, QString(),
             QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
-    });
-    parser.addPositionalArgument(u"files"_s,
-        QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序。"),
-        QCoreApplication::translate("CommandLine", "[文件...]"));
+    };
+}
+
+// Each option on a line of its own and its description indented below it,
+// so that no column has to fit Chinese text of any width.
+QString helpText()
+{
+    const QString name = QCoreApplication::applicationName();
+    QString text = QCoreApplication::translate("CommandLine",
+        "用法：%1 [文件或文件夹...]\n"
+        "　　　%1 --merge -o 输出文件 [选项] 文件...\n\n")
+                       .arg(name);
+    text += QCoreApplication::translate("CommandLine",
+        "把多个文本文件按顺序合并为一个文件。\n"
+        "不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；\n"
+        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
+        "（成功时退出码为 0，失败为 1，参数错误为 2）。\n"
+        "文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。");
+    text += u"\n\n"_s + QCoreApplication::translate("CommandLine", "选项：") + u'\n';
+    for (const OptionText &option : optionTexts()) {
+        QStringList names;
+        for (const QString &n : option.names)
+            names.append((n.size() == 1 ? u"-"_s : u"--"_s) + n);
+        text += u"  "_s + names.join(u", "_s);
+        if (!option.valueName.isEmpty())
+            text += u' ' + option.valueName;
+        text += u"\n      "_s + option.description + u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+void describeCommandLine(QCommandLineParser &parser)
+{
+    for (const OptionText &option : optionTexts())
+        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
 }
 
 int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments)
 {
-    // Qt writes these in the system's code page, which on Windows holds
-    // Chinese only where that is the system's language; --help-all is rare
-    // enough to leave to it.
-    if (!ConsoleOutput::isAvailable(stdout) || arguments.contains(u"--help-all"_s))
-        return -1;
     const QString name = QCoreApplication::applicationName();
     if (!parser.parse(arguments)) {
-        ConsoleOutput::write(stderr, name + u": "_s + parser.errorText() + u'\n');
+        ConsoleOutput::tell(stderr, name + u": "_s + parser.errorText() + u'\n');
         return 1;
     }
-    if (parser.isSet(u"version"_s)) {
-        ConsoleOutput::write(stdout, name + u' ' + QCoreApplication::applicationVersion() + u'\n');
+    if (parser.isSet(VersionName)) {
+        ConsoleOutput::tell(stdout, name + u' ' + QCoreApplication::applicationVersion() + u'\n');
         return 0;
     }
-    if (parser.isSet(u"help"_s)) {
-        ConsoleOutput::write(stdout, parser.helpText());
+    if (parser.isSet(HelpName)) {
+        ConsoleOutput::tell(stdout, helpText());
         return 0;
     }
     return -1;
@@ -240,7 +251,11 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
                 return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
         }
     }
-    request->inputs = parser.positionalArguments();
+    // cmd and PowerShell leave *.txt as it is: the program expands it there.
+    const ExpandedArguments files = expandFileArguments(parser.positionalArguments());
+    if (!files.unmatched.isEmpty())
+        return UserTexts::unmatchedPatterns(files.unmatched);
+    request->inputs = files.paths;
     request->output = parser.value(OutputName);
     if (request->output.isEmpty())
         return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
@@ -307,6 +322,21 @@ QString readRules(const QCommandLineParser &parser, MergeOptions *options)
     return QString();
 }
 
+// A short chapter's encoding cannot be told from its few characters: the
+// person names it, as the list's "编码" menu does for one file.
+QString readInputEncoding(const QCommandLineParser &parser, MergeRequest *request)
+{
+    if (!parser.isSet(InputEncodingName))
+        return QString();
+    const QString value = parser.value(InputEncodingName);
+    const TextEncoding encoding = encodingForKey(value);
+    if (encoding == TextEncoding::Unknown)
+        return QCoreApplication::translate("CommandLine", "--input-encoding 不接受“%1”，可用的值：%2。")
+            .arg(value, inputEncodingValues());
+    request->options.chosenEncodings = QList<TextEncoding>(request->inputs.size(), encoding);
+    return QString();
+}
+
 QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
 {
     MergeOptions &options = request->options;
@@ -335,13 +365,13 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
 int runMerge(const MergeRequest &request)
 {
     ConsoleOutput::setInterruptFlag(&g_interrupted);
-    ProgressLine progress;
+    ProgressLine progress([](const QString &text) { ConsoleOutput::write(stderr, text); });
     MergeControl control;
     control.cancel = &g_interrupted;
     if (ConsoleOutput::isTerminal(stderr))
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
     const MergeResult result = mergeFiles(request.inputs, request.output, control, request.options);
-    progress.finish();
+    progress.finish(result.ok() ? ProgressLine::End::Merged : ProgressLine::End::Stopped);
 
     switch (result.status) {
     case MergeResult::Succeeded:
@@ -370,6 +400,8 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     QString wrong = readFiles(parser, &request);
     if (wrong.isEmpty())
         wrong = readEncoding(parser, &request.options);
+    if (wrong.isEmpty())
+        wrong = readInputEncoding(parser, &request);
     if (wrong.isEmpty())
         wrong = readTextOptions(parser, &request);
     return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);

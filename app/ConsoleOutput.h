@@ -19,6 +19,10 @@ bool isAvailable(std::FILE *stream);
 // its own Unicode (WriteConsoleW), whatever its code page; elsewhere the
 // bytes of the locale's encoding (UTF-8 on Windows when redirected).
 void write(std::FILE *stream, const QString &text);
+// Writes text where the user will read it: to stream when it goes anywhere,
+// else (a Windows desktop program started from Explorer) in a message box,
+// as a warning when stream is stderr.
+void tell(std::FILE *stream, const QString &text);
 // From now on Ctrl+C, Ctrl+Break and termination requests set *flag instead
 // of ending the program, so that it can stop cleanly.
 void setInterruptFlag(std::atomic<bool> *flag);

@@ -107,23 +107,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
     connect(listActions->addFolderAction(), &QAction::triggered, this, &MainWindow::addFolder);
     m_folderAdder = new FolderAdder(this);
-    connect(m_folderAdder, &FolderAdder::finished, this, [this](const FolderAdder::Result &result) {
-        QApplication::restoreOverrideCursor();
-        m_listActions->addFolderAction()->setEnabled(true);
-        const QString folder = QDir::toNativeSeparators(result.folder);
-        if (!result.readable) {
-            showMessage(this, QMessageBox::Warning, tr("无法读取文件夹：\n%1").arg(folder));
-            return;
-        }
-        if (result.entries.isEmpty() && result.unreadableFolders == 0) {
-            showMessage(this, QMessageBox::Information, tr("文件夹中没有.txt文件：\n%1").arg(folder));
-            return;
-        }
-        m_listActions->appendEntries(result.entries);
-        if (result.unreadableFolders > 0)
-            showMessage(this, QMessageBox::Warning,
-                        tr("有%1个子文件夹无法读取，其中的文件没有加入列表。").arg(result.unreadableFolders));
-    });
+    connect(m_folderAdder, &FolderAdder::finished, this, &MainWindow::takeFolderResult);
 
     setAccessibleNames(this);
 }
@@ -232,17 +216,50 @@ void MainWindow::addFolder()
 
 void MainWindow::appendFolder(const QString &folder)
 {
-    if (m_folderAdder->isBusy())
-        return;
-    // Busy, not waiting: the window stays usable while the folder is read.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_listActions->addFolderAction()->setEnabled(false);
-    m_folderAdder->start(QFileInfo(folder).absoluteFilePath(), m_listActions->includeSubfoldersAction()->isChecked());
+    m_folderRequests.append({ folder });
+    startFolderRequest();
 }
 
 bool MainWindow::isAddingFolder() const
 {
-    return m_folderAdder->isBusy();
+    return m_folderAdder->isBusy() || !m_folderRequests.isEmpty();
+}
+
+// One request at a time, in the order made, so that launches and 添加文件夹
+// add in the order they came.
+void MainWindow::startFolderRequest()
+{
+    if (m_folderAdder->isBusy() || m_folderRequests.isEmpty())
+        return;
+    // Busy, not waiting: the window stays usable while the folder is read.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_listActions->addFolderAction()->setEnabled(false);
+    m_folderAdder->start(m_folderRequests.takeFirst(), m_listActions->includeSubfoldersAction()->isChecked());
+}
+
+void MainWindow::takeFolderResult(const FolderAdder::Result &result)
+{
+    QApplication::restoreOverrideCursor();
+    m_listActions->addFolderAction()->setEnabled(true);
+    m_listActions->appendEntries(result.entries);
+    QStringList said;
+    const auto folders = [](const QStringList &paths) {
+        QStringList shown;
+        for (const QString &path : paths)
+            shown.append(QDir::toNativeSeparators(path));
+        return shown.join(u'\n');
+    };
+    if (!result.unreadable.isEmpty())
+        said.append(tr("无法读取文件夹：\n%1").arg(folders(result.unreadable)));
+    if (result.unreadableFolders > 0)
+        said.append(tr("有%1个子文件夹无法读取，其中的文件没有加入列表。").arg(result.unreadableFolders));
+    if (!result.withoutText.isEmpty())
+        said.append(tr("文件夹中没有.txt文件：\n%1").arg(folders(result.withoutText)));
+    if (!said.isEmpty()) {
+        const bool failed = !result.unreadable.isEmpty() || result.unreadableFolders > 0;
+        showMessage(this, failed ? QMessageBox::Warning : QMessageBox::Information, said.join(u"\n\n"_s));
+    }
+    startFolderRequest();
 }
 
 void MainWindow::appendFiles(const QStringList &paths)
@@ -252,10 +269,23 @@ void MainWindow::appendFiles(const QStringList &paths)
     });
 }
 
+void MainWindow::appendArguments(const QStringList &paths)
+{
+    // A folder is read in the background, and what comes after it waits its turn.
+    const bool folder
+        = std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFileInfo(path).isDir(); });
+    if (!folder && !isAddingFolder()) {
+        appendFiles(paths);
+        return;
+    }
+    m_folderRequests.append(paths);
+    startFolderRequest();
+}
+
 void MainWindow::appendFromLaunch(const QStringList &paths)
 {
     if (!paths.isEmpty())
-        appendFiles(paths);
+        appendArguments(paths);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -333,6 +363,9 @@ void MainWindow::mergeFiles()
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
+    // A book's chapters usually share a folder named for the book.
+    if (const QString proposed = proposedOutputName(inputs, u".txt"_s); !proposed.isEmpty())
+        saveDialog.selectFile(proposed);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);

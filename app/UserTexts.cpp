@@ -123,6 +123,12 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 {
     switch (result.problem) {
     case MergeResult::Problem::File:
+        // A folder given to the command line: the shell, or this program on
+        // Windows, would have listed its files for a pattern.
+        if (where == Interface::CommandLine && !result.failedOnOutput
+            && result.fileError.kind == FileIo::FileKind::Folder)
+            return tr("%1；要合并其中的文本文件，请写作 %2")
+                .arg(fileErrorReason(result.fileError), QDir::toNativeSeparators(result.failedPath + u"/*.txt"_s));
         return fileErrorReason(result.fileError);
     case MergeResult::Problem::UncertainEncoding: {
         const QString name = FileListTexts::encodingName(result.encoding);
@@ -130,14 +136,21 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         if (where == Interface::Window)
             return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码")
                 .arg(name);
-        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 "
-                  "和 --to-… 可按原样合并")
-            .arg(name);
+        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请用 --input-encoding 指定它的编码"
+                  "（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并")
+            .arg(name, encodingKeys(result.encoding).section(u'/', 0, 0));
     }
-    case MergeResult::Problem::Conversion:
+    case MergeResult::Problem::Conversion: {
         if (result.failedOnOutput)
             return tr("此系统不能转换为%1编码").arg(outputEncodingName(result.outputEncoding));
-        return conversionReason(result.conversionError, result.errorOffset, result.encoding, result.outputEncoding);
+        const QString reason
+            = conversionReason(result.conversionError, result.errorOffset, result.encoding, result.outputEncoding);
+        // Unsupported is the system's doing; the rest, a wrong or unknown encoding, the person can put right.
+        if (result.conversionError == TextTranscoder::Error::Unsupported)
+            return reason;
+        return where == Interface::Window ? tr("%1。请在文件列表的右键菜单“编码”中为它指定编码").arg(reason)
+                                          : tr("%1。请用 --input-encoding 指定它的编码").arg(reason);
+    }
     case MergeResult::Problem::Unencodable: {
         const char32_t c = result.character;
         const QString character = QString::fromUcs4(&c, 1);
@@ -209,4 +222,12 @@ QString UserTexts::removedLines(const RemovalRules &rules, const QList<qint64> &
     for (qsizetype i = 0; i < rules.size(); ++i)
         lines.append(tr("%1: %2 行").arg(rules.at(i).text).arg(counts.value(i)));
     return lines.join(u'\n');
+}
+
+QString UserTexts::unmatchedPatterns(const QStringList &patterns)
+{
+    QStringList quoted;
+    for (const QString &pattern : patterns)
+        quoted.append(tr("“%1”").arg(pattern));
+    return tr("没有与%1匹配的文件。").arg(quoted.join(u"、"_s));
 }

@@ -37,4 +37,6 @@ public:
     // After a merge with such rules, what they removed: in the window the
     // total, on the command line each rule's count on a line ("本章未完: 37 行").
     static QString removedLines(const RemovalRules &rules, const QList<qint64> &counts, Interface where);
+    // File arguments with wildcards that matched nothing, as given.
+    static QString unmatchedPatterns(const QStringList &patterns);
 };

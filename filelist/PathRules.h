@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The file-name part of a path: everything after its last delimiter, or the
@@ -18,3 +19,8 @@ bool isDroppableTextFile(const QString &path);
 // One item of a drop: its local path when it passes IsDroppableTextFile;
 // empty for anything else, and for what is not a local file.
 QString droppedTextFile(const QUrl &url);
+
+// The name a save dialog proposes for merging these files: the name of the
+// deepest folder that holds them all, with suffix (".txt"); empty when they
+// share no folder but a drive's or the file system's root.
+QString proposedOutputName(const QStringList &paths, const QString &suffix);

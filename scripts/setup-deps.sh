@@ -5,6 +5,7 @@
 #   setup-deps.sh --fuzz     also clang and its libFuzzer runtime, for fuzz/
 #   setup-deps.sh --windows  also what the Windows x64 build needs on Linux: the
 #                            MinGW-w64 compiler, Wine for its tests, NSIS and zip,
+#                            librsvg2-bin (the installer's picture from our icon),
 #                            xclip (reads the messages of the window under Wine)
 #   setup-deps.sh --deb      also what builds and checks the Debian package:
 #                            dpkg-dev and file (dpkg-shlibdeps), lintian
@@ -28,7 +29,7 @@ for flag in "$@"; do
       packages+=(
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         wine wine64
-        nsis zip unzip xz-utils
+        nsis zip unzip xz-utils librsvg2-bin
         xclip
       )
       ;;

@@ -84,7 +84,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/release/CMakeCach
 cmake --build "$build/release" --target package-win64 >/dev/null
 ls -l "dist/qoravin-txt-merger-$version-win64.zip" "dist/qoravin-txt-merger-$version-setup.exe"
 zipped=$(unzip -Z1 "dist/qoravin-txt-merger-$version-win64.zip")
-for f in qoravin-txt-merger.exe LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/STPhrases.txt; do
+for f in qoravin-txt-merger.exe portable.ini LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/STPhrases.txt; do
   grep -qx "qoravin-txt-merger-$version-win64/$f" <<<"$zipped" || { echo "the zip lacks $f" >&2; exit 1; }
 done
 bash scripts/dist-sums.sh

@@ -1,3 +1,4 @@
+#include "AppSettings.h"
 #include "FileListModel.h"
 #include "MainWindow.h"
 
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,7 @@ private slots:
     void unsoundSettings_fallBackToDefaults();
     void outputChoices_fromKeptSettings_data();
     void outputChoices_fromKeptSettings();
+    void portableMarker_keepsThemBesideTheProgram();
 
 private:
     // As the program starts: a window made anew, and Qt's own memory of the
@@ -342,6 +345,39 @@ void TestAppSettings::outputChoices_fromKeptSettings()
     newWindow();
     QCOMPARE(choices(), chosen);
     QVERIFY(!QSettings().contains(u"options/convertToUtf8Action"_s));
+}
+
+// The portable zip's program: with portable.ini beside it the options go into
+// that file, come back from it, and nothing is written where the installed
+// program keeps them (on Windows the registry).
+void TestAppSettings::portableMarker_keepsThemBesideTheProgram()
+{
+    const QString program = m_files->filePath(u"绿色版 程序"_s);
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(!AppSettings::keepBesideProgram(program)); // no marker yet
+    const QString marker = QDir(program).filePath(AppSettings::PortableMarker);
+    QVERIFY(writeFile(marker, QByteArray()));
+#ifdef Q_OS_WIN
+    QSettings::setDefaultFormat(QSettings::NativeFormat); // where the installed program keeps them
+    QSettings registry;
+    registry.clear();
+#endif
+    const auto restore = qScopeGuard([] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        AppSettings::keepBesideProgram(QString());
+    });
+    QVERIFY(AppSettings::keepBesideProgram(program));
+
+    newWindow();
+    m_window->findChild<QAction *>(u"addLineBreaksAction"_s)->trigger();
+    QCOMPARE(QSettings(marker, QSettings::IniFormat).value(u"options/addLineBreaksAction"_s), QVariant(true));
+    newWindow();
+    QCOMPARE(checkedOptions(), (QList<bool>{true, false, true}));
+    QVERIFY(!QFile::exists(settingsFile()));
+#ifdef Q_OS_WIN
+    registry.sync();
+    QCOMPARE(registry.allKeys(), QStringList());
+#endif
 }
 
 QTEST_MAIN(TestAppSettings)

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -32,6 +34,15 @@ QByteArray gbk(const QString &text)
     return QStringEncoder("GB18030").encode(text);
 }
 
+// Chapters too short for detection to be sure of: 29 bytes of GBK, 30 of Big5.
+const QString ShortGbkText = u"序章\r\n这是用GBK编码的序章。\r\n"_s;
+const QString ShortBig5Text = u"序章\r\n這是用Big5編碼的序章。\r\n"_s;
+
+QByteArray big5(const QString &text)
+{
+    return QStringEncoder("Big5").encode(text);
+}
+
 } // namespace
 
 // Runs the program as a script would: no display at all, so that a merge that
@@ -51,7 +62,8 @@ private slots:
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
-    void slowMergeOnATerminal_showsProgressAndStopsOnCtrlC();
+    void slowMergeOnATerminal_data();
+    void slowMergeOnATerminal();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -150,6 +162,21 @@ void TestCommandLine::merge_data()
         << QString(TwoText + u"\n　　他来了。\n\n第3章 夜归\n"_s).toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
+    QTest::newRow("a short GBK text read as --input-encoding says")
+        << QStringList{u"--merge"_s, u"--input-encoding"_s, u"gbk"_s, u"--encoding"_s, u"utf-8"_s, u"-o"_s, u"out.txt"_s,
+                       u"序章.txt"_s}
+        << ShortGbkText.toUtf8();
+    QTest::newRow("a short Big5 text, the name in capitals, with a heading")
+        << QStringList{u"--merge"_s, u"--input-encoding=BIG5"_s, u"--utf8"_s, u"--headings"_s, u"-o"_s, u"out.txt"_s,
+                       u"序.txt"_s}
+        << QString(u"序\r\n\r\n"_s + ShortBig5Text).toUtf8();
+    QTest::newRow("without conversion, the bytes and a heading in that encoding")
+        << QStringList{u"--merge"_s, u"--input-encoding"_s, u"big5"_s, u"--headings"_s, u"-o"_s, u"out.txt"_s,
+                       u"序.txt"_s}
+        << big5(u"序\r\n\r\n"_s + ShortBig5Text);
+    // The shell expands wildcards here: a * that reaches the program is part of a name.
+    QTest::newRow("a * left by the shell is a name")
+        << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"*.txt"_s} << QByteArray("star");
 }
 
 void TestCommandLine::merge()
@@ -161,6 +188,9 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
     QVERIFY(writeFile(path(u"spaces.txt"_s), u"\n    他来了。  \n\n\n\n  第3章 夜归\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"*.txt"_s), "star"));
+    QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
+    QVERIFY(writeFile(path(u"序.txt"_s), big5(ShortBig5Text)));
     QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
 
     const Run r = run(arguments);
@@ -235,6 +265,18 @@ void TestCommandLine::refused_data()
         << QStringList{merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a, u"aaa.txt"_s} << 1
         << QStringList{u"净化规则无法处理的文件：\naaa.txt"_s,
                        u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s};
+    QTest::newRow("a short GBK text: says how to name its encoding")
+        << QStringList{merge, u"--utf8"_s, o, out, a, u"序章.txt"_s} << 1
+        << QStringList{u"无法转换为UTF-8的文件：\n序章.txt"_s, u"请用 --input-encoding 指定它的编码"_s};
+    QTest::newRow("an input encoding the menu does not offer")
+        << QStringList{merge, u"--input-encoding"_s, u"gb2312"_s, o, out, a} << 2
+        << QStringList{u"--input-encoding 不接受“gb2312”，可用的值：utf-8、utf-16le、utf-16be、gb18030/gbk、big5、"
+                       "big5-hkscs、shift_jis、euc-jp、euc-kr、windows-1252/iso-8859-1。"_s};
+    QTest::newRow("--input-encoding without --merge") << QStringList{u"--input-encoding=gbk"_s, a} << 2
+                                                      << QStringList{u"选项 --input-encoding 只能与 --merge 一起使用"_s};
+    QTest::newRow("a folder: a wildcard suggested")
+        << QStringList{merge, o, out, a, u"sub"_s} << 1
+        << QStringList{u"无法读取文件：\nsub"_s, u"原因：这是一个文件夹，不是文件；要合并其中的文本文件，请写作 sub/*.txt"_s};
 }
 
 // Nothing written, an existing output untouched, nothing left behind.
@@ -246,6 +288,7 @@ void TestCommandLine::refused()
     QVERIFY(writeFile(path(u"a.txt"_s), "a"));
     QVERIFY(writeFile(path(u"binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
     QVERIFY(writeFile(path(u"ji.txt"_s), u"吉\n𠮷"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
     QVERIFY(writeFile(path(u"bad-rules.txt"_s), u"本章未完\n\n/(第.*章/\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"gbk-rules.txt"_s), gbk(u"本章未完"_s)));
@@ -282,19 +325,26 @@ void TestCommandLine::help_listsTheMergeOptions()
     QCOMPARE(r.exitCode, 0);
     const QString help = QString::fromUtf8(r.output);
     for (const QString &option :
-         {u"--merge"_s, u"-o, --output"_s, u"--encoding <ENCODING>"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
-          u"--line-breaks <STYLE>"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"--tidy"_s,
-          u"--remove-lines <RULES>"_s})
+         {u"--merge"_s, u"-o, --output 输出文件"_s, u"--encoding 编码"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
+          u"--input-encoding 编码"_s, u"gb18030/gbk、big5、big5-hkscs"_s,
+          u"--line-breaks 换行符"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
+          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"-h, -?, --help"_s,
+          u"-v, --version"_s, u"--tidy"_s, u"--remove-lines 规则文件"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
+    // Wholly the program's own words: none of Qt's stock lines, in English or translated.
+    for (const QString &stock : {u"--help-all"_s, u"Usage"_s, u"Options"_s, u"Arguments"_s, u"files"_s,
+                                 u"Displays"_s, u"<"_s, u"在命令行选项上显示帮助"_s, u"显示版本信息"_s})
+        QVERIFY2(!help.contains(stock, Qt::CaseInsensitive), qPrintable(stock));
+    QVERIFY(help.startsWith(u"用法：qoravin-txt-merger [文件或文件夹...]\n"_s));
+    QCOMPARE(run({u"--help-all"_s}).exitCode, 1); // not an option of ours
 }
 
 void TestCommandLine::help_speaksTheSystemsChinese_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QStringList>("expected"); // the program's description, Qt's text for --help
-    const QStringList traditional = {u"把多個文字檔依序合併為一個檔案。"_s, u"顯示指令列選項的說明。"_s};
-    const QStringList simplified = {u"把多个文本文件按顺序合并为一个文件。"_s, u"在命令行选项上显示帮助。"_s};
+    QTest::addColumn<QStringList>("expected"); // the program's description, the line for --help
+    const QStringList traditional = {u"把多個文字檔依序合併為一個檔案。"_s, u"顯示本說明後結束。"_s};
+    const QStringList simplified = {u"把多个文本文件按顺序合并为一个文件。"_s, u"显示本说明后退出。"_s};
     QTest::newRow("zh_TW") << u"zh_TW.UTF-8"_s << traditional;
     QTest::newRow("zh_MO") << u"zh_MO.UTF-8"_s << traditional;
     QTest::newRow("zh_CN") << u"zh_CN.UTF-8"_s << simplified;
@@ -313,17 +363,27 @@ void TestCommandLine::help_speaksTheSystemsChinese()
         QVERIFY2(help.contains(text), qPrintable(help));
 }
 
-// A long merge with stderr on a terminal (a pseudo-terminal here): after a
-// second a progress line shows; Ctrl+C then stops the merge, and neither the
-// output nor its temporary file is left.
-void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
+void TestCommandLine::slowMergeOnATerminal_data()
 {
+    QTest::addColumn<bool>("interrupted");
+    QTest::newRow("Ctrl+C: stopped, the line cleared") << true;
+    QTest::newRow("to the end: 100 %, then a new line") << false;
+}
+
+// A long merge with stderr on a terminal (a pseudo-terminal here): after a
+// second a progress line shows. Ctrl+C then stops the merge, neither the
+// output nor its temporary file is left, and the line is cleared for the
+// message; a merge left to finish shows the whole and ends the line.
+void TestCommandLine::slowMergeOnATerminal()
+{
+    QFETCH(bool, interrupted);
     // 32 MiB of GBK text converted to UTF-8 eight times over: seconds of work.
+    qint64 blocks = 0;
     {
         QFile big(path(u"big.txt"_s));
         QVERIFY(big.open(QIODevice::WriteOnly));
         const QByteArray block = gbk(TwoText + u"\n"_s).repeated(10000);
-        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size())
+        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size(), ++blocks)
             QCOMPARE(big.write(block), qint64(block.size()));
     }
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
@@ -345,7 +405,7 @@ void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
     ::close(terminal);
 
     const auto readTerminal = [master](QByteArray &into, const QByteArray &until) {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(60000);
         while (!into.contains(until) && !deadline.hasExpired()) {
             pollfd p {master, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
@@ -360,15 +420,28 @@ void TestCommandLine::slowMergeOnATerminal_showsProgressAndStopsOnCtrlC()
     QByteArray shown;
     readTerminal(shown, u"正在合并文件："_s.toUtf8());
     const bool running = process.state() == QProcess::Running;
-    ::kill(pid_t(process.processId()), SIGINT);
-    readTerminal(shown, u"合并已中断"_s.toUtf8());
-    QVERIFY(process.waitForFinished(30000));
+    if (interrupted) {
+        ::kill(pid_t(process.processId()), SIGINT);
+        readTerminal(shown, u"合并已中断"_s.toUtf8());
+    } else {
+        readTerminal(shown, u"（100%）\r\n"_s.toUtf8()); // the terminal writes a new line as CR LF
+    }
+    QVERIFY(process.waitForFinished(60000));
     ::close(master);
-    QVERIFY2(QString::fromUtf8(shown).contains(u"正在合并文件："_s), shown.constData());
-    QVERIFY2(running, "the merge ended before it could be interrupted");
+    const QString text = QString::fromUtf8(shown);
+    QVERIFY2(text.contains(u"正在合并文件："_s), shown.constData());
+    QVERIFY2(running, "the merge ended before the progress line showed");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    if (!interrupted) {
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(text.endsWith(u"（100%）\r\n"_s), shown.constData());
+        QCOMPARE(QFileInfo(path(u"out.txt"_s)).size(), 8 * blocks * 10000 * (TwoText + u"\n"_s).toUtf8().size());
+        return;
+    }
     QCOMPARE(process.exitCode(), 130);
-    QVERIFY2(QString::fromUtf8(shown).contains(u"合并已中断，没有写入任何内容。"_s), shown.constData());
+    QVERIFY2(text.contains(u"合并已中断，没有写入任何内容。"_s), shown.constData());
+    // The progress line cleared, so that the message starts a line of its own.
+    QVERIFY2(text.contains(QRegularExpression(u"\r +\r合并已中断"_s)), shown.constData());
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }

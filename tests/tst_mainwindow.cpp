@@ -123,6 +123,10 @@ private slots:
     void outputChoices_stayConsistent();
     void addFolder_appendsTextFilesAsOneStep_data();
     void addFolder_appendsTextFilesAsOneStep();
+    void saveDialog_proposesTheFolderName();
+    void launchArguments_foldersGiveTheirTextFiles_data();
+    void launchArguments_foldersGiveTheirTextFiles();
+    void launchesWhileAFolderIsRead_keepTheirOrder();
     void encodingMenu_choiceShownAndMerged();
 
 private:
@@ -1088,7 +1092,7 @@ void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput_data()
     QTest::newRow("undecodable: the file and the byte")
         << u"坏.txt"_s << QByteArray(u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF") << u"utf8EncodingAction"_s
         << u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
-           u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s;
+           u"原因：第100004个字节起的内容不是有效的UTF-8文本。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     // The message names the character, its code and its line, and the menu entry that helps.
     QTest::newRow("unencodable: the character, its line and the menu")
         << u"日文.txt"_s << u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8() << u"big5EncodingAction"_s
@@ -1221,6 +1225,105 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
     QTRY_COMPARE(QApplication::activeWindow(), m_window);
     QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(this->locations(), locations.mid(0, 1));
+}
+
+// The chapters of 三体 in their folder: the save dialog offers 三体.txt; a
+// cancel there merges nothing.
+void TestMainWindow::saveDialog_proposesTheFolderName()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"三体/卷二"_s));
+    const QStringList files = {root.filePath(u"三体/第1章.txt"_s), root.filePath(u"三体/卷二/第2章.txt"_s)};
+    for (const QString &file : files)
+        QVERIFY(writeFile(file, "x"));
+    m_window->appendFiles(files);
+    QString proposed;
+    onModal<QFileDialog>([&proposed](QFileDialog *dlg) {
+        QCOMPARE(dlg->objectName(), u"saveDialog"_s);
+        proposed = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        dlg->reject();
+    });
+    pressMerge();
+    QTRY_VERIFY(m_modals.isEmpty());
+    QCOMPARE(proposed, u"三体.txt"_s);
+    QCOMPARE(m_messages.size(), 0);
+    QCOMPARE(root.entryList(QDir::Files), QStringList());
+}
+
+void TestMainWindow::launchArguments_foldersGiveTheirTextFiles_data()
+{
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("message");
+    const QStringList book = {u"小说/第2章.txt"_s, u"小说/第10章.txt"_s};
+    QTest::newRow("a folder between files, with subfolders")
+        << true << QStringList{u"a.txt"_s, u"小说"_s, u"b.txt"_s}
+        << QStringList{u"a.txt"_s} + book + QStringList{u"小说/附录/后记.txt"_s, u"b.txt"_s} << QString();
+    QTest::newRow("this folder only") << false << QStringList{u"小说"_s, u"a.txt"_s} << book + QStringList{u"a.txt"_s}
+                                      << QString();
+    QTest::newRow("a folder named like a text file")
+        << false << QStringList{u"卷二.txt"_s} << QStringList{u"卷二.txt/第1章.txt"_s} << QString();
+    QTest::newRow("a folder without .txt files: said, the files added")
+        << true << QStringList{u"a.txt"_s, u"空"_s} << QStringList{u"a.txt"_s} << u"文件夹中没有.txt文件：\n"_s;
+}
+
+// 发送到, 打开方式 or the command line with folders among the files: each
+// folder gives its ".txt" files where it stood, as "添加文件夹…" would, and the
+// whole launch is one step.
+void TestMainWindow::launchArguments_foldersGiveTheirTextFiles()
+{
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+    const QDir root(m_dir->path());
+    for (const QString &folder : {u"小说/附录"_s, u"空"_s, u"卷二.txt"_s})
+        QVERIFY(root.mkpath(folder));
+    for (const QString &file : {u"小说/第10章.txt"_s, u"小说/第2章.txt"_s, u"小说/附录/后记.txt"_s, u"小说/目录.md"_s,
+                                u"卷二.txt/第1章.txt"_s, u"空/notes.md"_s, u"a.txt"_s, u"b.txt"_s})
+        QVERIFY(writeFile(root.filePath(file), "x"));
+    if (!subfolders)
+        pickInMenu(child<QAction>("includeSubfoldersAction"));
+    for (QString &argument : arguments)
+        argument = root.filePath(argument);
+    for (QString &file : expected)
+        file = root.filePath(file);
+    if (!message.isEmpty())
+        onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QUndoStack *undo = m_window->findChild<QUndoStack *>();
+    const int steps = undo->count();
+
+    m_window->appendFromLaunch(arguments);
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    QTRY_VERIFY(m_modals.isEmpty());
+    QCOMPARE(locations(), expected);
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(m_messages[0].text, message + QDir::toNativeSeparators(root.filePath(u"空"_s)));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(undo->count(), steps + 1);
+    undo->undo();
+    QCOMPARE(locations(), QStringList());
+}
+
+// A launch that comes while a folder is still being read waits its turn, so
+// the files join the list in the order they were sent.
+void TestMainWindow::launchesWhileAFolderIsRead_keepTheirOrder()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"小说"_s));
+    for (const QString &file : {u"小说/第1章.txt"_s, u"a.txt"_s, u"b.txt"_s})
+        QVERIFY(writeFile(root.filePath(file), "x"));
+    m_window->appendFromLaunch({root.filePath(u"小说"_s)});
+    m_window->appendFromLaunch({root.filePath(u"a.txt"_s)});
+    m_window->appendFolder(root.filePath(u"小说"_s));
+    m_window->appendFromLaunch({root.filePath(u"b.txt"_s)});
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    QCOMPARE(locations(), (QStringList{root.filePath(u"小说/第1章.txt"_s), root.filePath(u"a.txt"_s),
+                                       root.filePath(u"小说/第1章.txt"_s), root.filePath(u"b.txt"_s)}));
+    QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 4);
 }
 
 // Detection cannot be sure of one short line; the person can say what it is.

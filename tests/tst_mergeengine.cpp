@@ -1021,24 +1021,26 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray xs(300000, 'x');
+    // What the window says besides: a wrong or unknown encoding can be chosen by hand.
+    const QString advice = u"。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     const QByteArray opening = gbk(ChapterOpening);
     QTest::newRow("GBK, bad byte past what detection read")
         << QByteArray(opening + xs + "\x80")
-        << u"第%1个字节起的内容不是有效的GB18030/GBK文本"_s.arg(opening.size() + xs.size() + 1);
+        << u"第%1个字节起的内容不是有效的GB18030/GBK文本"_s.arg(opening.size() + xs.size() + 1) + advice;
     QTest::newRow("Big5, a code without a character far in")
         << QByteArray(encoded("Big5", SampleTexts::traditionalChinese().at(1)) + xs + "\x81\x40")
         << u"第%1个字节起的内容不是有效的Big5文本"_s.arg(encoded("Big5", SampleTexts::traditionalChinese().at(1)).size()
-                                                       + xs.size() + 1);
+                                                       + xs.size() + 1) + advice;
     QTest::newRow("GBK, too short to be sure") << gbk(u"第一章\r\n"_s)
         << u"文字太少，无法可靠地判断它的编码（可能是GB18030/GBK），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("UTF-8, stray byte far in")
-        << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s + advice;
     QTest::newRow("UTF-8 ending inside a character")
-        << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"文件结尾是不完整的UTF-8字符（第300004个字节起）"_s;
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"文件结尾是不完整的UTF-8字符（第300004个字节起）"_s + advice;
     QTest::newRow("binary, not guessed")
-        << QByteArray("PK\x03\x04\0\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+        << QByteArray("PK\x03\x04\0\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s + advice;
     QTest::newRow("UTF-16 holding a NUL character, not taken for text")
-        << QByteArray("a\0\0\0b\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+        << QByteArray("a\0\0\0b\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s + advice;
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput()
@@ -1115,7 +1117,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection_data()
                                         << QString();
     QTest::newRow("GBK chosen as UTF-8: stops at the first byte that is not")
         << QByteArray("abc" + gbk(ChapterOpening)) << E::Utf8 << true << QByteArray()
-        << u"第4个字节起的内容不是有效的UTF-8文本"_s;
+        << u"第4个字节起的内容不是有效的UTF-8文本。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     // Without conversion the choice still decides the form of an added break.
     QTest::newRow("UTF-16 LE without a mark, chosen: break in UTF-16")
         << encoded("UTF-16LE", u"中"_s) << E::Utf16LE << false

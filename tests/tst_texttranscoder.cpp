@@ -79,6 +79,9 @@ private slots:
     void invalid_stopsAtOffset_data();
     void invalid_stopsAtOffset();
     void unknownEncoding_refused();
+    void encodingForKey_data();
+    void encodingForKey();
+    void encodingKeys_nameEveryChoiceOfTheMenu();
 };
 
 void TestTextTranscoder::initTestCase()
@@ -243,6 +246,46 @@ void TestTextTranscoder::unknownEncoding_refused()
     QVERIFY(!t.feed("abc", out));
     QVERIFY(!t.finish(out));
     QVERIFY(out.isEmpty());
+}
+
+void TestTextTranscoder::encodingForKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<TextEncoding>("encoding");
+    using E = TextEncoding;
+    QTest::newRow("utf-8") << u"utf-8"_s << E::Utf8;
+    QTest::newRow("case ignored") << u"UTF-16LE"_s << E::Utf16LE;
+    QTest::newRow("gb18030") << u"gb18030"_s << E::Gb18030;
+    QTest::newRow("gbk, its other name") << u"GBK"_s << E::Gb18030;
+    QTest::newRow("big5") << u"Big5"_s << E::Big5;
+    QTest::newRow("big5-hkscs") << u"big5-hkscs"_s << E::Big5Hkscs;
+    QTest::newRow("iso-8859-1") << u"iso-8859-1"_s << E::Windows1252;
+    QTest::newRow("not offered by hand: ASCII") << u"ascii"_s << E::Unknown;
+    QTest::newRow("an output encoding's name only") << u"utf-8-bom"_s << E::Unknown;
+    QTest::newRow("a detector's name only") << u"gb2312"_s << E::Unknown;
+    QTest::newRow("the menu's spelling") << u"UTF-16 LE"_s << E::Unknown;
+    QTest::newRow("Chinese") << u"国标"_s << E::Unknown;
+    QTest::newRow("empty") << QString() << E::Unknown;
+}
+
+void TestTextTranscoder::encodingForKey()
+{
+    QFETCH(QString, key);
+    QFETCH(TextEncoding, encoding);
+    QCOMPARE(::encodingForKey(key), encoding);
+}
+
+// Every encoding the menu offers has command-line names, each naming it.
+void TestTextTranscoder::encodingKeys_nameEveryChoiceOfTheMenu()
+{
+    QVERIFY(encodingsOfferedByHand().size() >= 10);
+    for (const TextEncoding encoding : encodingsOfferedByHand()) {
+        const QStringList keys = encodingKeys(encoding).split(u'/');
+        QVERIFY2(!keys.constFirst().isEmpty(), qPrintable(encodingName(encoding)));
+        for (const QString &key : keys)
+            QCOMPARE(::encodingForKey(key), encoding);
+    }
+    QCOMPARE(encodingKeys(TextEncoding::Ascii), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTextTranscoder)

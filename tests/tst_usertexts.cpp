@@ -1,5 +1,6 @@
 #include "UserTexts.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cerrno>
@@ -37,6 +38,10 @@ private slots:
     void unencodable_namesCharacterLineAndWayOut();
     void unencodableHeading_notConverting_namesInputsEncoding_data();
     void unencodableHeading_notConverting_namesInputsEncoding();
+    void wrongEncoding_advisesWhatTheInterfaceOffers_data();
+    void wrongEncoding_advisesWhatTheInterfaceOffers();
+    void folderInput_commandLineSuggestsAWildcard_data();
+    void folderInput_commandLineSuggestsAWildcard();
     void noRoom_givesBothSizes();
     void fileError_windowsCodeSaidAsErrno();
     void mergeFailure_namesSideAndFile();
@@ -74,7 +79,7 @@ void TestUserTexts::conversionFailure_namesTheOutputEncoding()
     r.errorOffset = 9;
     r.encoding = TextEncoding::Big5;
     QCOMPARE(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine),
-             u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第10个字节起的内容不是有效的Big5文本"_s);
+             u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第10个字节起的内容不是有效的Big5文本。请用 --input-encoding 指定它的编码"_s);
 }
 
 void TestUserTexts::conversionReason_saysWhere()
@@ -95,7 +100,7 @@ void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers_data()
             << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("command line: no list there")
             << UserTexts::Interface::CommandLine
-            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并"_s;
+            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请用 --input-encoding 指定它的编码（如 --input-encoding big5），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并"_s;
 }
 
 void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers()
@@ -170,6 +175,66 @@ void TestUserTexts::unencodableHeading_notConverting_namesInputsEncoding()
     const MergeResult r
         = MergeResult::unencodable(u"第1章.txt"_s, OutputEncoding::Unchanged, encoding, U'\U00020BB7', 0);
     QCOMPARE(UserTexts::mergeFailure(r, where), expected);
+}
+
+void TestUserTexts::wrongEncoding_advisesWhatTheInterfaceOffers_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<TextTranscoder::Error>("error");
+    QTest::addColumn<QString>("expected");
+    using E = TextTranscoder::Error;
+    using I = UserTexts::Interface;
+    const QString window = u"请在文件列表的右键菜单“编码”中为它指定编码"_s;
+    const QString commandLine = u"请用 --input-encoding 指定它的编码"_s;
+    // A 29-byte GBK chapter: too short to be told, not converted.
+    QTest::newRow("unknown, window") << I::Window << E::UnknownEncoding
+                                     << u"无法识别文件的编码，不能转换为UTF-8。"_s + window;
+    QTest::newRow("unknown, command line") << I::CommandLine << E::UnknownEncoding
+                                           << u"无法识别文件的编码，不能转换为UTF-8。"_s + commandLine;
+    QTest::newRow("not valid in the one detected, window")
+        << I::Window << E::Invalid << u"第10个字节起的内容不是有效的Big5文本。"_s + window;
+    QTest::newRow("cut at the end, command line")
+        << I::CommandLine << E::IncompleteAtEnd << u"文件结尾是不完整的Big5字符（第10个字节起）。"_s + commandLine;
+    // Nothing the person chooses helps where the system has no converter.
+    QTest::newRow("no converter here, window") << I::Window << E::Unsupported << u"此系统不能转换Big5编码"_s;
+}
+
+void TestUserTexts::wrongEncoding_advisesWhatTheInterfaceOffers()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(TextTranscoder::Error, error);
+    QFETCH(QString, expected);
+    MergeResult r = failedOn(MergeResult::Problem::Conversion);
+    r.conversionError = error;
+    r.errorOffset = 9;
+    r.encoding = error == TextTranscoder::Error::UnknownEncoding ? TextEncoding::Unknown : TextEncoding::Big5;
+    QCOMPARE(UserTexts::failureReason(r, where), expected);
+}
+
+void TestUserTexts::folderInput_commandLineSuggestsAWildcard_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<QString>("expected");
+    const QString folder = u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("an input, command line")
+        << UserTexts::Interface::CommandLine << false
+        << folder + u"；要合并其中的文本文件，请写作 "_s + QDir::toNativeSeparators(u"章节/*.txt"_s);
+    QTest::newRow("the output, command line") << UserTexts::Interface::CommandLine << true << folder;
+    QTest::newRow("an input, window: the list adds a folder's files") << UserTexts::Interface::Window << false
+                                                                       << folder;
+}
+
+void TestUserTexts::folderInput_commandLineSuggestsAWildcard()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(bool, output);
+    QFETCH(QString, expected);
+    MergeResult r = failedOn(MergeResult::Problem::File);
+    r.failedPath = u"章节"_s;
+    r.failedOnOutput = output;
+    r.fileError.kind = FileIo::FileKind::Folder;
+    QCOMPARE(UserTexts::failureReason(r, where), expected);
 }
 
 void TestUserTexts::noRoom_givesBothSizes()

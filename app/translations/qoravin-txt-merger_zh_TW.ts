@@ -71,42 +71,6 @@
         <translation> / %1（%2%）</translation>
     </message>
     <message>
-        <source>把多个文本文件按顺序合并为一个文件。
-不带 --merge 时打开窗口，给出的文件按顺序加入列表；
-带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。</source>
-        <translation>把多個文字檔依序合併為一個檔案。
-不帶 --merge 時開啟視窗，給出的檔案依序加入清單；
-帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）。</translation>
-    </message>
-    <message>
-        <source>不打开窗口，直接合并给出的文件。</source>
-        <translation>不開啟視窗，直接合併給出的檔案。</translation>
-    </message>
-    <message>
-        <source>合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。</source>
-        <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
-    </message>
-    <message>
-        <source>文件之间补充换行。</source>
-        <translation>檔案之間補上換行。</translation>
-    </message>
-    <message>
-        <source>在每个文件前插入文件名。</source>
-        <translation>在每個檔案前插入檔名。</translation>
-    </message>
-    <message>
-        <source>合并前按文件名的自然顺序排列（第2章在第10章之前）。</source>
-        <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
-    </message>
-    <message>
-        <source>要加入列表或合并的文件，按给出的顺序。</source>
-        <translation>要加入清單或合併的檔案，依給出的順序。</translation>
-    </message>
-    <message>
-        <source>[文件...]</source>
-        <translation>[檔案...]</translation>
-    </message>
-    <message>
         <source>选项 --%1 只能与 --merge 一起使用。</source>
         <translation>選項 --%1 只能與 --merge 一起使用。</translation>
     </message>
@@ -131,18 +95,6 @@
         <translation>正在合併檔案：%1</translation>
     </message>
     <message>
-        <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
-        <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
-    </message>
-    <message>
-        <source>换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
-        <translation>換行符號：%1（維持原樣，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
-    </message>
-    <message>
-        <source>同 --encoding utf-8。</source>
-        <translation>同 --encoding utf-8。</translation>
-    </message>
-    <message>
         <source>--encoding 不接受“%1”，可用的值：%2。</source>
         <translation>--encoding 不接受「%1」，可用的值：%2。</translation>
     </message>
@@ -153,6 +105,58 @@
     <message>
         <source>--line-breaks 不接受“%1”，可用的值：%2。</source>
         <translation>--line-breaks 不接受「%1」，可用的值：%2。</translation>
+    </message>
+    <message>
+        <source>%1 只能选一个。</source>
+        <translation>%1 只能選一個。</translation>
+    </message>
+    <message>
+        <source>--input-encoding 不接受“%1”，可用的值：%2。</source>
+        <translation>--input-encoding 不接受「%1」，可用的值：%2。</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>編碼</translation>
+    </message>
+    <message>
+        <source>显示本说明后退出。</source>
+        <translation>顯示本說明後結束。</translation>
+    </message>
+    <message>
+        <source>显示版本号后退出。</source>
+        <translation>顯示版本號後結束。</translation>
+    </message>
+    <message>
+        <source>不打开窗口，直接合并给出的文件。</source>
+        <translation>不開啟視窗，直接合併給出的檔案。</translation>
+    </message>
+    <message>
+        <source>输出文件</source>
+        <translation>輸出檔案</translation>
+    </message>
+    <message>
+        <source>合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。</source>
+        <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
+    </message>
+    <message>
+        <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
+        <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
+    </message>
+    <message>
+        <source>按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。</source>
+        <translation>依此編碼讀取每個檔案，不自動偵測（文字太少、無法判斷編碼時使用）：%1。</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>換行符號</translation>
+    </message>
+    <message>
+        <source>换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
+        <translation>換行符號：%1（維持原樣，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
+    </message>
+    <message>
+        <source>同 --encoding utf-8。</source>
+        <translation>同 --encoding utf-8。</translation>
     </message>
     <message>
         <source>把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。</source>
@@ -167,16 +171,44 @@
         <translation>把簡體字轉為繁體字，並使用臺灣的慣用詞（如「软件」轉為「軟體」）。</translation>
     </message>
     <message>
-        <source>%1 只能选一个。</source>
-        <translation>%1 只能選一個。</translation>
+        <source>文件之间补充换行。</source>
+        <translation>檔案之間補上換行。</translation>
+    </message>
+    <message>
+        <source>在每个文件前插入文件名。</source>
+        <translation>在每個檔案前插入檔名。</translation>
+    </message>
+    <message>
+        <source>合并前按文件名的自然顺序排列（第2章在第10章之前）。</source>
+        <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
+    </message>
+    <message>
+        <source>用法：%1 [文件或文件夹...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
+
+</source>
+        <translation>用法：%1 [檔案或資料夾...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
+
+</translation>
+    </message>
+    <message>
+        <source>把多个文本文件按顺序合并为一个文件。
+不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；
+带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。
+文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。</source>
+        <translation>把多個文字檔依序合併為一個檔案。
+不帶 --merge 時開啟視窗，給出的檔案依序加入清單，資料夾加入其中的 .txt 檔案；
+帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）。
+檔名中的 * 和 ? 在 Windows 上由本程式展開，依名稱排列。</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>選項：</translation>
     </message>
     <message>
         <source>整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
         <translation>整理段落：每段開頭統一為兩個全形空格，去掉行尾空白，連續的空行只留一行，章節標題不縮排。也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
-    </message>
-    <message>
-        <source>按 RULES 文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。</source>
-        <translation>依 RULES 檔案（UTF-8，每行一條規則）移除行：一般文字移除含有它的行，/…/ 之間是正規表示式，移除與之相符的行；空行不算規則。合併成功後列出每條規則移除的行數。也會轉換編碼。</translation>
     </message>
     <message>
         <source>无法读取净化规则文件 %1：%2</source>
@@ -185,6 +217,14 @@
     <message>
         <source>%1（%2）</source>
         <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>规则文件</source>
+        <translation>規則檔案</translation>
+    </message>
+    <message>
+        <source>按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。</source>
+        <translation>依規則檔案（UTF-8，每行一條規則）移除行：一般文字移除含有它的行，/…/ 之間是正規表示式，移除與之相符的行；空行不算規則。合併成功後列出每條規則移除的行數。也會轉換編碼。</translation>
     </message>
 </context>
 <context>
@@ -804,10 +844,6 @@
         <translation>無法轉換為%1的檔案</translation>
     </message>
     <message>
-        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并</source>
-        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可依原樣合併</translation>
-    </message>
-    <message>
         <source>无法载入简繁转换的词典（%1），请重新安装本程序</source>
         <translation>無法載入簡繁轉換的詞典（%1），請重新安裝本程式</translation>
     </message>
@@ -838,6 +874,30 @@
     <message>
         <source>净化规则共删除了 %1 行。</source>
         <translation>淨化規則共移除了 %1 行。</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>没有与%1匹配的文件。</source>
+        <translation>沒有與%1相符的檔案。</translation>
+    </message>
+    <message>
+        <source>%1；要合并其中的文本文件，请写作 %2</source>
+        <translation>%1；要合併其中的文字檔，請寫作 %2</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请用 --input-encoding 指定它的编码（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。請用 --input-encoding 指定它的編碼（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 依原樣合併</translation>
+    </message>
+    <message>
+        <source>%1。请在文件列表的右键菜单“编码”中为它指定编码</source>
+        <translation>%1。請在檔案清單的右鍵選單「編碼」中為它指定編碼</translation>
+    </message>
+    <message>
+        <source>%1。请用 --input-encoding 指定它的编码</source>
+        <translation>%1。請用 --input-encoding 指定它的編碼</translation>
     </message>
     <message>
         <source>%1: %2 行</source>
