@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +14,7 @@ namespace {
 
 QByteArray gbk(const QString &text)
 {
-    return QStringEncoder("GB18030").encode(text);
+    return encodeText("GB18030", text);
 }
 
 // Long enough for detection to be sure of GBK.

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -103,7 +102,7 @@ void TestRemovalRules::preview_showsWhatEachRuleRemoves_writesNothing()
 {
     const QString a = m_dir->filePath(u"第1章.txt"_s), b = m_dir->filePath(u"第2章.txt"_s);
     const QString binary = m_dir->filePath(u"图.txt"_s);
-    QVERIFY(writeFile(a, QStringEncoder("GB18030").encode(
+    QVERIFY(writeFile(a, encodeText("GB18030", 
                              u"第1章 开端\n本章未完，请点击下一页继续阅读\n那天晚上雨下得很大，街上几乎没有行人。\n求月票！\n"_s)));
     QVERIFY(writeFile(b, u"本章未完\n她走了。\n本章未完\n本章未完\n"_s.toUtf8()));
     QVERIFY(writeFile(binary, QByteArray("PK\x03\x04\0\0", 6)));
