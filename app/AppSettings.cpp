@@ -108,11 +108,11 @@ void AppSettings::keepRemovalRules(MergeOptionsMenu *options)
     QSettings settings;
     options->setRemovalRules(settings.value(rulesKey).toString(), storedBool(settings.value(inUseKey)).value_or(false));
     QObject::connect(options, &MergeOptionsMenu::removalRulesChanged, options,
-                     [rulesKey, inUseKey](const QString &text, bool inUse) {
-                         QSettings settings;
-                         settings.setValue(rulesKey, text);
-                         settings.setValue(inUseKey, inUse);
-                     });
+        [rulesKey, inUseKey](const QString &text, bool inUse) {
+            QSettings settings;
+            settings.setValue(rulesKey, text);
+            settings.setValue(inUseKey, inUse);
+        });
 }
 
 void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)

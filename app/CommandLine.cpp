@@ -377,8 +377,9 @@ int runMerge(const MergeRequest &request)
     case MergeResult::Succeeded:
         if (!request.options.removalRules.isEmpty())
             ConsoleOutput::write(stdout,
-                UserTexts::removedLines(request.options.removalRules, result.removedLines,
-                    UserTexts::Interface::CommandLine) + u'\n');
+                UserTexts::removedLines(
+                    request.options.removalRules, result.removedLines, UserTexts::Interface::CommandLine)
+                    + u'\n');
         return Merged;
     case MergeResult::Cancelled:
         printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));

@@ -92,8 +92,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
     const MergeOptionsMenu *mergeOptions = listActions->mergeOptions();
-    for (QAction *option : {mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
-                            mergeOptions->tidyParagraphsAction(), listActions->includeSubfoldersAction()})
+    for (QAction *option : { mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
+             mergeOptions->tidyParagraphsAction(), listActions->includeSubfoldersAction() })
         AppSettings::keepChecked(option);
     AppSettings::keepRemovalRules(listActions->mergeOptions());
     AppSettings::keepOutputChoices(mergeOptions->outputEncodingChoices(), mergeOptions->lineBreakChoices(),
@@ -378,16 +378,17 @@ void MainWindow::mergeFiles()
             options.headings.append(mergeHeading(entry.name));
     }
     m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    connect(m_merge, &MergeWithProgress::finished, this, [this, rules = options.removalRules](const MergeResult &result) {
-        m_merge->deleteLater();
-        m_merge = nullptr;
-        const QString removed = UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window);
-        if (result.ok())
-            showMessage(this, QMessageBox::Information,
-                        removed.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！\n\n%1").arg(removed));
-        else if (result.status == MergeResult::Failed)
-            showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
-    });
+    connect(
+        m_merge, &MergeWithProgress::finished, this, [this, rules = options.removalRules](const MergeResult &result) {
+            m_merge->deleteLater();
+            m_merge = nullptr;
+            const QString removed = UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window);
+            if (result.ok())
+                showMessage(this, QMessageBox::Information,
+                    removed.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！\n\n%1").arg(removed));
+            else if (result.status == MergeResult::Failed)
+                showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
+        });
     m_merge->start();
 }
 
@@ -398,7 +399,8 @@ void MainWindow::editRemovalRules()
     for (const FileEntry &entry : m_files->entries())
         names.append(entry.name);
     MergeOptionsMenu *options = m_listActions->mergeOptions();
-    RemovalRulesDialog dialog(options->removalRulesText(), m_files->locations(), names, m_files->chosenEncodings(), this);
+    RemovalRulesDialog dialog(
+        options->removalRulesText(), m_files->locations(), names, m_files->chosenEncodings(), this);
     if (dialog.exec() == QDialog::Accepted)
         options->setRemovalRules(dialog.rules(), true);
 }

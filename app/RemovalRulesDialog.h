@@ -29,7 +29,7 @@ class RemovalRulesDialog : public QDialog
 public:
     // files: the list's paths, the names it shows and the encodings chosen by hand.
     RemovalRulesDialog(const QString &rules, const QStringList &paths, const QStringList &names,
-                       const QList<TextEncoding> &chosenEncodings, QWidget *parent);
+        const QList<TextEncoding> &chosenEncodings, QWidget *parent);
     ~RemovalRulesDialog() override;
 
     QString rules() const;
@@ -54,5 +54,5 @@ private:
     const QList<TextEncoding> m_chosenEncodings;
     QTimer m_typing;
     std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_cancel {false};
+    std::atomic<bool> m_cancel { false };
 };

@@ -186,10 +186,10 @@ QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
     // No file is at fault: the program's own dictionaries are missing, or the rules.
     if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::RulesRefused)
         return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
-    const QString what = result.failedOnOutput       ? tr("无法写入文件")
-        : result.failedOnConversion()                ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
+    const QString what = result.failedOnOutput ? tr("无法写入文件")
+        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
         : result.problem == MergeResult::Problem::RuleGaveUp ? tr("净化规则无法处理的文件")
-                                                     : tr("无法读取文件");
+                                                             : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
 }

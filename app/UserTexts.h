@@ -26,8 +26,8 @@ public:
     // conversion the input's own (its heading is written in it).
     static QString targetEncodingName(const MergeResult &result);
     // Why an input could not be converted, counting bytes from one as people do.
-    static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
-                                    OutputEncoding to = OutputEncoding::Utf8);
+    static QString conversionReason(
+        TextTranscoder::Error error, qint64 offset, TextEncoding encoding, OutputEncoding to = OutputEncoding::Utf8);
     // The reason part of a failed merge.
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.

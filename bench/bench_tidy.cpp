@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%lld chapters, %.1f MB in %s; 20 plain rules and 5 expressions\n", (long long)inputs.size(),
-                bytes / 1e6, gbk ? "GBK" : "UTF-8");
+        bytes / 1e6, gbk ? "GBK" : "UTF-8");
     const QString output = dir + u"/merged.txt"_s;
     merge(inputs, output, toUtf8); // the page cache, for both alike
     std::vector<double> plain, tidy, ratios;
@@ -124,10 +124,10 @@ int main(int argc, char **argv)
         tidy.push_back(b.seconds);
         ratios.push_back(b.seconds / a.seconds);
         std::printf("round %d: to UTF-8 %.3f s (%lld bytes), tidied %.3f s (%lld bytes, %lld lines removed)\n",
-                    round + 1, a.seconds, (long long)a.result.bytesWritten, b.seconds,
-                    (long long)b.result.bytesWritten, (long long)removed);
+            round + 1, a.seconds, (long long)a.result.bytesWritten, b.seconds, (long long)b.result.bytesWritten,
+            (long long)removed);
     }
-    std::printf("median: to UTF-8 %.3f s, tidied %.3f s; ratio median %.2f, worst %.2f\n", median(plain),
-                median(tidy), median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("median: to UTF-8 %.3f s, tidied %.3f s; ratio median %.2f, worst %.2f\n", median(plain), median(tidy),
+        median(ratios), *std::max_element(ratios.begin(), ratios.end()));
     return 0;
 }

@@ -36,7 +36,7 @@ public:
             RemovalPreview::PerRule &r = m_preview.rules[rule];
             ++r.count;
             if (r.examples.size() < RemovalPreview::MaxExamples)
-                r.examples.append({m_input, line, QString::fromUtf8(text)});
+                r.examples.append({ m_input, line, QString::fromUtf8(text) });
         });
     }
 
@@ -61,7 +61,7 @@ private:
 } // namespace
 
 RemovalPreview previewRemoval(const RemovalRules &rules, const QStringList &inputs,
-                              const QList<TextEncoding> &chosenEncodings, const std::atomic<bool> *cancel)
+    const QList<TextEncoding> &chosenEncodings, const std::atomic<bool> *cancel)
 {
     RemovalPreview preview;
     preview.rules.resize(rules.size());
@@ -84,8 +84,9 @@ RemovalPreview previewRemoval(const RemovalRules &rules, const QStringList &inpu
         FileIo::FileError error;
         bool produced = false;
         if (in.open(inputs.at(i), &error)
-            && reader.read(in, inputs.at(i), chosenEncodings.value(i, TextEncoding::Unknown), sink,
-                           [] { return true; }, &produced))
+            && reader.read(
+                in, inputs.at(i), chosenEncodings.value(i, TextEncoding::Unknown), sink, [] { return true; },
+                &produced))
             continue;
         if (state.result().status == MergeResult::Cancelled) {
             preview.cancelled = true;

@@ -40,4 +40,4 @@ struct RemovalPreview
 
 // Runs on any thread; cancel may be set from another one.
 RemovalPreview previewRemoval(const RemovalRules &rules, const QStringList &inputs,
-                              const QList<TextEncoding> &chosenEncodings, const std::atomic<bool> *cancel = nullptr);
+    const QList<TextEncoding> &chosenEncodings, const std::atomic<bool> *cancel = nullptr);

@@ -158,7 +158,7 @@ void TestCommandLine::merge_data()
         << QStringList{u"--merge"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
         << u"第二章 風雨夜歸人。那天晚上雨下得很大。"_s.toUtf8();
     QTest::newRow("tidied paragraphs, GBK in, UTF-8 out")
-        << QStringList{u"--merge"_s, u"--tidy"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"spaces.txt"_s}
+        << QStringList { u"--merge"_s, u"--tidy"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"spaces.txt"_s }
         << QString(TwoText + u"\n　　他来了。\n\n第3章 夜归\n"_s).toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
@@ -253,18 +253,16 @@ void TestCommandLine::refused_data()
     QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
                                                    << QStringList{u"只能与 --merge 一起使用"_s};
     QTest::newRow("a rule that is no expression")
-        << QStringList{merge, u"--remove-lines"_s, u"bad-rules.txt"_s, o, out, a} << 2
-        << QStringList{u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s, u"bad-rules.txt"_s, u"--help"_s};
-    QTest::newRow("rules not in UTF-8")
-        << QStringList{merge, u"--remove-lines"_s, u"gbk-rules.txt"_s, o, out, a} << 2
-        << QStringList{u"净化规则不是UTF-8编码的文本（第1个字节无效）"_s};
-    QTest::newRow("rules file missing")
-        << QStringList{merge, u"--remove-lines"_s, u"none.txt"_s, o, out, a} << 2
-        << QStringList{u"无法读取净化规则文件 none.txt"_s};
-    QTest::newRow("runaway expression")
-        << QStringList{merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a, u"aaa.txt"_s} << 1
-        << QStringList{u"净化规则无法处理的文件：\naaa.txt"_s,
-                       u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s};
+        << QStringList { merge, u"--remove-lines"_s, u"bad-rules.txt"_s, o, out, a } << 2
+        << QStringList { u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s, u"bad-rules.txt"_s, u"--help"_s };
+    QTest::newRow("rules not in UTF-8") << QStringList { merge, u"--remove-lines"_s, u"gbk-rules.txt"_s, o, out, a }
+                                        << 2 << QStringList { u"净化规则不是UTF-8编码的文本（第1个字节无效）"_s };
+    QTest::newRow("rules file missing") << QStringList { merge, u"--remove-lines"_s, u"none.txt"_s, o, out, a } << 2
+                                        << QStringList { u"无法读取净化规则文件 none.txt"_s };
+    QTest::newRow("runaway expression") << QStringList { merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a,
+        u"aaa.txt"_s } << 1
+                                        << QStringList { u"净化规则无法处理的文件：\naaa.txt"_s,
+                                               u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s };
     QTest::newRow("a short GBK text: says how to name its encoding")
         << QStringList{merge, u"--utf8"_s, o, out, a, u"序章.txt"_s} << 1
         << QStringList{u"无法转换为UTF-8的文件：\n序章.txt"_s, u"请用 --input-encoding 指定它的编码"_s};
@@ -312,7 +310,8 @@ void TestCommandLine::removeLines_countsPerRule()
     QVERIFY(writeFile(path(u"rules.txt"_s), "\xEF\xBB\xBF" + u"本章未完\r\n\r\n/^求.+票/\r\n从未出现\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"1.txt"_s), gbk(u"第1章 开端\n本章未完，请点击下一页\n他来了。\n求月票！\n"_s)));
     QVERIFY(writeFile(path(u"2.txt"_s), u"本章未完\n她走了。"_s.toUtf8()));
-    const Run r = run({u"--merge"_s, u"--remove-lines"_s, u"rules.txt"_s, u"-o"_s, u"out.txt"_s, u"1.txt"_s, u"2.txt"_s});
+    const Run r
+        = run({ u"--merge"_s, u"--remove-lines"_s, u"rules.txt"_s, u"-o"_s, u"out.txt"_s, u"1.txt"_s, u"2.txt"_s });
     QCOMPARE(r.errors, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), u"第1章 开端\n他来了。\n她走了。"_s);
@@ -324,12 +323,11 @@ void TestCommandLine::help_listsTheMergeOptions()
     const Run r = run({u"--help"_s});
     QCOMPARE(r.exitCode, 0);
     const QString help = QString::fromUtf8(r.output);
-    for (const QString &option :
-         {u"--merge"_s, u"-o, --output 输出文件"_s, u"--encoding 编码"_s, u"utf-8、utf-8-bom、gb18030、big5"_s,
-          u"--input-encoding 编码"_s, u"gb18030/gbk、big5、big5-hkscs"_s,
-          u"--line-breaks 换行符"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
-          u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"-h, -?, --help"_s,
-          u"-v, --version"_s, u"--tidy"_s, u"--remove-lines 规则文件"_s})
+    for (const QString &option : { u"--merge"_s, u"-o, --output 输出文件"_s, u"--encoding 编码"_s,
+             u"utf-8、utf-8-bom、gb18030、big5"_s, u"--input-encoding 编码"_s, u"gb18030/gbk、big5、big5-hkscs"_s,
+             u"--line-breaks 换行符"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
+             u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"-h, -?, --help"_s,
+             u"-v, --version"_s, u"--tidy"_s, u"--remove-lines 规则文件"_s })
         QVERIFY2(help.contains(option), qPrintable(help));
     // Wholly the program's own words: none of Qt's stock lines, in English or translated.
     for (const QString &stock : {u"--help-all"_s, u"Usage"_s, u"Options"_s, u"Arguments"_s, u"files"_s,

@@ -52,9 +52,9 @@ QByteArray removeLineByLine(const RemovalRules &rules, const QString &text)
 // Lines of novel text with the junk of download sites among them.
 QString novelWithJunk(int lines)
 {
-    const QStringList pieces {u"　　他抬起头，看着远处的山峰。"_s, u"本章未完，请点击下一页继续阅读"_s, u""_s,
+    const QStringList pieces { u"　　他抬起头，看着远处的山峰。"_s, u"本章未完，请点击下一页继续阅读"_s, u""_s,
         u"“你来了？”她问。"_s, u"最新章节请访问 www.example.com"_s, u"   "_s, u"第12章 风起"_s, u"求月票！求推荐票！"_s,
-        u"a b"_s, u"ab"_s, u"aaa"_s, u"（本章完）"_s, u"\t\t"_s, u"他说：“好。”"_s, u"xyz"_s, u"b a"_s, u"ba"_s};
+        u"a b"_s, u"ab"_s, u"aaa"_s, u"（本章完）"_s, u"\t\t"_s, u"他说：“好。”"_s, u"xyz"_s, u"b a"_s, u"ba"_s };
     QRandomGenerator random(20261219);
     QStringList out;
     for (int i = 0; i < lines; ++i)
@@ -94,16 +94,17 @@ void TestLineRemover::rulesRead_data()
     QTest::addColumn<QStringList>("rules"); // "=" plain, "/" expression, then the line
     QTest::addColumn<QList<qsizetype>>("lines");
 
-    QTest::newRow("plain") << u"本章未完"_s << QStringList {u"=本章未完"_s} << QList<qsizetype> {1};
-    QTest::newRow("expression") << u"/^求.*票$/"_s << QStringList {u"/^求.*票$/"_s} << QList<qsizetype> {1};
+    QTest::newRow("plain") << u"本章未完"_s << QStringList { u"=本章未完"_s } << QList<qsizetype> { 1 };
+    QTest::newRow("expression") << u"/^求.*票$/"_s << QStringList { u"/^求.*票$/"_s } << QList<qsizetype> { 1 };
     QTest::newRow("both, empty lines ignored")
-        << u"\n本章未完\n\n   \n/www\\..*/\n"_s << QStringList {u"=本章未完"_s, u"/www\\..*/"_s}
-        << QList<qsizetype> {2, 5};
+        << u"\n本章未完\n\n   \n/www\\..*/\n"_s << QStringList { u"=本章未完"_s, u"/www\\..*/"_s }
+        << QList<qsizetype> { 2, 5 };
     QTest::newRow("CRLF and surrounding spaces")
-        << u"  本章未完 \r\n\t求月票\r\n"_s << QStringList {u"=本章未完"_s, u"=求月票"_s} << QList<qsizetype> {1, 2};
-    QTest::newRow("slashes alone are text") << u"/\n//\n"_s << QStringList {u"=/"_s, u"=//"_s}
-                                            << QList<qsizetype> {1, 2};
-    QTest::newRow("one slash is text") << u"/本章"_s << QStringList {u"=/本章"_s} << QList<qsizetype> {1};
+        << u"  本章未完 \r\n\t求月票\r\n"_s << QStringList { u"=本章未完"_s, u"=求月票"_s }
+        << QList<qsizetype> { 1, 2 };
+    QTest::newRow("slashes alone are text")
+        << u"/\n//\n"_s << QStringList { u"=/"_s, u"=//"_s } << QList<qsizetype> { 1, 2 };
+    QTest::newRow("one slash is text") << u"/本章"_s << QStringList { u"=/本章"_s } << QList<qsizetype> { 1 };
     QTest::newRow("none") << u"\n  \n"_s << QStringList {} << QList<qsizetype> {};
 }
 
@@ -113,7 +114,7 @@ void TestLineRemover::rulesRead()
     QFETCH(QStringList, rules);
     QFETCH(QList<qsizetype>, lines);
     const QByteArray file = "\xEF\xBB\xBF" + text.toUtf8();
-    for (const RemovalRules &read : {RemovalRules::fromText(text), RemovalRules::fromUtf8(file)}) {
+    for (const RemovalRules &read : { RemovalRules::fromText(text), RemovalRules::fromUtf8(file) }) {
         QVERIFY(read.isValid());
         QCOMPARE(read.size(), rules.size());
         for (qsizetype i = 0; i < rules.size(); ++i) {
@@ -170,29 +171,31 @@ void TestLineRemover::removal_data()
 
     const QString chapter = u"第1章\n本章未完，请点击下一页继续阅读\n他来了。\n求月票！\n她走了。\n本章未完\n"_s;
     QTest::newRow("plain") << u"本章未完"_s << chapter << u"第1章\n他来了。\n求月票！\n她走了。\n"_s
-                           << QList<qint64> {2};
+                           << QList<qint64> { 2 };
     QTest::newRow("expression") << u"/^求.+票/"_s << chapter
                                 << u"第1章\n本章未完，请点击下一页继续阅读\n他来了。\n她走了。\n本章未完\n"_s
-                                << QList<qint64> {1};
+                                << QList<qint64> { 1 };
     QTest::newRow("both") << u"本章未完\n/^求.+票/"_s << chapter << u"第1章\n他来了。\n她走了。\n"_s
-                          << QList<qint64> {2, 1};
-    QTest::newRow("none matching") << u"www.\n/^\\d+$/"_s << chapter << chapter << QList<qint64> {0, 0};
-    QTest::newRow("all matching") << u"/^/"_s << chapter << QString() << QList<qint64> {6};
-    QTest::newRow("empty rule line ignored") << u"\n\n本章未完\n\n"_s << chapter
-                                             << u"第1章\n他来了。\n求月票！\n她走了。\n"_s << QList<qint64> {2};
+                          << QList<qint64> { 2, 1 };
+    QTest::newRow("none matching") << u"www.\n/^\\d+$/"_s << chapter << chapter << QList<qint64> { 0, 0 };
+    QTest::newRow("all matching") << u"/^/"_s << chapter << QString() << QList<qint64> { 6 };
+    QTest::newRow("empty rule line ignored")
+        << u"\n\n本章未完\n\n"_s << chapter << u"第1章\n他来了。\n求月票！\n她走了。\n"_s << QList<qint64> { 2 };
     QTest::newRow("no rules") << QString() << chapter << chapter << QList<qint64> {};
-    QTest::newRow("first rule counts") << u"/。$/\n了"_s << chapter << u"第1章\n本章未完，请点击下一页继续阅读\n求月票！\n本章未完\n"_s
-                                       << QList<qint64> {2, 0};
-    QTest::newRow("CRLF") << u"求月票"_s << u"甲\r\n求月票\r\n乙\r\n"_s << u"甲\r\n乙\r\n"_s << QList<qint64> {1};
-    QTest::newRow("CR") << u"/^求/"_s << u"甲\r求月票\r乙"_s << u"甲\r乙"_s << QList<qint64> {1};
-    QTest::newRow("last line without break") << u"求月票"_s << u"甲\n求月票"_s << u"甲\n"_s << QList<qint64> {1};
-    QTest::newRow("empty lines by expression") << u"/^\\s*$/"_s << u"甲\n\n  \n　\n乙"_s << u"甲\n乙"_s
-                                               << QList<qint64> {3};
-    QTest::newRow("not across lines") << u"/甲\\s*乙/"_s << u"甲\n乙\n甲 乙\n"_s << u"甲\n乙\n"_s << QList<qint64> {1};
-    QTest::newRow("the line alone, not the block") << u"/(?<![^x])乙/"_s << u"甲\n乙\n"_s << u"甲\n"_s
-                                                   << QList<qint64> {1};
-    QTest::newRow("Unicode classes") << u"/^\\w{2}$/"_s << u"甲乙\n甲乙丙\n"_s << u"甲乙丙\n"_s << QList<qint64> {1};
-    QTest::newRow("case matters") << u"WWW"_s << u"www.a.com\nWWW.A.COM\n"_s << u"www.a.com\n"_s << QList<qint64> {1};
+    QTest::newRow("first rule counts") << u"/。$/\n了"_s << chapter
+                                       << u"第1章\n本章未完，请点击下一页继续阅读\n求月票！\n本章未完\n"_s
+                                       << QList<qint64> { 2, 0 };
+    QTest::newRow("CRLF") << u"求月票"_s << u"甲\r\n求月票\r\n乙\r\n"_s << u"甲\r\n乙\r\n"_s << QList<qint64> { 1 };
+    QTest::newRow("CR") << u"/^求/"_s << u"甲\r求月票\r乙"_s << u"甲\r乙"_s << QList<qint64> { 1 };
+    QTest::newRow("last line without break") << u"求月票"_s << u"甲\n求月票"_s << u"甲\n"_s << QList<qint64> { 1 };
+    QTest::newRow("empty lines by expression")
+        << u"/^\\s*$/"_s << u"甲\n\n  \n　\n乙"_s << u"甲\n乙"_s << QList<qint64> { 3 };
+    QTest::newRow("not across lines") << u"/甲\\s*乙/"_s << u"甲\n乙\n甲 乙\n"_s << u"甲\n乙\n"_s
+                                      << QList<qint64> { 1 };
+    QTest::newRow("the line alone, not the block")
+        << u"/(?<![^x])乙/"_s << u"甲\n乙\n"_s << u"甲\n"_s << QList<qint64> { 1 };
+    QTest::newRow("Unicode classes") << u"/^\\w{2}$/"_s << u"甲乙\n甲乙丙\n"_s << u"甲乙丙\n"_s << QList<qint64> { 1 };
+    QTest::newRow("case matters") << u"WWW"_s << u"www.a.com\nWWW.A.COM\n"_s << u"www.a.com\n"_s << QList<qint64> { 1 };
 }
 
 void TestLineRemover::removal()
@@ -214,7 +217,7 @@ void TestLineRemover::everySplitBetweenReads()
     const Removal whole = removeLines(rules, text);
     QCOMPARE(whole.out, u"甲\r\n乙\n"_s.toUtf8());
     for (qsizetype cut = 1; cut < text.size(); ++cut) {
-        const Removal r = removeLines(rules, text, {cut});
+        const Removal r = removeLines(rules, text, { cut });
         QCOMPARE(r.out, whole.out);
         QCOMPARE(r.counts, whole.counts);
     }
@@ -263,7 +266,7 @@ void TestLineRemover::blockSearchAsLineByLine()
     const QByteArray expected = removeLineByLine(rules, text);
     QVERIFY(expected != text.toUtf8());
     QCOMPARE(removeLines(rule, text.toUtf8()).out, expected);
-    QCOMPARE(removeLines(rule, text.toUtf8(), {333, 4000, 4001}).out, expected);
+    QCOMPARE(removeLines(rule, text.toUtf8(), { 333, 4000, 4001 }).out, expected);
 }
 
 void TestLineRemover::runawayExpressionStops_data()
@@ -306,7 +309,7 @@ void TestLineRemover::removedLinesNamed()
     QVERIFY(remover.finish(out));
     QVERIFY(remover.feed("求票\n", out));
     QVERIFY(remover.finish(out));
-    QCOMPARE(removed, (QStringList {u"0:2:本章未完。"_s, u"1:4:求月票"_s, u"1:1:求票"_s}));
+    QCOMPARE(removed, (QStringList { u"0:2:本章未完。"_s, u"1:4:求月票"_s, u"1:1:求票"_s }));
     QCOMPARE(remover.removedLines(), 3);
 }
 
@@ -318,7 +321,7 @@ void TestLineRemover::countsOverInputs()
         QVERIFY(remover.feed(u"甲\n求月票\n本章未完\n求月票"_s.toUtf8(), out));
         QVERIFY(remover.finish(out));
     }
-    QCOMPARE(remover.counts(), (QList<qint64> {6, 3}));
+    QCOMPARE(remover.counts(), (QList<qint64> { 6, 3 }));
     QCOMPARE(remover.removedLines(), 9);
     QCOMPARE(QString::fromUtf8(out), u"甲\n甲\n甲\n"_s);
 }
@@ -330,7 +333,7 @@ void TestLineRemover::inputLinesOfOutputLines()
     QVERIFY(remover.feed("x\na\nx\nx\nb\nc\nx\nd", out));
     QVERIFY(remover.finish(out));
     QCOMPARE(out, QByteArray("a\nb\nc\nd"));
-    const QList<qint64> from {2, 5, 6, 8};
+    const QList<qint64> from { 2, 5, 6, 8 };
     for (qsizetype i = 0; i < from.size(); ++i)
         QCOMPARE(remover.inputLine(i + 1), from.at(i));
     QVERIFY(remover.feed("a\nx\nb\n", out));
@@ -343,23 +346,24 @@ void TestLineRemover::longLineKept()
 {
     const QByteArray longLine = "本章未完" + QByteArray(LineRemover::maxLine() + 100, 'x');
     const QByteArray text = "本章未完\n" + longLine + "\n本章未完\n甲\n";
-    for (const QList<qsizetype> &cuts : {QList<qsizetype> {}, QList<qsizetype> {20, 70000, 1048600}}) {
+    for (const QList<qsizetype> &cuts : { QList<qsizetype> {}, QList<qsizetype> { 20, 70000, 1048600 } }) {
         const Removal r = removeLines(u"本章未完\n/^x/"_s, text, cuts);
         QVERIFY(r.ok);
         QCOMPARE(r.out, longLine + "\n甲\n");
-        QCOMPARE(r.counts, (QList<qint64> {2, 0}));
+        QCOMPARE(r.counts, (QList<qint64> { 2, 0 }));
     }
 }
 
 void TestLineRemover::literalSearch_data()
 {
     QTest::addColumn<QStringList>("needles");
-    QTest::newRow("Chinese") << QStringList {u"本章未完"_s, u"求月票"_s, u"请点击下一页"_s, u"最新章节"_s};
-    QTest::newRow("with a short ASCII one") << QStringList {u"本章未完"_s, u"ab"_s, u"www."_s};
-    QTest::newRow("one byte") << QStringList {u"a"_s, u"求月票"_s};
-    QTest::newRow("prefixes of each other") << QStringList {u"求月票"_s, u"求月"_s, u"月票！"_s};
-    QTest::newRow("long") << QStringList {QString(u"很长的广告"_s).repeated(30), u"广告"_s};
-    QTest::newRow("short ones sharing a byte") << QStringList {u"a"_s, u"ab"_s, u"ba"_s, u"票！"_s, u"！"_s, u"求月票"_s};
+    QTest::newRow("Chinese") << QStringList { u"本章未完"_s, u"求月票"_s, u"请点击下一页"_s, u"最新章节"_s };
+    QTest::newRow("with a short ASCII one") << QStringList { u"本章未完"_s, u"ab"_s, u"www."_s };
+    QTest::newRow("one byte") << QStringList { u"a"_s, u"求月票"_s };
+    QTest::newRow("prefixes of each other") << QStringList { u"求月票"_s, u"求月"_s, u"月票！"_s };
+    QTest::newRow("long") << QStringList { QString(u"很长的广告"_s).repeated(30), u"广告"_s };
+    QTest::newRow("short ones sharing a byte")
+        << QStringList { u"a"_s, u"ab"_s, u"ba"_s, u"票！"_s, u"！"_s, u"求月票"_s };
 }
 
 // Every occurrence, in order, as a search for each needle alone finds them;

@@ -556,10 +556,10 @@ void TestListEditing::contextMenu_opens()
         texts.append(a->text());
         state.append(a->isEnabled() ? u'1' : u'0');
     }
-    QCOMPARE(texts, (QStringList{u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s,
-                                 u"编码"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s,
-                                 u"清空"_s, u"输出编码"_s, u"换行符"_s, u"简繁转换"_s, u"文件之间补充换行"_s,
-                                 u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s}));
+    QCOMPARE(texts,
+        (QStringList { u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s, u"编码"_s, u"上移"_s,
+            u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s, u"清空"_s, u"输出编码"_s, u"换行符"_s,
+            u"简繁转换"_s, u"文件之间补充换行"_s, u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s }));
     QCOMPARE(state, enabled);
     if (!expectedAt.isNull()) {
         // At the pointer (moved sideways only if it would leave the screen).

@@ -82,31 +82,29 @@ void TestMergeTidying::steps_data()
     const auto none = ChineseConversion::None;
     const QString p = u"　　"_s;
     QTest::newRow("tidy alone: GBK in, UTF-8 out")
-        << QList<QByteArray>{gbk(u"第1章 开端\r\n\r\n\r\n    "_s + Sentence + u"  \r\n")} << QString() << true << none
-        << OutputEncoding::Unchanged << QStringList() << QString(u"第1章 开端\r\n\r\n"_s + p + Sentence + u"\r\n")
-                                                              .toUtf8()
-        << QList<qint64>();
+        << QList<QByteArray> { gbk(u"第1章 开端\r\n\r\n\r\n    "_s + Sentence + u"  \r\n") } << QString() << true
+        << none << OutputEncoding::Unchanged << QStringList()
+        << QString(u"第1章 开端\r\n\r\n"_s + p + Sentence + u"\r\n").toUtf8() << QList<qint64>();
     QTest::newRow("rules alone, counted over every input")
-        << QList<QByteArray>{u"甲\n本章未完\n求月票\n"_s.toUtf8(), gbk(Sentence + u"\n本章未完，请翻页\n"_s)}
+        << QList<QByteArray> { u"甲\n本章未完\n求月票\n"_s.toUtf8(), gbk(Sentence + u"\n本章未完，请翻页\n"_s) }
         << u"本章未完\n/^求.票$/"_s << false << none << OutputEncoding::Unchanged << QStringList()
-        << QString(u"甲\n"_s + Sentence + u"\n"_s).toUtf8() << QList<qint64>{2, 1};
+        << QString(u"甲\n"_s + Sentence + u"\n"_s).toUtf8() << QList<qint64> { 2, 1 };
     // 头发 is removed as written, before it becomes 頭髮; the indent comes
     // after the conversion, on the text as it will be read.
     QTest::newRow("remove lines, then 简繁, then tidy")
-        << QList<QByteArray>{u"头发很长。\n  后来他走了。\n"_s.toUtf8()} << u"头发"_s << true
+        << QList<QByteArray> { u"头发很长。\n  后来他走了。\n"_s.toUtf8() } << u"头发"_s << true
         << ChineseConversion::ToTraditional << OutputEncoding::Utf8 << QStringList()
-        << QString(p + u"後來他走了。\n"_s).toUtf8() << QList<qint64>{1};
+        << QString(p + u"後來他走了。\n"_s).toUtf8() << QList<qint64> { 1 };
     QTest::newRow("headings not indented, nor removed, empty lines after them one")
-        << QList<QByteArray>{u"\n\n  他来了。\n本章未完\n"_s.toUtf8(), u"她走了。"_s.toUtf8()} << u"本章未完\n来"_s
-        << true << none << OutputEncoding::Utf8 << QStringList{u"风雨 来"_s, u"夜归"_s}
-        << QString(u"风雨 来\n\n"_s + u"夜归\n\n"_s + p + u"她走了。"_s).toUtf8() << QList<qint64>{1, 1};
-    QTest::newRow("tidied into GB18030")
-        << QList<QByteArray>{u"\t第2章 风起\n\t他来了。\n"_s.toUtf8()} << QString() << true << none
-        << OutputEncoding::Gb18030 << QStringList() << gbk(u"第2章 风起\n"_s + p + u"他来了。\n"_s)
-        << QList<qint64>();
-    QTest::newRow("every line removed") << QList<QByteArray>{u"甲\n乙\n"_s.toUtf8(), u"丙"_s.toUtf8()} << u"/^/"_s
+        << QList<QByteArray> { u"\n\n  他来了。\n本章未完\n"_s.toUtf8(), u"她走了。"_s.toUtf8() } << u"本章未完\n来"_s
+        << true << none << OutputEncoding::Utf8 << QStringList { u"风雨 来"_s, u"夜归"_s }
+        << QString(u"风雨 来\n\n"_s + u"夜归\n\n"_s + p + u"她走了。"_s).toUtf8() << QList<qint64> { 1, 1 };
+    QTest::newRow("tidied into GB18030") << QList<QByteArray> { u"\t第2章 风起\n\t他来了。\n"_s.toUtf8() } << QString()
+                                         << true << none << OutputEncoding::Gb18030 << QStringList()
+                                         << gbk(u"第2章 风起\n"_s + p + u"他来了。\n"_s) << QList<qint64>();
+    QTest::newRow("every line removed") << QList<QByteArray> { u"甲\n乙\n"_s.toUtf8(), u"丙"_s.toUtf8() } << u"/^/"_s
                                         << false << none << OutputEncoding::Utf8 << QStringList() << QByteArray()
-                                        << QList<qint64>{3};
+                                        << QList<qint64> { 3 };
 }
 
 void TestMergeTidying::steps()
@@ -144,7 +142,7 @@ void TestMergeTidying::steps()
 // the one in the input.
 void TestMergeTidying::unencodable_namesTheLineOfTheInput()
 {
-    const QStringList inputs = write({u"本章未完\n\n\n\n求月票\n有𠮷字\n"_s.toUtf8()});
+    const QStringList inputs = write({ u"本章未完\n\n\n\n求月票\n有𠮷字\n"_s.toUtf8() });
     MergeOptions options;
     options.removalRules = RemovalRules::fromText(u"本章未完\n求月票"_s);
     options.tidyParagraphs = true;
@@ -157,7 +155,7 @@ void TestMergeTidying::unencodable_namesTheLineOfTheInput()
 
 void TestMergeTidying::refusedRules_nothingWritten()
 {
-    const QStringList inputs = write({"a\n"});
+    const QStringList inputs = write({ "a\n" });
     QVERIFY(writeFile(path(u"out.txt"_s), "kept"));
     MergeOptions options;
     options.removalRules = RemovalRules::fromText(u"ok\n/[/\n"_s);
@@ -169,7 +167,7 @@ void TestMergeTidying::refusedRules_nothingWritten()
 
 void TestMergeTidying::runawayExpression_stopsAndNamesRuleAndLine()
 {
-    const QStringList inputs = write({"fine\n", "ok\n" + QByteArray(5000, 'a') + "b\nmore\n"});
+    const QStringList inputs = write({ "fine\n", "ok\n" + QByteArray(5000, 'a') + "b\nmore\n" });
     QVERIFY(writeFile(path(u"out.txt"_s), "kept"));
     const QStringList before = listing(m_dir->path());
     MergeOptions options;

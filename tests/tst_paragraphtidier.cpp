@@ -70,8 +70,7 @@ void TestParagraphTidier::lines_data()
     QTest::newRow("ASCII prose") << u"It was late.\n"_s << p + u"It was late.\n"_s;
     QTest::newRow("one empty line stays") << u"甲\n\n乙\n"_s << p + u"甲\n\n"_s + p + u"乙\n"_s;
     QTest::newRow("run of empty lines") << u"甲\n\n\n\n乙\n"_s << p + u"甲\n\n"_s + p + u"乙\n"_s;
-    QTest::newRow("whitespace-only lines in a run")
-        << u"甲\n  \n\t\n　　\n乙\n"_s << p + u"甲\n\n"_s + p + u"乙\n"_s;
+    QTest::newRow("whitespace-only lines in a run") << u"甲\n  \n\t\n　　\n乙\n"_s << p + u"甲\n\n"_s + p + u"乙\n"_s;
     QTest::newRow("whitespace-only line alone becomes empty") << u"甲\n \n乙\n"_s << p + u"甲\n\n"_s + p + u"乙\n"_s;
     QTest::newRow("run at the start") << u"\n\n\n甲\n"_s << u"\n"_s + p + u"甲\n"_s;
     QTest::newRow("run at the end") << u"甲\n\n\n\n"_s << p + u"甲\n\n"_s;
@@ -107,7 +106,7 @@ void TestParagraphTidier::everySplitBetweenReads()
     const QByteArray text = utf8(input);
     const QByteArray whole = tidy(text);
     for (qsizetype cut = 1; cut < text.size(); ++cut)
-        QCOMPARE(tidy(text, {cut}), whole);
+        QCOMPARE(tidy(text, { cut }), whole);
     QList<qsizetype> everyByte;
     for (qsizetype cut = 1; cut < text.size(); ++cut)
         everyByte.append(cut);
@@ -186,7 +185,7 @@ void TestParagraphTidier::longLineInPieces()
     const QByteArray text = spaces + middle + spaces + "\n\n\n" + spaces + "\n乙\n";
     const QByteArray expected = "\u3000\u3000" + middle.chopped(1) + "\n\n\u3000\u3000乙\n";
     QCOMPARE(tidy(text), expected);
-    QCOMPARE(tidy(text, {1000, size, size + 7}), expected);
+    QCOMPARE(tidy(text, { 1000, size, size + 7 }), expected);
 }
 
 void TestParagraphTidier::inputLinesOfOutputLines()
@@ -195,7 +194,7 @@ void TestParagraphTidier::inputLinesOfOutputLines()
     QByteArray out;
     tidier.feed(utf8(u"甲\n\n\n\n乙\n丙\n\n\n丁\n"_s), out);
     // Out: 甲, empty, 乙, 丙, empty, 丁 from lines 1, 2, 5, 6, 7, 9.
-    const QList<qint64> from {1, 2, 5, 6, 7, 9};
+    const QList<qint64> from { 1, 2, 5, 6, 7, 9 };
     for (qsizetype i = 0; i < from.size(); ++i)
         QCOMPARE(tidier.inputLine(i + 1), from.at(i));
     tidier.finish(out);

@@ -92,7 +92,8 @@ void TestRemovalRules::editor_refusesAnInvalidRule_namingRuleAndLine()
     QVERIFY(dialog.isVisible());
     const QLabel *problem = dialog.findChild<QLabel *>(u"removalRulesProblem"_s);
     QVERIFY(problem->isVisible());
-    QVERIFY2(problem->text().contains(u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s), qPrintable(problem->text()));
+    QVERIFY2(
+        problem->text().contains(u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s), qPrintable(problem->text()));
     dialog.findChild<QPlainTextEdit *>(u"removalRulesEdit"_s)->setPlainText(u"本章未完\n/(第.*章)/"_s);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -102,21 +103,22 @@ void TestRemovalRules::preview_showsWhatEachRuleRemoves_writesNothing()
 {
     const QString a = m_dir->filePath(u"第1章.txt"_s), b = m_dir->filePath(u"第2章.txt"_s);
     const QString binary = m_dir->filePath(u"图.txt"_s);
-    QVERIFY(writeFile(a, encodeText("GB18030", 
-                             u"第1章 开端\n本章未完，请点击下一页继续阅读\n那天晚上雨下得很大，街上几乎没有行人。\n求月票！\n"_s)));
+    QVERIFY(writeFile(a,
+        encodeText("GB18030",
+            u"第1章 开端\n本章未完，请点击下一页继续阅读\n那天晚上雨下得很大，街上几乎没有行人。\n求月票！\n"_s)));
     QVERIFY(writeFile(b, u"本章未完\n她走了。\n本章未完\n本章未完\n"_s.toUtf8()));
     QVERIFY(writeFile(binary, QByteArray("PK\x03\x04\0\0", 6)));
     const QStringList before = listing(m_dir->path());
-    RemovalRulesDialog dialog(u"本章未完\n/^求.+票/\n从未出现"_s, {a, b, binary}, {u"第1章.txt"_s, u"第2章.txt"_s, u"图.txt"_s},
-                              {}, nullptr);
+    RemovalRulesDialog dialog(u"本章未完\n/^求.+票/\n从未出现"_s, { a, b, binary },
+        { u"第1章.txt"_s, u"第2章.txt"_s, u"图.txt"_s }, {}, nullptr);
     dialog.show();
     QSignalSpy shown(&dialog, &RemovalRulesDialog::previewShown);
     QTest::mouseClick(dialog.findChild<QPushButton *>(u"previewButton"_s), Qt::LeftButton);
     QVERIFY(shown.wait(10000));
     QCOMPARE(treeTexts(dialog.findChild<QTreeWidget *>(u"removalPreview"_s)),
-             (QStringList{u"本章未完：4 行"_s, u"  第1章.txt 第2行：本章未完，请点击下一页继续阅读"_s,
-                          u"  第2章.txt 第1行：本章未完"_s, u"  第2章.txt 第3行：本章未完"_s, u"/^求.+票/：1 行"_s,
-                          u"  第1章.txt 第4行：求月票！"_s, u"从未出现：0 行"_s, u"未能作为文本读取：图.txt"_s}));
+        (QStringList { u"本章未完：4 行"_s, u"  第1章.txt 第2行：本章未完，请点击下一页继续阅读"_s,
+            u"  第2章.txt 第1行：本章未完"_s, u"  第2章.txt 第3行：本章未完"_s, u"/^求.+票/：1 行"_s,
+            u"  第1章.txt 第4行：求月票！"_s, u"从未出现：0 行"_s, u"未能作为文本读取：图.txt"_s }));
     QCOMPARE(listing(m_dir->path()), before);
 }
 
@@ -164,9 +166,9 @@ void TestRemovalRules::rules_keptForTheNextWindow()
 void TestRemovalRules::successMessage_countsRemovedLines()
 {
     const RemovalRules rules = RemovalRules::fromText(u"本章未完\n/^求.+票/"_s);
-    QCOMPARE(UserTexts::removedLines(rules, {37, 5}, UserTexts::Interface::Window), u"净化规则共删除了 42 行。"_s);
-    QCOMPARE(UserTexts::removedLines(rules, {37, 5}, UserTexts::Interface::CommandLine),
-             u"本章未完: 37 行\n/^求.+票/: 5 行"_s);
+    QCOMPARE(UserTexts::removedLines(rules, { 37, 5 }, UserTexts::Interface::Window), u"净化规则共删除了 42 行。"_s);
+    QCOMPARE(UserTexts::removedLines(rules, { 37, 5 }, UserTexts::Interface::CommandLine),
+        u"本章未完: 37 行\n/^求.+票/: 5 行"_s);
     QCOMPARE(UserTexts::removedLines({}, {}, UserTexts::Interface::Window), QString());
 }
 

@@ -10,8 +10,7 @@ namespace {
 constexpr char16_t Before[] = u"第卷章";
 constexpr char16_t After[] = u"章回节節卷集部篇话話幕";
 
-template<std::size_t N>
-bool isOneOf(const char16_t (&set)[N], char16_t c)
+template <std::size_t N> bool isOneOf(const char16_t (&set)[N], char16_t c)
 {
     return std::char_traits<char16_t>::find(set, N - 1, c) != nullptr;
 }

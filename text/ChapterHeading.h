@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <QStringView>
+#include <QtGlobal>
 
 // Chinese numerals as a book counts its parts with them, shared by the natural
 // order of file names and by what a merge takes for a chapter's heading.

@@ -21,7 +21,7 @@ LineRemover::LineRemover(RemovalRules rules)
     QList<QByteArray> needles;
     for (qsizetype rule = 0; rule < m_rules.size(); ++rule) {
         const RemovalRule &r = m_rules.at(rule);
-        const QList<QByteArray> texts = r.isExpression ? r.required : QList<QByteArray> {r.plain};
+        const QList<QByteArray> texts = r.isExpression ? r.required : QList<QByteArray> { r.plain };
         for (const QByteArray &text : texts) {
             needles.append(text);
             m_needleRule.push_back(rule);
@@ -134,7 +134,7 @@ void LineRemover::removeFoundLines(QByteArrayView block, bool continues, QByteAr
         m_line += before + 1;
         m_kept += before;
         counted = from;
-        const Line line {start, end - start, from - end, 0, 0, true};
+        const Line line { start, end - start, from - end, 0, 0, true };
         const qsizetype rule = line.textSize <= maxLine() ? ruleFor(block, line) : -1;
         if (m_failed)
             return;
@@ -182,7 +182,7 @@ void LineRemover::readLines(QByteArrayView block)
     LineReader reader(block);
     TextLine text;
     while (reader.next(&text)) {
-        Line line {text.text.data() - block.data(), text.text.size(), text.lineBreak.size(), m_used16, 0, false};
+        Line line { text.text.data() - block.data(), text.text.size(), text.lineBreak.size(), m_used16, 0, false };
         if (utf16) {
             QChar *end = decoder.appendToBuffer(utf16 + m_used16, text.text);
             line.size16 = end - (utf16 + m_used16);
@@ -259,7 +259,8 @@ bool LineRemover::matchLines(qsizetype rule, qsizetype from)
         Line &line = m_lines[size_t(i)];
         if (line.candidate)
             continue;
-        const int matched = matchLine(expression, QString::fromRawData(m_utf16.constData() + line.start16, line.size16));
+        const int matched
+            = matchLine(expression, QString::fromRawData(m_utf16.constData() + line.start16, line.size16));
         if (matched < 0)
             return fail(rule, m_line + i + 1);
         line.candidate = matched > 0;

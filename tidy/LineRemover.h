@@ -80,7 +80,7 @@ private:
     std::vector<qsizetype> m_needleRule; // the rule each needle of m_search is for
     bool m_hasUnfiltered = false; // an expression that needs no known text
     std::vector<bool> m_possible; // per rule, for the line being judged
-    LineBlocks m_blocks {maxLine()};
+    LineBlocks m_blocks { maxLine() };
     std::vector<Line> m_lines;
     QString m_utf16; // with m_hasUnfiltered: the block's lines as UTF-16, each followed by LF
     qsizetype m_used16 = 0;

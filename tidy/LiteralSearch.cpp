@@ -33,7 +33,7 @@ LiteralSearch::LiteralSearch(const QList<QByteArray> &needles)
             m_anchors.push_back(byte);
             m_anchored.emplace_back();
         }
-        m_anchored[size_t(m_anchorIndex[byte])].push_back({n, offset});
+        m_anchored[size_t(m_anchorIndex[byte])].push_back({ n, offset });
     }
     if (shortest == 0)
         return;

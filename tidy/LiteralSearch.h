@@ -48,8 +48,7 @@ public:
     qsizetype find(QByteArrayView text, qsizetype from) const { return Scan(*this, text).next(from); }
 
     // Calls found(index) for every needle the text holds, once per place.
-    template<typename Found>
-    void forEachIn(QByteArrayView text, Found &&found) const
+    template <typename Found> void forEachIn(QByteArrayView text, Found &&found) const
     {
         const auto *p = reinterpret_cast<const uchar *>(text.data());
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -95,7 +94,7 @@ private:
 
     // Calls matched(needle) for each long needle that starts at start and
     // ends its first window with that pair of bytes, until it returns true.
-    template<typename Matched>
+    template <typename Matched>
     bool matchAt(QByteArrayView text, qsizetype start, uint16_t hash, Matched &&matched) const
     {
         auto it = std::lower_bound(m_ends.begin(), m_ends.end(), std::make_pair(hash, 0));

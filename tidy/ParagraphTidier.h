@@ -35,7 +35,7 @@ private:
     void tidyPiece(QByteArrayView text, QByteArrayView lineBreak, bool endsLine, QByteArray &out);
     void startInputIfEnded();
 
-    LineBlocks m_blocks {maxHeldBack()};
+    LineBlocks m_blocks { maxHeldBack() };
     bool m_midLine = false; // in a line longer than maxHeldBack()
     bool m_textInLine = false; // the long line's text has begun
     QByteArray m_space; // whitespace in a long line, written only if text follows

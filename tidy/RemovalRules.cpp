@@ -74,8 +74,8 @@ RemovalRules RemovalRules::fromText(QStringView text)
         rule.expression = QRegularExpression(pattern, ExpressionOptions);
         if (!rule.expression.isValid()) {
             rules.m_rules.clear();
-            rules.m_error = {Problem::InvalidExpression, lineNumber, rule.text, rule.expression.errorString(),
-                             rule.expression.patternErrorOffset() + 1};
+            rules.m_error = { Problem::InvalidExpression, lineNumber, rule.text, rule.expression.errorString(),
+                rule.expression.patternErrorOffset() + 1 };
             return rules;
         }
         // (*LF): the block's lines are joined by LF, whatever the engine's
@@ -84,8 +84,8 @@ RemovalRules RemovalRules::fromText(QStringView text)
             rule.required.append(text.toUtf8());
         rule.searchesBlocks = scansAsBlock(pattern);
         if (rule.searchesBlocks)
-            rule.blockExpression = QRegularExpression(u"(*LF)"_s + pattern,
-                                                      ExpressionOptions | QRegularExpression::MultilineOption);
+            rule.blockExpression
+                = QRegularExpression(u"(*LF)"_s + pattern, ExpressionOptions | QRegularExpression::MultilineOption);
         rules.m_rules.append(rule);
     }
     return rules;
@@ -99,7 +99,7 @@ RemovalRules RemovalRules::fromUtf8(QByteArrayView bytes)
     const qsizetype valid = completeCharacters(ByteStructure::Utf8, bytes, &invalid);
     if (valid < bytes.size()) {
         RemovalRules rules;
-        rules.m_error = {Problem::NotUtf8, 0, QString(), QString(), mark + valid + 1};
+        rules.m_error = { Problem::NotUtf8, 0, QString(), QString(), mark + valid + 1 };
         return rules;
     }
     return fromText(QString::fromUtf8(bytes));

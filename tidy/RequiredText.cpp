@@ -101,24 +101,24 @@ private:
         if (c == u'(')
             return readGroup();
         if (QStringView(u"|{}*+?)").contains(c))
-            return {Item::GiveUp, {}};
+            return { Item::GiveUp, {} };
         ++m_i;
         if (c == u'.' || c == u'^' || c == u'$')
-            return {Item::Other, {}};
-        return {Item::Texts, {QString(c)}};
+            return { Item::Other, {} };
+        return { Item::Texts, { QString(c) } };
     }
 
     Item readEscape()
     {
         const QChar n = at(m_i + 1);
         if (n.isNull())
-            return {Item::GiveUp, {}};
+            return { Item::GiveUp, {} };
         m_i += 2;
         if (!isAsciiAlnum(n))
-            return {Item::Texts, {QString(n)}};
+            return { Item::Texts, { QString(n) } };
         if (isPlainClassEscape(n) && at(m_i) != u'{')
-            return {Item::Other, {}};
-        return {Item::GiveUp, {}};
+            return { Item::Other, {} };
+        return { Item::GiveUp, {} };
     }
 
     // A class of literal characters, as many texts of one; anything else in
@@ -135,13 +135,13 @@ private:
         for (bool first = true;; first = false) {
             const QChar c = at(i);
             if (c.isNull())
-                return {Item::GiveUp, {}};
+                return { Item::GiveUp, {} };
             if (c == u']' && !first)
                 break;
             if (c == u'\\') {
                 const QChar n = at(i + 1);
                 if (n.isNull() || (isAsciiAlnum(n) && !isPlainClassEscape(n)))
-                    return {Item::GiveUp, {}};
+                    return { Item::GiveUp, {} };
                 if (isAsciiAlnum(n))
                     plain = false;
                 else
@@ -150,7 +150,7 @@ private:
                 continue;
             }
             if (c == u'[' && at(i + 1) == u':')
-                return {Item::GiveUp, {}}; // a POSIX class
+                return { Item::GiveUp, {} }; // a POSIX class
             if (c == u'-' && !first && at(i + 1) != u']')
                 plain = false; // a range
             members.append(QString(c));
@@ -159,8 +159,8 @@ private:
         m_i = i + 1;
         members.removeDuplicates();
         if (!plain || members.size() > MaxAlternatives)
-            return {Item::Other, {}};
-        return {Item::Texts, members};
+            return { Item::Other, {} };
+        return { Item::Texts, members };
     }
 
     // (?:…) or a plain or named group: its alternatives when each is
@@ -175,26 +175,26 @@ private:
             } else if (rest.startsWith(u"P<") || rest.startsWith(u'<') || rest.startsWith(u'\'')) {
                 const QChar close = rest.startsWith(u'\'') ? u'\'' : u'>';
                 if (rest.startsWith(u"<=") || rest.startsWith(u"<!"))
-                    return {Item::GiveUp, {}};
+                    return { Item::GiveUp, {} };
                 const qsizetype end = m_p.indexOf(close, i + 2);
                 if (end < 0)
-                    return {Item::GiveUp, {}};
+                    return { Item::GiveUp, {} };
                 i = end + 1;
             } else {
-                return {Item::GiveUp, {}};
+                return { Item::GiveUp, {} };
             }
         }
-        QStringList alternatives {QString()};
+        QStringList alternatives { QString() };
         bool literal = true;
         int depth = 0;
         for (;; ++i) {
             const QChar c = at(i);
             if (c.isNull())
-                return {Item::GiveUp, {}};
+                return { Item::GiveUp, {} };
             if (c == u'\\') {
                 const QChar n = at(i + 1);
                 if (n.isNull() || (isAsciiAlnum(n) && !isPlainClassEscape(n)))
-                    return {Item::GiveUp, {}};
+                    return { Item::GiveUp, {} };
                 literal = literal && !isAsciiAlnum(n);
                 alternatives.last() += n;
                 ++i;
@@ -214,7 +214,7 @@ private:
             }
             if (c == u'(') {
                 if (at(i + 1) == u'?' && at(i + 2) != u':')
-                    return {Item::GiveUp, {}};
+                    return { Item::GiveUp, {} };
                 ++depth;
                 literal = false;
                 continue;
@@ -235,8 +235,8 @@ private:
         m_i = i + 1;
         alternatives.removeDuplicates();
         if (!literal || alternatives.contains(QString()) || alternatives.size() > MaxAlternatives)
-            return {Item::Other, {}};
-        return {Item::Texts, alternatives};
+            return { Item::Other, {} };
+        return { Item::Texts, alternatives };
     }
 
     // The least repetitions the quantifier after an item allows (1 without

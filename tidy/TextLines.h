@@ -10,7 +10,7 @@
 #include <vector>
 
 #ifdef __SSE2__
-#  include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 // Lines of UTF-8 text for the steps that work a line at a time. A line ends
@@ -116,8 +116,7 @@ public:
 
     // Calls block(text, endsLines): whole lines, each with its break, when
     // endsLines; else a piece of a line that goes on in the next block.
-    template<typename Block>
-    void feed(QByteArrayView chunk, Block &&block)
+    template <typename Block> void feed(QByteArrayView chunk, Block &&block)
     {
         if (!m_held.isEmpty()) {
             chunk = completeHeld(chunk, block);
@@ -132,8 +131,7 @@ public:
     }
 
     // At the end of an input: the held-back line, which may lack a break.
-    template<typename Block>
-    void finish(Block &&block)
+    template <typename Block> void finish(Block &&block)
     {
         if (!m_held.isEmpty())
             block(QByteArrayView(m_held), true);
@@ -154,8 +152,7 @@ private:
         return i;
     }
 
-    template<typename Block>
-    QByteArrayView completeHeld(QByteArrayView chunk, Block &block)
+    template <typename Block> QByteArrayView completeHeld(QByteArrayView chunk, Block &block)
     {
         if (m_held.back() == '\r') {
             if (chunk.isEmpty())
@@ -184,8 +181,7 @@ private:
         return chunk.sliced(take);
     }
 
-    template<typename Block>
-    void cutLongHeld(Block &block)
+    template <typename Block> void cutLongHeld(Block &block)
     {
         if (m_held.size() <= m_maxLine || m_held.back() == '\r')
             return;
@@ -224,7 +220,7 @@ public:
     qint64 inputLine(qint64 outputLine) const
     {
         auto it = std::upper_bound(m_shifts.begin(), m_shifts.end(), outputLine,
-                                   [](qint64 line, const std::pair<qint64, qint64> &s) { return line < s.first; });
+            [](qint64 line, const std::pair<qint64, qint64> &s) { return line < s.first; });
         return it == m_shifts.begin() ? outputLine : outputLine + std::prev(it)->second;
     }
 
