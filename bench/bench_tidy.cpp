@@ -89,7 +89,8 @@ int main(int argc, char **argv)
         return 1;
 
     qint64 bytes = 0;
-    const QStringList inputs = writeChapters(dir, mb * 1000 * 1000 * (gbk ? 2 : 3) / 3, gbk, &bytes);
+    // A Chinese text takes about two bytes a character in GBK, three in UTF-8.
+    const QStringList inputs = writeChapters(dir, mb * 1000 * 1000 * (gbk ? 3 : 2) / 2, gbk, &bytes);
     MergeOptions toUtf8;
     toUtf8.encoding = OutputEncoding::Utf8;
     MergeOptions tidied = toUtf8;
