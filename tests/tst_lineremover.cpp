@@ -1,6 +1,7 @@
 #include "LineRemover.h"
 #include "LiteralSearch.h"
 #include "RemovalRules.h"
+#include "RequiredText.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -86,6 +87,8 @@ private slots:
     void longLineKept();
     void literalSearch_data();
     void literalSearch();
+    void requiredTexts_data();
+    void requiredTexts();
 };
 
 void TestLineRemover::rulesRead_data()
@@ -399,6 +402,48 @@ void TestLineRemover::literalSearch()
         search.forEachIn(line, [&](int needle) { held[needle] = true; });
         for (qsizetype n = 0; n < bytes.size(); ++n)
             QCOMPARE(held.at(n), line.contains(bytes.at(n)));
+    }
+}
+
+void TestLineRemover::requiredTexts_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("classes joined to a run") << u"^\\s*[（(]本章完[)）]\\s*$"_s
+                                             << QStringList{u"（本章完)"_s, u"（本章完）"_s, u"(本章完)"_s, u"(本章完）"_s};
+    QTest::newRow("the longest run") << u"最新章节.*www\\.[a-z]+\\.com"_s << QStringList{u"最新章节"_s};
+    QTest::newRow("a group of alternatives and a class") << u"^\\s*(PS|ps)[:：]"_s
+                                                         << QStringList{u"PS:"_s, u"PS："_s, u"ps:"_s, u"ps："_s};
+    QTest::newRow("an optional letter splits the run") << u"求月?票"_s << QStringList{u"求"_s};
+    QTest::newRow("a repeated one ends it") << u"x{2,}yz"_s << QStringList{u"yz"_s};
+    QTest::newRow("after a class escape") << u"\\d+章"_s << QStringList{u"章"_s};
+    QTest::newRow("a negated class needs nothing") << u"[^a]bc"_s << QStringList{u"bc"_s};
+    QTest::newRow("escaped punctuation is text") << u"a\\.b"_s << QStringList{u"a.b"_s};
+    QTest::newRow("alternatives at the top") << u"本章|未完"_s << QStringList{};
+    QTest::newRow("options") << u"(?i)www"_s << QStringList{};
+    QTest::newRow("a lookahead") << u"a(?=b)"_s << QStringList{};
+    QTest::newRow("a brace not every engine reads alike") << u"a{,3}b"_s << QStringList{};
+    QTest::newRow("outside the BMP") << u"𠮷"_s << QStringList{};
+    QTest::newRow("a hex escape") << u"\\x{672C}章"_s << QStringList{};
+    QTest::newRow("nothing literal") << u"^.*$"_s << QStringList{};
+}
+
+// What the reading says is needed, and that no line the expression matches
+// lacks it.
+void TestLineRemover::requiredTexts()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, texts);
+    QCOMPARE(::requiredTexts(pattern), texts);
+    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY(expression.isValid());
+    if (texts.isEmpty())
+        return;
+    for (const QString &line : novelWithJunk(3000).split(u'\n') + QStringList{u"PS：求月"_s, u"xxyz"_s, u"7章"_s}) {
+        if (expression.match(line).hasMatch())
+            QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return line.contains(t); }),
+                     qPrintable(line));
     }
 }
 
