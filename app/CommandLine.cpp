@@ -380,6 +380,8 @@ int runMerge(const MergeRequest &request)
                 UserTexts::removedLines(
                     request.options.removalRules, result.removedLines, UserTexts::Interface::CommandLine)
                     + u'\n');
+        if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
+            printError(note);
         return Merged;
     case MergeResult::Cancelled:
         printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));

@@ -382,12 +382,16 @@ void MainWindow::mergeFiles()
         m_merge, &MergeWithProgress::finished, this, [this, rules = options.removalRules](const MergeResult &result) {
             m_merge->deleteLater();
             m_merge = nullptr;
-            const QString removed = UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window);
-            if (result.ok())
+            if (result.ok()) {
+                QStringList notes {UserTexts::mergeNote(result),
+                                   UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window)};
+                notes.removeAll(QString());
                 showMessage(this, QMessageBox::Information,
-                    removed.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！\n\n%1").arg(removed));
-            else if (result.status == MergeResult::Failed)
+                            notes.isEmpty() ? tr("恭喜，文件合并成功！")
+                                            : tr("恭喜，文件合并成功！") + u"\n\n"_s + notes.join(u"\n"_s));
+            } else if (result.status == MergeResult::Failed) {
                 showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
+            }
         });
     m_merge->start();
 }

@@ -175,7 +175,34 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
     case MergeResult::Problem::RuleGaveUp:
         return tr("净化规则第%1行的“%2”在此文件的第%3行上匹配不完（正则表达式回溯过多），合并已停止。请改写这条规则")
             .arg(QString::number(result.rulesError.line), result.rulesError.rule, QString::number(result.line));
+    case MergeResult::Problem::Cover:
+        return coverReason(result);
+    case MergeResult::Problem::BookText: {
+        const QString code = u"U+"_s + QString::number(uint(result.character), 16).toUpper().rightJustified(4, u'0');
+        return result.bookField == MergeResult::BookField::Title
+            ? tr("书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code)
+            : tr("作者中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code);
+    }
     case MergeResult::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+QString UserTexts::coverReason(const MergeResult &result)
+{
+    switch (result.coverProblem) {
+    case CoverImage::Problem::NotImage:
+        return tr("封面不是JPEG、PNG或GIF图片");
+    case CoverImage::Problem::TooLarge:
+        return tr("封面图片太大（%1），不能超过%2")
+            .arg(formatByteCount(result.coverBytes, SizeStyle::Brief), formatByteCount(MaxCoverBytes, SizeStyle::Brief));
+    case CoverImage::Problem::TooManyPixels:
+        return tr("封面图片太大（%1×%2像素），宽和高都不能超过%3像素")
+            .arg(result.coverWidth)
+            .arg(result.coverHeight)
+            .arg(MaxCoverSide);
+    case CoverImage::Problem::None:
         break;
     }
     return QString();
@@ -183,13 +210,16 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 
 QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
 {
-    // No file is at fault: the program's own dictionaries are missing, or the rules.
-    if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::RulesRefused)
+    // No file is at fault: the program's own dictionaries are missing, the
+    // book's title or author cannot be written, or the rules were refused.
+    if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::BookText
+        || result.problem == MergeResult::Problem::RulesRefused)
         return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
-    const QString what = result.failedOnOutput ? tr("无法写入文件")
-        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
-        : result.problem == MergeResult::Problem::RuleGaveUp ? tr("净化规则无法处理的文件")
-                                                             : tr("无法读取文件");
+    const QString what = result.failedOnOutput                   ? tr("无法写入文件")
+        : result.failedOnConversion()                            ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
+        : result.problem == MergeResult::Problem::Cover          ? tr("不能用作封面的图片")
+        : result.problem == MergeResult::Problem::RuleGaveUp     ? tr("净化规则无法处理的文件")
+                                                                 : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
 }
@@ -222,6 +252,13 @@ QString UserTexts::removedLines(const RemovalRules &rules, const QList<qint64> &
     for (qsizetype i = 0; i < rules.size(); ++i)
         lines.append(tr("%1: %2 行").arg(rules.at(i).text).arg(counts.value(i)));
     return lines.join(u'\n');
+}
+
+QString UserTexts::mergeNote(const MergeResult &result)
+{
+    if (result.droppedCharacters <= 0)
+        return QString();
+    return tr("文中有%1个电子书不能容纳的不可见字符，已略去。").arg(result.droppedCharacters);
 }
 
 QString UserTexts::unmatchedPatterns(const QStringList &patterns)

@@ -26,8 +26,10 @@ public:
     // conversion the input's own (its heading is written in it).
     static QString targetEncodingName(const MergeResult &result);
     // Why an input could not be converted, counting bytes from one as people do.
-    static QString conversionReason(
-        TextTranscoder::Error error, qint64 offset, TextEncoding encoding, OutputEncoding to = OutputEncoding::Utf8);
+    static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
+                                    OutputEncoding to = OutputEncoding::Utf8);
+    // Why a book's cover was refused.
+    static QString coverReason(const MergeResult &result);
     // The reason part of a failed merge.
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.
@@ -37,6 +39,9 @@ public:
     // After a merge with such rules, what they removed: in the window the
     // total, on the command line each rule's count on a line ("本章未完: 37 行").
     static QString removedLines(const RemovalRules &rules, const QList<qint64> &counts, Interface where);
+    // What a successful merge left out (a book's characters XML cannot
+    // hold); empty when nothing.
+    static QString mergeNote(const MergeResult &result);
     // File arguments with wildcards that matched nothing, as given.
     static QString unmatchedPatterns(const QStringList &patterns);
 };

@@ -1,6 +1,6 @@
 #include "NaturalSort.h"
 
-#include "ChapterHeading.h"
+#include "ChineseNumerals.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -69,14 +69,17 @@ quint64 multiplyCapped(quint64 a, quint64 b)
     return a != 0 && b > MaxSmall / a ? MaxSmall : a * b;
 }
 
-using Numeral = ChineseNumeral;
-
 // Chinese numerals are words too (统一, 一生, 万里): a run of them is a number
 // only where it counts something: right after 第, 卷 or 章, right before a
 // word for a part of a book, or as the whole name before its extension.
 bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
 {
-    if (numberCountsPart(name, begin, end))
+    if (begin > 0
+        && std::char_traits<char16_t>::find(
+            CountingPrefixes, std::size(CountingPrefixes) - 1, name.at(begin - 1).unicode()))
+        return true;
+    if (end < name.size()
+        && std::char_traits<char16_t>::find(BookPartWords, std::size(BookPartWords) - 1, name.at(end).unicode()))
         return true;
     qsizetype stemEnd = name.lastIndexOf(u'.');
     if (stemEnd <= 0)
@@ -89,7 +92,7 @@ bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
 Number chineseNumber(QStringView run)
 {
     const bool positional = std::all_of(
-        run.begin(), run.end(), [](QChar c) { return chineseNumeral(c.unicode()).kind == Numeral::Digit; });
+        run.begin(), run.end(), [](QChar c) { return chineseNumeral(c.unicode()).kind == ChineseNumeral::Digit; });
     if (positional) {
         DigitRun digits;
         for (const QChar c : run)
@@ -101,10 +104,10 @@ Number chineseNumber(QStringView run)
     quint64 section = 0; // below 万
     quint64 digit = 0; // a digit waiting for its unit
     for (const QChar c : run) {
-        const Numeral n = chineseNumeral(c.unicode());
-        if (n.kind == Numeral::Digit) {
+        const ChineseNumeral n = chineseNumeral(c.unicode());
+        if (n.kind == ChineseNumeral::Digit) {
             digit = n.value;
-        } else if (n.kind == Numeral::Tens) {
+        } else if (n.kind == ChineseNumeral::Tens) {
             section = addCapped(section, digit + n.value);
             digit = 0;
         } else if (n.value < 10'000) {
@@ -174,9 +177,9 @@ void split(QStringView name, Segments &out)
             textStart = i;
             continue;
         }
-        if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != Numeral::None) {
+        if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != ChineseNumeral::None) {
             qsizetype end = i + 1;
-            while (end < size && chineseNumeral(name.at(end).unicode()).kind != Numeral::None)
+            while (end < size && chineseNumeral(name.at(end).unicode()).kind != ChineseNumeral::None)
                 ++end;
             if (numeralIsNumber(name, i, end)) {
                 flushText(i);

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "MergeJoins.h"
 #include "MergeSink.h"
+#include "EpubOutput.h"
 #include "OutputTarget.h"
 #include "TextOutput.h"
 #include "TextSteps.h"
@@ -38,12 +39,14 @@ bool checkInputs(const QStringList &inputs, MergeRunState &state)
 class MergeRun
 {
 public:
-    MergeRun(MergeRunState &state, const QStringList &inputs, const MergeOptions &options, MergeSink &sink)
+    MergeRun(MergeRunState &state, const QStringList &inputs, const MergeOptions &options, MergeSink &sink,
+        TextChain &chain)
         : m_state(state)
         , m_inputs(inputs)
         , m_options(options)
         , m_sink(sink)
         , m_decode(options.converts() || sink.needsText())
+        , m_chain(chain)
         , m_joins(state, inputs, options)
         , m_reader(state, m_chain, options.encoding)
     { }
@@ -61,7 +64,7 @@ private:
     const MergeOptions &m_options;
     MergeSink &m_sink;
     const bool m_decode;
-    TextChain m_chain;
+    TextChain &m_chain;
     MergeJoins m_joins;
     TextReader m_reader;
 };
@@ -110,8 +113,11 @@ bool MergeRun::mergeInput(qsizetype index)
 
 // The output the options ask for, writing into target. A new kind of output
 // is a new MergeSink, chosen here.
-std::unique_ptr<MergeSink> makeSink(MergeRunState &state, OutputTarget &target, const MergeOptions &options)
+std::unique_ptr<MergeSink> makeSink(MergeRunState &state, OutputTarget &target, const MergeOptions &options,
+    const QStringList &inputs, TextChain &chain)
 {
+    if (options.format == OutputFormat::Epub)
+        return std::make_unique<EpubOutput>(state, target, options, inputs, chain);
     return std::make_unique<TextOutput>(state, target, options);
 }
 
@@ -123,8 +129,9 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     FileTarget target(state, outputPath);
-    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, *sink);
+    TextChain chain;
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized, inputs, chain);
+    MergeRun merge(state, inputs, normalized, *sink, chain);
     if (!target.resolve() || !checkInputs(inputs, state) || !target.checkRoom(state.total()) || !target.create()
         || !merge.run() || !target.makeDurable() || !target.commit()) {
         MergeResult r = state.result();
@@ -142,8 +149,9 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     DeviceTarget target(state, output);
-    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, *sink);
+    TextChain chain;
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized, inputs, chain);
+    MergeRun merge(state, inputs, normalized, *sink, chain);
     if (checkInputs(inputs, state) && merge.run())
         state.succeed(target.written(), merge.removedLines());
     return state.result();

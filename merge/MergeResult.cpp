@@ -14,10 +14,11 @@ MergeResult failed(MergeResult::Problem problem, const QString &path, bool onOut
 
 } // namespace
 
-MergeResult MergeResult::succeeded(qint64 bytesWritten, const QList<qint64> &removedLines)
+MergeResult MergeResult::succeeded(qint64 bytesWritten, qint64 dropped, const QList<qint64> &removedLines)
 {
     MergeResult r;
     r.bytesWritten = bytesWritten;
+    r.droppedCharacters = dropped;
     r.removedLines = removedLines;
     return r;
 }
@@ -103,5 +104,23 @@ MergeResult MergeResult::ruleGaveUp(const QString &path, const RemovalRule &rule
     r.rulesError.line = rule.line;
     r.rulesError.rule = rule.text;
     r.line = line;
+    return r;
+}
+
+MergeResult MergeResult::coverRefused(const QString &path, const CoverImage &image, qint64 bytes)
+{
+    MergeResult r = failed(Problem::Cover, path, false);
+    r.coverProblem = image.problem;
+    r.coverWidth = image.width;
+    r.coverHeight = image.height;
+    r.coverBytes = bytes;
+    return r;
+}
+
+MergeResult MergeResult::bookTextRefused(BookField field, char32_t character)
+{
+    MergeResult r = failed(Problem::BookText, QString(), false);
+    r.bookField = field;
+    r.character = character;
     return r;
 }

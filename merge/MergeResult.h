@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoverImage.h"
 #include "Encodings.h"
 #include "FileError.h"
 #include "OutputEncoder.h"
@@ -26,11 +27,14 @@ struct MergeResult
         Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
         RulesRefused, // the rules for removing lines were refused: rulesError
         RuleGaveUp, // the expression rule (rulesError's rule and line) gave up on line of the input
+        Cover, // a book's cover (failedPath) is not one every reader shows: coverProblem, coverWidth, coverHeight
+        BookText, // a book's title (or author, bookField) holds character, which XML cannot hold
     };
+    enum class BookField { Title, Author };
 
-    // removedLines: per rule for removing lines, in their order, how many
-    // lines each removed.
-    static MergeResult succeeded(qint64 bytesWritten, const QList<qint64> &removedLines = {});
+    // dropped: characters a book's pages cannot hold, left out. removedLines:
+    // per rule for removing lines, in their order, how many lines each removed.
+    static MergeResult succeeded(qint64 bytesWritten, qint64 dropped = 0, const QList<qint64> &removedLines = {});
     static MergeResult cancelled();
     static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
     static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
@@ -46,6 +50,9 @@ struct MergeResult
     static MergeResult dictionariesMissing(const QString &error);
     static MergeResult rulesRefused(const RemovalRules::Error &error);
     static MergeResult ruleGaveUp(const QString &path, const RemovalRule &rule, qint64 line);
+    // path: the cover as given; image: what its header says (the size in bytes when too large).
+    static MergeResult coverRefused(const QString &path, const CoverImage &image, qint64 bytes);
+    static MergeResult bookTextRefused(BookField field, char32_t character);
 
     Status status = Succeeded;
     Problem problem = Problem::None;
@@ -64,9 +71,15 @@ struct MergeResult
     QString dictionaryError;
     qint64 bytesNeeded = 0;
     qint64 bytesAvailable = 0;
+    CoverImage::Problem coverProblem = CoverImage::Problem::None;
+    int coverWidth = 0;
+    int coverHeight = 0;
+    qint64 coverBytes = 0;
+    BookField bookField = BookField::Title;
     RemovalRules::Error rulesError;
     // On success.
     qint64 bytesWritten = 0;
+    qint64 droppedCharacters = 0;
     QList<qint64> removedLines;
 
     bool ok() const { return status == Succeeded; }

@@ -65,9 +65,11 @@ public:
     {
         return fail(MergeResult::fileFailed(path, onOutput, error));
     }
+    // Characters the output could not hold, left out (a book's pages).
+    void addDropped(qint64 n) { m_dropped += n; }
     void succeed(qint64 bytesWritten, const QList<qint64> &removedLines = {})
     {
-        m_result = MergeResult::succeeded(bytesWritten, removedLines);
+        m_result = MergeResult::succeeded(bytesWritten, m_dropped, removedLines);
     }
 
     // The line of the input that a line of its text after the text steps
@@ -81,4 +83,5 @@ private:
     MergeResult m_result;
     qint64 m_done = 0;
     qint64 m_total = -1;
+    qint64 m_dropped = 0;
 };

@@ -12,7 +12,8 @@
 # packages (about 20 minutes on 2 cores). Either way it is kept in
 # build-win64/toolchain/ and reused.
 # OpenCC, static, is built on top by scripts/build-opencc-win64.sh into
-# build-win64/opencc-win64/ (a minute or two) and reused likewise.
+# build-win64/opencc-win64/ (a minute or two) and reused likewise; minizip, for
+# the EPUB books, by scripts/build-minizip-win64.sh into build-win64/minizip-win64/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -58,6 +59,9 @@ export WIN64_PREFIX=$prefix
 
 step "opencc"
 bash scripts/build-opencc-win64.sh "$build/opencc-win64" # kept while its stamp matches
+
+step "minizip"
+bash scripts/build-minizip-win64.sh "$build/minizip-win64" # kept while its stamp matches
 
 step "configure"
 cmake --preset win64 >/dev/null

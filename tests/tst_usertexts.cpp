@@ -45,6 +45,9 @@ private slots:
     void noRoom_givesBothSizes();
     void fileError_windowsCodeSaidAsErrno();
     void mergeFailure_namesSideAndFile();
+    void bookRefused_saysWhy_data();
+    void bookRefused_saysWhy();
+    void mergeNote_countsDroppedCharacters();
 };
 
 void TestUserTexts::conversionReason_saysWhere_data()
@@ -270,6 +273,44 @@ void TestUserTexts::mergeFailure_namesSideAndFile()
              u"文件合并失败，没有写入任何内容。\n\n无法读取文件：\n第1章.txt\n\n原因：没有访问权限"_s);
     r.failedOnOutput = true;
     QVERIFY(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine).contains(u"无法写入文件：\n第1章.txt"_s));
+}
+
+void TestUserTexts::bookRefused_saysWhy_data()
+{
+    QTest::addColumn<MergeResult>("result");
+    QTest::addColumn<QString>("expected");
+    CoverImage image;
+    image.problem = CoverImage::Problem::NotImage;
+    QTest::newRow("not an image") << MergeResult::coverRefused(u"封面.jpg"_s, image, 100)
+                                  << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\n封面.jpg\n\n"
+                                     u"原因：封面不是JPEG、PNG或GIF图片"_s;
+    image = {CoverImage::Problem::TooLarge, "image/png", "png", 20, 20};
+    QTest::newRow("too large") << MergeResult::coverRefused(u"c.png"_s, image, qint64(12) << 20)
+                               << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\nc.png\n\n"
+                                  u"原因：封面图片太大（12.0 MB），不能超过10.0 MB"_s;
+    image = {CoverImage::Problem::TooManyPixels, "image/jpeg", "jpg", 5000, 300};
+    QTest::newRow("too many pixels") << MergeResult::coverRefused(u"c.jpg"_s, image, 1000)
+                                     << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\nc.jpg\n\n"
+                                        u"原因：封面图片太大（5000×300像素），宽和高都不能超过4096像素"_s;
+    QTest::newRow("title") << MergeResult::bookTextRefused(MergeResult::BookField::Title, 0x1)
+                           << u"文件合并失败，没有写入任何内容。\n\n原因：书名中有电子书不能容纳的字符"
+                              u"（U+0001，一个不可见的特殊字符），请删去它"_s;
+    QTest::newRow("author") << MergeResult::bookTextRefused(MergeResult::BookField::Author, 0xFFFF)
+                            << u"文件合并失败，没有写入任何内容。\n\n原因：作者中有电子书不能容纳的字符"
+                               u"（U+FFFF，一个不可见的特殊字符），请删去它"_s;
+}
+
+void TestUserTexts::bookRefused_saysWhy()
+{
+    QFETCH(MergeResult, result);
+    QFETCH(QString, expected);
+    QCOMPARE(UserTexts::mergeFailure(result, UserTexts::Interface::Window), expected);
+}
+
+void TestUserTexts::mergeNote_countsDroppedCharacters()
+{
+    QCOMPARE(UserTexts::mergeNote(MergeResult::succeeded(100)), QString());
+    QCOMPARE(UserTexts::mergeNote(MergeResult::succeeded(100, 3)), u"文中有3个电子书不能容纳的不可见字符，已略去。"_s);
 }
 
 QTEST_GUILESS_MAIN(TestUserTexts)

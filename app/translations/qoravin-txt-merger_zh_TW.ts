@@ -489,14 +489,6 @@
         <source>恭喜，文件合并成功！</source>
         <translation>恭喜，檔案合併成功！</translation>
     </message>
-    <message>
-        <source>恭喜，文件合并成功！
-
-%1</source>
-        <translation>恭喜，檔案合併成功！
-
-%1</translation>
-    </message>
 </context>
 <context>
     <name>MergeOptionsMenu</name>
@@ -872,8 +864,32 @@
         <translation>淨化規則第%1行的「%2」不是有效的正規表示式：%3（第%4個字元處）</translation>
     </message>
     <message>
-        <source>净化规则共删除了 %1 行。</source>
-        <translation>淨化規則共移除了 %1 行。</translation>
+        <source>书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
+        <translation>書名中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
+    </message>
+    <message>
+        <source>作者中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
+        <translation>作者中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
+    </message>
+    <message>
+        <source>封面不是JPEG、PNG或GIF图片</source>
+        <translation>封面不是JPEG、PNG或GIF圖片</translation>
+    </message>
+    <message>
+        <source>封面图片太大（%1），不能超过%2</source>
+        <translation>封面圖片太大（%1），不能超過%2</translation>
+    </message>
+    <message>
+        <source>封面图片太大（%1×%2像素），宽和高都不能超过%3像素</source>
+        <translation>封面圖片太大（%1×%2像素），寬和高都不能超過%3像素</translation>
+    </message>
+    <message>
+        <source>不能用作封面的图片</source>
+        <translation>不能用作封面的圖片</translation>
+    </message>
+    <message>
+        <source>文中有%1个电子书不能容纳的不可见字符，已略去。</source>
+        <translation>文中有%1個電子書不能容納的不可見字元，已略去。</translation>
     </message>
     <message>
         <source>“%1”</source>
@@ -902,6 +918,10 @@
     <message>
         <source>%1: %2 行</source>
         <translation>%1: %2 行</translation>
+    </message>
+    <message>
+        <source>净化规则共删除了 %1 行。</source>
+        <translation>淨化規則共移除了 %1 行。</translation>
     </message>
 </context>
 </TS>
