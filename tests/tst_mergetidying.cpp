@@ -1,3 +1,4 @@
+#include "EpubFixtures.h"
 #include "MergeEngine.h"
 #include "TestSupport.h"
 
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
     void steps_data();
     void steps();
+    void epub_linesRemovedParagraphsAsTheyAre();
     void unencodable_namesTheLineOfTheInput();
     void refusedRules_nothingWritten();
     void runawayExpression_stopsAndNamesRuleAndLine();
@@ -136,6 +138,28 @@ void TestMergeTidying::steps()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(mergeFiles(inputs, &buffer, {}, options).ok());
     QCOMPARE(buffer.data(), expected);
+}
+
+// A book takes its text from the same steps: the lines go, counted, and its
+// paragraphs are what they would be untidied (a page indents them itself).
+void TestMergeTidying::epub_linesRemovedParagraphsAsTheyAre()
+{
+    const QStringList inputs = write({u"第1章 开端\n\n\n  他来了。\n本章未完，请点击下一页\n\t她走了。 \n"_s.toUtf8(),
+                                      u"第2章 风起\n求月票！\n夜深了。"_s.toUtf8()});
+    const QString output = path(u"book.epub"_s);
+    MergeOptions options;
+    options.format = OutputFormat::Epub;
+    options.book.title = u"雨夜"_s;
+    options.removalRules = RemovalRules::fromText(u"本章未完\n/^求.+票/"_s);
+    options.tidyParagraphs = true;
+    const MergeResult r = mergeFiles(inputs, output, {}, options);
+    QVERIFY(r.ok());
+    QCOMPARE(r.removedLines, (QList<qint64>{1, 1}));
+    const BookFiles book = readBook(readFile(output));
+    QVERIFY(book.ok);
+    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0001.xhtml"_s)).paragraphs,
+             (QStringList{u"他来了。"_s, u"她走了。"_s}));
+    QCOMPARE(pageFacts(book.files.value(u"OEBPS/text/c0002.xhtml"_s)).paragraphs, QStringList{u"夜深了。"_s});
 }
 
 // Lines removed and empty lines dropped before it: the line named is still
