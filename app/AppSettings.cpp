@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 
 #include "MergeOptionsMenu.h"
-#include "OutputEncoder.h"
+#include "OptionKeys.h"
 
 #include <QAction>
 #include <QActionGroup>

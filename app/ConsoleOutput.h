@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // The command line's side of the terminal, one file per system:
-// ConsoleOutput_posix.cpp and ConsoleOutput_win.cpp.
+// posix/PosixConsoleOutput.cpp and windows/WindowsConsoleOutput.cpp, picked in CMake.
 namespace ConsoleOutput {
 
 // Whether stream (stdout or stderr) goes to a terminal, where a progress line

@@ -7,14 +7,14 @@
 //
 //   bench_tidy [--mb N] [--rounds N] [--encoding utf-8|gbk] [--dir DIR] [--keep]
 //
-// The chapters (bench/NovelText.h: real sentences, headings, mixed indents,
+// The chapters (bench/DownloadedNovel.h: real sentences, headings, mixed indents,
 // runs of empty lines and the sites' junk lines) are written as files in DIR
 // (default a temporary folder, deleted at the end unless --keep) in the
 // chosen encoding, the same every time; the page cache holds them for every
 // merge alike.
 
 #include "MergeEngine.h"
-#include "NovelText.h"
+#include "DownloadedNovel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +41,7 @@ QStringList writeChapters(const QString &dir, qint64 size, bool gbk, qint64 *byt
 {
     QStringList paths;
     *bytes = 0;
-    const QStringList chapters = NovelText::Writer().chapters(size);
+    const QStringList chapters = DownloadedNovel::Writer().chapters(size);
     for (qsizetype i = 0; i < chapters.size(); ++i) {
         const QByteArray data = gbk ? QStringEncoder("GB18030").encode(chapters.at(i)) : chapters.at(i).toUtf8();
         paths.append(dir + u"/第%1章.txt"_s.arg(i + 1));
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     MergeOptions toUtf8;
     toUtf8.encoding = OutputEncoding::Utf8;
     MergeOptions tidied = toUtf8;
-    tidied.removalRules = RemovalRules::fromText(NovelText::junkRules().join(u'\n'));
+    tidied.removalRules = RemovalRules::fromText(DownloadedNovel::junkRules().join(u'\n'));
     tidied.tidyParagraphs = true;
     if (inputs.isEmpty() || !tidied.removalRules.isValid() || tidied.removalRules.size() != 25) {
         std::fprintf(stderr, "could not write the chapters or read the rules\n");

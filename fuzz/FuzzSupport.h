@@ -21,7 +21,8 @@
 inline bool isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    // decode() converts only when its result is taken as a QString.
+    const QString text = decoder.decode(bytes);
     return !decoder.hasError();
 }
 

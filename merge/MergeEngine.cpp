@@ -94,12 +94,17 @@ bool MergeRun::mergeInput(qsizetype index)
     FileIo::FileError error;
     if (!in.open(path, &error))
         return m_state.failFile(path, false, error);
-    const MergeInput input { index, m_options.headings.value(index), path, m_joins.ownEncoding(index) };
-    if (!m_sink.beginInput(input) || !m_joins.putBefore(index, m_sink, m_decode, m_chain))
+    // Most merges add nothing between inputs: their many small inputs then
+    // cost no call to the joins.
+    const bool joins = m_joins.isActive();
+    static const QString noTitle;
+    const QString &title = index < m_options.headings.size() ? m_options.headings.at(index) : noTitle;
+    const MergeInput input { index, title, path, joins ? m_joins.ownEncoding(index) : TextEncoding::Utf8 };
+    if (!m_sink.beginInput(input) || (joins && !m_joins.putBefore(index, m_sink, m_decode, m_chain)))
         return false;
     InputEnd end;
     if (!m_decode)
-        return m_sink.copy(in) && m_sink.endInput(&end) && m_joins.afterBytes(index, m_sink);
+        return m_sink.copy(in) && m_sink.endInput(&end) && (!joins || m_joins.afterBytes(index, m_sink));
     bool produced = false;
     const auto putOwed = [this] { return m_joins.putOwed(m_sink, true); };
     if (!m_reader.read(

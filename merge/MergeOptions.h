@@ -3,6 +3,7 @@
 #include "BookInfo.h"
 #include "ChineseConverter.h"
 #include "Encodings.h"
+#include "OptionKeys.h"
 #include "OutputEncoder.h"
 #include "RemovalRules.h"
 

@@ -45,6 +45,12 @@ public:
     // The line of the current input that line (from one) of the step's
     // output came from; a step that drops lines moves them.
     virtual qint64 inputLine(qint64 line) const { return line; }
+
+    // A fresh step of the same kind for a piece of an input that starts and
+    // ends at line ends, where what the step makes of a line depends on that
+    // line alone (so pieces may be converted apart, on several threads); null
+    // for a step that carries anything from line to line.
+    virtual std::unique_ptr<TextStep> copyForPiece() const { return nullptr; }
 };
 
 // The steps a merge's options ask for, in the order they apply.
@@ -75,6 +81,11 @@ public:
     qint64 inputLine(qint64 line) const;
     // Per rule for removing lines, how many lines each removed so far.
     QList<qint64> removedLines() const;
+    // Whether every step can work on pieces apart (TextStep::copyForPiece()),
+    // and a chain of such copies.
+    bool splitsAtLines() const;
+    bool isEmpty() const { return m_steps.empty(); }
+    std::unique_ptr<TextChain> copyForPiece() const;
 
 private:
     std::vector<std::unique_ptr<TextStep>> m_steps;

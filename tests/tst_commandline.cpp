@@ -375,7 +375,9 @@ void TestCommandLine::slowMergeOnATerminal_data()
 void TestCommandLine::slowMergeOnATerminal()
 {
     QFETCH(bool, interrupted);
-    // 32 MiB of GBK text converted to UTF-8 eight times over: seconds of work.
+    // 32 MiB of GBK text converted to UTF-8 and to Taiwan's Traditional Chinese
+    // sixteen times over: seconds of work, even for the table decoders and the
+    // 简繁 conversion on many cores.
     qint64 blocks = 0;
     {
         QFile big(path(u"big.txt"_s));
@@ -395,8 +397,9 @@ void TestCommandLine::slowMergeOnATerminal()
     QVERIFY(terminal >= 0);
     QProcess process;
     process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
-    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"-o"_s, u"out.txt"_s};
-    for (int i = 0; i < 8; ++i)
+    constexpr int inputs = 16;
+    QStringList arguments = {u"--merge"_s, u"--utf8"_s, u"--to-taiwan"_s, u"-o"_s, u"out.txt"_s};
+    for (int i = 0; i < inputs; ++i)
         arguments.append(u"big.txt"_s);
     start(process, arguments);
     QVERIFY(process.waitForStarted());
@@ -433,7 +436,9 @@ void TestCommandLine::slowMergeOnATerminal()
     if (!interrupted) {
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(text.endsWith(u"（100%）\r\n"_s), shown.constData());
-        QCOMPARE(QFileInfo(path(u"out.txt"_s)).size(), 8 * blocks * 10000 * (TwoText + u"\n"_s).toUtf8().size());
+        // Each character of the text has a Traditional form as long in UTF-8.
+        QCOMPARE(QFileInfo(path(u"out.txt"_s)).size(),
+            inputs * blocks * 10000 * (TwoText + u"\n"_s).toUtf8().size());
         return;
     }
     QCOMPARE(process.exitCode(), 130);

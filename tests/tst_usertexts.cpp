@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(TextTranscoder::Error)
 Q_DECLARE_METATYPE(UserTexts::Interface)
 Q_DECLARE_METATYPE(OutputEncoding)
+Q_DECLARE_METATYPE(FileIo::FileError)
 
 namespace {
 
@@ -43,7 +44,10 @@ private slots:
     void folderInput_commandLineSuggestsAWildcard_data();
     void folderInput_commandLineSuggestsAWildcard();
     void noRoom_givesBothSizes();
+    void fileError_saysTheFact_data();
+    void fileError_saysTheFact();
     void fileError_windowsCodeSaidAsErrno();
+    void dictionaries_nameTheFileAndNoInput();
     void mergeFailure_namesSideAndFile();
     void bookRefused_saysWhy_data();
     void bookRefused_saysWhy();
@@ -250,6 +254,65 @@ void TestUserTexts::noRoom_givesBothSizes()
              u"磁盘空间不足：需要 4.00 GB，只有 1.20 GB 可用"_s);
 }
 
+void TestUserTexts::fileError_saysTheFact_data()
+{
+    QTest::addColumn<FileIo::FileError>("error");
+    QTest::addColumn<QString>("expected");
+
+    const auto withErrno = [](int code) {
+        FileIo::FileError e;
+        e.codeKind = FileIo::FileError::CodeKind::Errno;
+        e.code = code;
+        return e;
+    };
+    const auto ofKind = [&](FileIo::FileKind kind) {
+        FileIo::FileError e = withErrno(EACCES); // the kind says more than the call's code
+        e.kind = kind;
+        return e;
+    };
+    FileIo::FileError unusable = withErrno(ENOENT);
+    unusable.unusableName = true;
+    FileIo::FileError readOnly = withErrno(EACCES);
+    readOnly.readOnly = true;
+    FileIo::FileError drive = withErrno(ENOENT);
+    drive.missingRoot = u"Q:"_s;
+    FileIo::FileError share = withErrno(ENOENT);
+    share.missingRoot = u"\\\\host\\share"_s;
+    FileIo::FileError device;
+    device.operation = FileIo::FileError::Operation::Write;
+    device.systemText = u"test device is full"_s;
+
+    QTest::newRow("unusable name")
+        << unusable << u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
+                       u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    QTest::newRow("read-only output") << readOnly << u"目标文件是只读的"_s;
+    QTest::newRow("missing drive") << drive << u"找不到驱动器 Q:"_s;
+    QTest::newRow("missing share") << share << u"找不到网络位置 \\\\host\\share"_s;
+    QTest::newRow("folder") << ofKind(FileIo::FileKind::Folder) << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("device") << ofKind(FileIo::FileKind::Device) << u"这是一个设备，不是普通文件"_s;
+    QTest::newRow("FIFO") << ofKind(FileIo::FileKind::Fifo) << u"这是一个管道（FIFO），不是普通文件"_s;
+    QTest::newRow("socket") << ofKind(FileIo::FileKind::Socket) << u"这是一个套接字，不是普通文件"_s;
+    QTest::newRow("ENOENT") << withErrno(ENOENT) << u"找不到该文件或其所在的文件夹"_s;
+    QTest::newRow("ENOTDIR") << withErrno(ENOTDIR) << u"路径中有一部分不是文件夹"_s;
+    QTest::newRow("EISDIR") << withErrno(EISDIR) << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("ENAMETOOLONG") << withErrno(ENAMETOOLONG) << u"文件名太长"_s;
+    QTest::newRow("EFBIG") << withErrno(EFBIG) << u"文件太大，超出了允许的大小"_s;
+    QTest::newRow("ENOSPC") << withErrno(ENOSPC) << u"磁盘空间不足"_s;
+    QTest::newRow("EROFS") << withErrno(EROFS) << u"磁盘是只读的"_s;
+    QTest::newRow("ELOOP") << withErrno(ELOOP) << u"符号链接的层次太多"_s;
+    QTest::newRow("EBUSY") << withErrno(EBUSY) << u"文件正被其他程序使用"_s;
+    QTest::newRow("ETXTBSY") << withErrno(ETXTBSY) << u"文件正被其他程序使用"_s;
+    QTest::newRow("a device's own words") << device << u"系统提示：test device is full"_s;
+}
+
+// The facts the merge engine reports (tst_mergeengine), in the user's words.
+void TestUserTexts::fileError_saysTheFact()
+{
+    QFETCH(FileIo::FileError, error);
+    QFETCH(QString, expected);
+    QCOMPARE(UserTexts::fileErrorReason(error), expected);
+}
+
 // Windows reports its own numbers; the user reads the same words as on Linux.
 void TestUserTexts::fileError_windowsCodeSaidAsErrno()
 {
@@ -273,6 +336,16 @@ void TestUserTexts::mergeFailure_namesSideAndFile()
              u"文件合并失败，没有写入任何内容。\n\n无法读取文件：\n第1章.txt\n\n原因：没有访问权限"_s);
     r.failedOnOutput = true;
     QVERIFY(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine).contains(u"无法写入文件：\n第1章.txt"_s));
+}
+
+// No file is at fault: the message names the dictionary that did not load
+// and no input.
+void TestUserTexts::dictionaries_nameTheFileAndNoInput()
+{
+    const QString missing = u"/usr/share/opencc/t2s.json"_s;
+    const MergeResult r = MergeResult::dictionariesMissing(missing);
+    QCOMPARE(UserTexts::mergeFailure(r, UserTexts::Interface::Window),
+             u"文件合并失败，没有写入任何内容。\n\n原因：无法载入简繁转换的词典（/usr/share/opencc/t2s.json），请重新安装本程序"_s);
 }
 
 void TestUserTexts::bookRefused_saysWhy_data()

@@ -12,7 +12,7 @@
 // indented its own way (spaces, tabs, ideographic spaces or none) with runs
 // of empty lines, and the sites' junk lines between paragraphs, each named by
 // one of junkRules(). The same text every time for the same size.
-namespace NovelText {
+namespace DownloadedNovel {
 
 inline QStringList junkRules()
 {
@@ -154,4 +154,4 @@ private:
     uint32_t m_state = 2463534242u;
 };
 
-} // namespace NovelText
+} // namespace DownloadedNovel
