@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookInfo.h"
 #include "CheckDialog.h"
 #include "FolderAdder.h"
 #include "MergeEngine.h"
@@ -14,6 +15,8 @@
 class CheckWithProgress;
 class FileListModel;
 class ListActions;
+struct MergeResult;
+class RemovalRules;
 class MergeWithProgress;
 class QFileDialog;
 class QLabel;
@@ -70,6 +73,8 @@ private slots:
     void mergeFiles();
     // The same check on demand: its findings, or that there are none.
     void checkChapters();
+    // The rules for removing lines, in their editor with its preview.
+    void editRemovalRules();
 
 private:
     void setupFileList();
@@ -78,6 +83,10 @@ private:
     void checkBook(CheckDialog::Purpose purpose);
     void showFindings(const BookCheckResult &result, CheckDialog::Purpose purpose);
     void saveAndMerge();
+    // The book dialog, prefilled; false when it was cancelled.
+    bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
+    // The merge's end: its message (with what the rules removed), or none when cancelled.
+    void showMergeResult(const MergeResult &result, const RemovalRules &rules);
     void startFolderRequest();
     void takeFolderResult(const FolderAdder::Result &result);
 
