@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSemaphore>
@@ -561,14 +562,16 @@ void TestListEditing::contextMenu_opens()
             u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s, u"检查章节…"_s, u"清空"_s, u"输出编码"_s,
             u"换行符"_s, u"简繁转换"_s, u"文件之间补充换行"_s, u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s }));
     QCOMPARE(state, enabled);
+    // A menu taller than the room below its place goes up until it fits on the screen.
+    const int lowest = menu->screen()->availableGeometry().bottom() + 1 - menu->height();
     if (!expectedAt.isNull()) {
         // At the pointer (moved sideways only if it would leave the screen).
-        QCOMPARE(menu->pos().y(), expectedAt.y());
+        QVERIFY2(qAbs(menu->pos().y() - std::min(expectedAt.y(), lowest)) <= 1, "the menu does not open at the pointer");
     } else if (selected >= 0) {
         // From the keyboard, the menu opens at the selected row.
         const QRect row = m_list->visualRect(m_list->currentIndex());
         const QPoint below = m_list->viewport()->mapToGlobal(row.bottomLeft());
-        QVERIFY2(qAbs(menu->pos().y() - below.y()) <= 1, "the menu does not open at the selected row");
+        QVERIFY2(qAbs(menu->pos().y() - std::min(below.y(), lowest)) <= 1, "the menu does not open at the selected row");
     }
 
     // A second request while it is open (some platforms send one with the key) changes nothing.
