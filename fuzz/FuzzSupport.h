@@ -21,7 +21,8 @@
 inline bool isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    // decode() only decodes once its result is made a QString.
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 

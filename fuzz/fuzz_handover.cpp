@@ -14,8 +14,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <optional>
@@ -124,23 +127,36 @@ bool sendPiece(int fd, QByteArrayView piece, const QDeadlineTimer &deadline)
     return true;
 }
 
-// Everything the window says until it closes.
+// Everything the window says until it closes, waiting in an event loop as
+// the window's own runs (which also ends what a closed connection leaves).
 QByteArray answerUntilClosed(int fd, const QDeadlineTimer &deadline)
 {
     QByteArray answer;
-    for (;;) {
-        char buffer[64];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            answer.append(buffer, n);
-        } else if (n == 0 || errno == ECONNRESET) {
-            return answer;
-        } else {
-            FUZZ_CHECK(errno == EAGAIN || errno == EINTR);
-            FUZZ_CHECK(!deadline.hasExpired()); // the window must close: no hang
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QEventLoop loop;
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
+    bool closed = false;
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        for (;;) {
+            char buffer[64];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                answer.append(buffer, n);
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            closed = true;
+            return loop.quit();
         }
-    }
+    });
+    // Stopped with this function: a timer left behind would outlive the run.
+    QTimer expiry;
+    expiry.setSingleShot(true);
+    QObject::connect(&expiry, &QTimer::timeout, &loop, &QEventLoop::quit);
+    expiry.start(int(deadline.remainingTime()));
+    loop.exec();
+    FUZZ_CHECK(closed); // the window must close: no hang
+    return answer;
 }
 
 } // namespace
@@ -183,6 +199,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(answer.isEmpty());
         FUZZ_CHECK(w->received.isEmpty());
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
