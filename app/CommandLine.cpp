@@ -208,62 +208,77 @@ int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments)
     return -1;
 }
 
-int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
+namespace {
+
+// What a merge on the command line was asked for.
+struct MergeRequest
 {
-    if (!parser.parse(arguments))
-        return wrongArguments(parser.errorText());
+    QStringList inputs;
+    QString output;
+    MergeOptions options;
+};
+
+// Each returns why the arguments are wrong, or nothing.
+QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
+{
     if (!parser.isSet(MergeName)) {
         for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
-                return wrongArguments(
-                    QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name));
+                return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
         }
     }
-    QStringList inputs = parser.positionalArguments();
-    const QString output = parser.value(OutputName);
-    if (output.isEmpty())
-        return wrongArguments(
-            QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。"));
-    if (output == u"-"_s || inputs.contains(u"-"_s))
-        return wrongArguments(QCoreApplication::translate("CommandLine",
+    request->inputs = parser.positionalArguments();
+    request->output = parser.value(OutputName);
+    if (request->output.isEmpty())
+        return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
+    if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
+        return QCoreApplication::translate("CommandLine",
             "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
-            "名为“-”的文件请写作 ./-"));
-    if (inputs.isEmpty())
-        return wrongArguments(QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。"));
-
+            "名为“-”的文件请写作 ./-");
+    if (request->inputs.isEmpty())
+        return QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。");
     if (parser.isSet(NaturalSortName)) {
         // The order the window's "按名称排序" gives, by the names it shows.
         QStringList names;
-        for (const QString &input : std::as_const(inputs))
+        for (const QString &input : std::as_const(request->inputs))
             names.append(fileNamePart(input));
         QStringList sorted;
         for (const int i : naturalOrder(names))
-            sorted.append(inputs.at(i));
-        inputs = std::move(sorted);
+            sorted.append(request->inputs.at(i));
+        request->inputs = std::move(sorted);
     }
-    MergeOptions options;
+    return QString();
+}
+
+QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
+{
     if (parser.isSet(EncodingName)) {
         const QString value = parser.value(EncodingName);
         const std::optional<OutputEncoding> encoding = outputEncodingForKey(value);
         if (!encoding || !EncodingValues.contains(*encoding))
-            return wrongArguments(QCoreApplication::translate("CommandLine", "--encoding 不接受“%1”，可用的值：%2。")
-                                      .arg(value, encodingValues()));
+            return QCoreApplication::translate("CommandLine", "--encoding 不接受“%1”，可用的值：%2。")
+                .arg(value, encodingValues());
         if (parser.isSet(Utf8Name) && *encoding != OutputEncoding::Utf8)
-            return wrongArguments(
-                QCoreApplication::translate("CommandLine", "--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。")
-                    .arg(value));
-        options.encoding = *encoding;
+            return QCoreApplication::translate("CommandLine", "--utf8 即 --encoding utf-8，不能与 --encoding %1 同时使用。")
+                .arg(value);
+        options->encoding = *encoding;
     } else if (parser.isSet(Utf8Name)) {
-        options.encoding = OutputEncoding::Utf8;
+        options->encoding = OutputEncoding::Utf8;
     }
     if (parser.isSet(LineBreaksName)) {
         const QString value = parser.value(LineBreaksName);
         const std::optional<OutputLineBreaks> lineBreaks = outputLineBreaksForKey(value);
         if (!lineBreaks)
-            return wrongArguments(QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
-                                      .arg(value, lineBreakValues()));
-        options.lineBreaks = *lineBreaks;
+            return QCoreApplication::translate("CommandLine", "--line-breaks 不接受“%1”，可用的值：%2。")
+                .arg(value, lineBreakValues());
+        options->lineBreaks = *lineBreaks;
     }
+    return QString();
+}
+
+QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
+{
+    MergeOptions &options = request->options;
     QStringList chineseSet;
     for (const auto &[name, conversion] : ChineseNames) {
         if (parser.isSet(name)) {
@@ -272,20 +287,26 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         }
     }
     if (chineseSet.size() > 1)
-        return wrongArguments(QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s)));
+        return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
     if (parser.isSet(HeadingsName)) {
-        for (const QString &input : std::as_const(inputs))
+        for (const QString &input : std::as_const(request->inputs))
             options.headings.append(mergeHeading(fileNamePart(input)));
     }
+    // What the options imply, as the window's menu would show it.
+    options = options.normalized();
+    return QString();
+}
 
+int runMerge(const MergeRequest &request)
+{
     ConsoleOutput::setInterruptFlag(&g_interrupted);
     ProgressLine progress;
     MergeControl control;
     control.cancel = &g_interrupted;
     if (ConsoleOutput::isTerminal(stderr))
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = mergeFiles(inputs, output, control, options);
+    const MergeResult result = mergeFiles(request.inputs, request.output, control, request.options);
     progress.finish();
 
     switch (result.status) {
@@ -299,4 +320,19 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     }
     printError(UserTexts::mergeFailure(result, UserTexts::Interface::CommandLine));
     return MergeFailed;
+}
+
+} // namespace
+
+int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
+        return wrongArguments(parser.errorText());
+    MergeRequest request;
+    QString wrong = readFiles(parser, &request);
+    if (wrong.isEmpty())
+        wrong = readEncoding(parser, &request.options);
+    if (wrong.isEmpty())
+        wrong = readTextOptions(parser, &request);
+    return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);
 }

@@ -4,10 +4,9 @@
 #include "EncodingMenu.h"
 #include "FileListModel.h"
 #include "FileListView.h"
-#include "UserTexts.h"
+#include "MergeOptionsMenu.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,58 +47,35 @@ private:
 
 ListActions::ListActions(FileListView *list, FileListModel *files)
     : QObject(list)
-    , m_undo(makeAction(u"undoAction"_s, tr("撤销"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}))
-    , m_redo(makeAction(u"redoAction"_s, tr("重做"),
-                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}))
-    , m_addFolder(makeAction(u"addFolderAction"_s, tr("添加文件夹…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}))
-    , m_includeSubfolders(makeAction(u"includeSubfoldersAction"_s, tr("包含子文件夹"), {}))
-    , m_remove(makeAction(u"removeAction"_s, tr("删除文件"), {Qt::Key_Delete}))
-    , m_moveUp(makeAction(u"moveUpAction"_s, tr("上移"), {Qt::CTRL | Qt::Key_Up}))
-    , m_moveDown(makeAction(u"moveDownAction"_s, tr("下移"), {Qt::CTRL | Qt::Key_Down}))
-    , m_moveToTop(makeAction(u"moveToTopAction"_s, tr("移到顶部"), {Qt::CTRL | Qt::Key_Home}))
-    , m_moveToBottom(makeAction(u"moveToBottomAction"_s, tr("移到底部"), {Qt::CTRL | Qt::Key_End}))
-    , m_sortByName(makeAction(u"sortByNameAction"_s, tr("按名称排序"), {}))
-    , m_clear(makeAction(u"clearAction"_s, tr("清空"), {}))
-    , m_addLineBreaks(makeOption(u"addLineBreaksAction"_s, tr("文件之间补充换行")))
-    , m_insertHeadings(makeOption(u"insertHeadingsAction"_s, tr("在每个文件前插入文件名")))
     , m_list(list)
     , m_files(files)
-    , m_menu(new QMenu(list))
-    , m_encodingMenu(new EncodingMenu(list, files, m_menu))
-    , m_outputEncodingMenu(new QMenu(tr("输出编码"), m_menu))
-    , m_outputEncodings(makeChoices(m_outputEncodingMenu,
-          {
-              {u"unchangedEncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Unchanged),
-               outputEncodingKey(OutputEncoding::Unchanged)},
-              {u"utf8EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Utf8),
-               outputEncodingKey(OutputEncoding::Utf8)},
-              {u"utf8BomEncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Utf8Bom),
-               outputEncodingKey(OutputEncoding::Utf8Bom)},
-              {u"gb18030EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Gb18030),
-               outputEncodingKey(OutputEncoding::Gb18030)},
-              {u"big5EncodingAction"_s, UserTexts::outputEncodingName(OutputEncoding::Big5),
-               outputEncodingKey(OutputEncoding::Big5)},
-          }))
-    , m_lineBreaksMenu(new QMenu(tr("换行符"), m_menu))
-    , m_lineBreakChoices(makeChoices(m_lineBreaksMenu,
-          {
-              {u"keepLineBreaksAction"_s, tr("保持原样"), outputLineBreaksKey(OutputLineBreaks::Keep)},
-              {u"crLfLineBreaksAction"_s, tr("CRLF（Windows）"), outputLineBreaksKey(OutputLineBreaks::CrLf)},
-              {u"lfLineBreaksAction"_s, tr("LF（Linux、macOS）"), outputLineBreaksKey(OutputLineBreaks::Lf)},
-          }))
-    , m_chineseMenu(new QMenu(tr("简繁转换"), m_menu))
-    , m_chineseChoices(makeChoices(m_chineseMenu,
-          {
-              {u"noChineseConversionAction"_s, tr("不转换"), chineseConversionKey(ChineseConversion::None)},
-              {u"toSimplifiedAction"_s, tr("转为简体中文"), chineseConversionKey(ChineseConversion::ToSimplified)},
-              {u"toTraditionalAction"_s, tr("转为繁體中文"), chineseConversionKey(ChineseConversion::ToTraditional)},
-              {u"toTaiwanAction"_s, tr("转为繁體中文（台湾用词）"), chineseConversionKey(ChineseConversion::ToTaiwan)},
-          }))
     , m_stack(new QUndoStack(this))
     , m_adds(new AddQueue(files, this))
     , m_context(list, files, m_adds)
 {
     m_stack->setObjectName(u"listUndoStack"_s);
+    createActions();
+    createMenu();
+    list->setItemDelegateForColumn(FileListModel::NameColumn, new RenameDelegate(this, list));
+    connectToModel();
+    updateEnabled();
+}
+
+void ListActions::createActions()
+{
+    m_undo = makeAction(u"undoAction"_s, tr("撤销"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    m_redo = makeAction(u"redoAction"_s, tr("重做"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_addFolder
+        = makeAction(u"addFolderAction"_s, tr("添加文件夹…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+    m_includeSubfolders = makeAction(u"includeSubfoldersAction"_s, tr("包含子文件夹"), {});
+    m_remove = makeAction(u"removeAction"_s, tr("删除文件"), {Qt::Key_Delete});
+    m_moveUp = makeAction(u"moveUpAction"_s, tr("上移"), {Qt::CTRL | Qt::Key_Up});
+    m_moveDown = makeAction(u"moveDownAction"_s, tr("下移"), {Qt::CTRL | Qt::Key_Down});
+    m_moveToTop = makeAction(u"moveToTopAction"_s, tr("移到顶部"), {Qt::CTRL | Qt::Key_Home});
+    m_moveToBottom = makeAction(u"moveToBottomAction"_s, tr("移到底部"), {Qt::CTRL | Qt::Key_End});
+    m_sortByName = makeAction(u"sortByNameAction"_s, tr("按名称排序"), {});
+    m_clear = makeAction(u"clearAction"_s, tr("清空"), {});
     // Undo and redo act wherever the focus is in the window (after 清空 it is
     // on that button); a name being edited keeps them for its own text.
     for (QAction *action : {m_undo, m_redo, m_addFolder})
@@ -109,7 +85,7 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     m_includeSubfolders->setChecked(true);
     for (QAction *action : {m_undo, m_redo, m_addFolder, m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom,
                             m_sortByName, m_clear})
-        list->addAction(action);
+        m_list->addAction(action);
     connect(m_undo, &QAction::triggered, m_stack, &QUndoStack::undo);
     connect(m_redo, &QAction::triggered, m_stack, &QUndoStack::redo);
     connect(m_remove, &QAction::triggered, this, &ListActions::removeSelected);
@@ -119,60 +95,6 @@ ListActions::ListActions(FileListView *list, FileListModel *files)
     connect(m_moveToTop, &QAction::triggered, this, [this] { moveSelectedTo(0); });
     connect(m_moveToBottom, &QAction::triggered, this, [this] { moveSelectedTo(m_files->rowCount() - 1); });
     connect(m_sortByName, &QAction::triggered, this, &ListActions::sortByName);
-    list->setItemDelegateForColumn(FileListModel::NameColumn, new RenameDelegate(this, list));
-
-    m_outputEncodingMenu->setObjectName(u"outputEncodingMenu"_s);
-    m_lineBreaksMenu->setObjectName(u"lineBreaksMenu"_s);
-    m_chineseMenu->setObjectName(u"chineseMenu"_s);
-    // On toggled rather than triggered, so that choices kept from an earlier
-    // run are made consistent too.
-    for (QAction *choice : m_outputEncodings->actions()) {
-        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
-            if (on && choice->data().toString() == outputEncodingKey(OutputEncoding::Unchanged)) {
-                choose(m_lineBreakChoices, outputLineBreaksKey(OutputLineBreaks::Keep));
-                choose(m_chineseChoices, chineseConversionKey(ChineseConversion::None));
-            }
-        });
-    }
-    for (QAction *choice : m_lineBreakChoices->actions()) {
-        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
-            if (on && choice->data().toString() != outputLineBreaksKey(OutputLineBreaks::Keep)
-                && outputEncoding() == OutputEncoding::Unchanged)
-                choose(m_outputEncodings, outputEncodingKey(OutputEncoding::Utf8));
-        });
-    }
-    for (QAction *choice : m_chineseChoices->actions()) {
-        connect(choice, &QAction::toggled, this, [this, choice](bool on) {
-            if (on && choice->data().toString() != chineseConversionKey(ChineseConversion::None)
-                && outputEncoding() == OutputEncoding::Unchanged)
-                choose(m_outputEncodings, outputEncodingKey(OutputEncoding::Utf8));
-        });
-    }
-
-    buildMenu();
-    list->setContextMenu(m_menu);
-
-    connect(m_stack, &QUndoStack::canUndoChanged, this, &ListActions::updateEnabled);
-    connect(m_stack, &QUndoStack::canRedoChanged, this, &ListActions::updateEnabled);
-    // Shortcuts follow the enabled state too, so keep it current.
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListActions::updateEnabled);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(files, signal, this, &ListActions::changedOutsideCommand);
-        connect(files, signal, this, &ListActions::updateEnabled);
-    }
-    connect(files, &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
-                if (start == end)
-                    rowsMoved(start, destination > start ? destination - 1 : destination);
-                else
-                    changedOutsideCommand();
-                updateEnabled();
-            });
-    connect(files, &QAbstractItemModel::modelReset, this, &ListActions::changedOutsideCommand);
-    connect(files, &QAbstractItemModel::modelReset, this, &ListActions::updateEnabled);
-    connect(files, &QAbstractItemModel::layoutChanged, this, &ListActions::changedOutsideCommand);
-    connect(files, &QAbstractItemModel::layoutChanged, this, &ListActions::updateEnabled);
-    updateEnabled();
 }
 
 QAction *ListActions::makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts)
@@ -186,57 +108,11 @@ QAction *ListActions::makeAction(const QString &name, const QString &text, const
     return action;
 }
 
-QAction *ListActions::makeOption(const QString &name, const QString &text)
+void ListActions::createMenu()
 {
-    auto *option = new QAction(text, this);
-    option->setObjectName(name);
-    option->setCheckable(true);
-    return option;
-}
-
-QActionGroup *ListActions::makeChoices(QMenu *menu, const QList<std::tuple<QString, QString, QString>> &choices)
-{
-    auto *group = new QActionGroup(this);
-    for (const auto &[name, text, key] : choices) {
-        QAction *choice = menu->addAction(text);
-        choice->setObjectName(name);
-        choice->setData(key);
-        choice->setCheckable(true);
-        group->addAction(choice);
-    }
-    group->actions().constFirst()->setChecked(true);
-    return group;
-}
-
-void ListActions::choose(QActionGroup *group, const QString &key)
-{
-    for (QAction *choice : group->actions()) {
-        if (choice->data().toString() == key)
-            choice->setChecked(true);
-    }
-}
-
-OutputEncoding ListActions::outputEncoding() const
-{
-    return outputEncodingForKey(m_outputEncodings->checkedAction()->data().toString())
-        .value_or(OutputEncoding::Unchanged);
-}
-
-ChineseConversion ListActions::chineseConversion() const
-{
-    return chineseConversionForKey(m_chineseChoices->checkedAction()->data().toString())
-        .value_or(ChineseConversion::None);
-}
-
-OutputLineBreaks ListActions::outputLineBreaks() const
-{
-    return outputLineBreaksForKey(m_lineBreakChoices->checkedAction()->data().toString())
-        .value_or(OutputLineBreaks::Keep);
-}
-
-void ListActions::buildMenu()
-{
+    m_menu = new QMenu(m_list);
     m_menu->setObjectName(u"fileListMenu"_s);
+    m_encodingMenu = new EncodingMenu(m_list, m_files, m_menu);
     m_menu->addActions({m_undo, m_redo});
     m_menu->addSeparator();
     m_menu->addActions({m_addFolder, m_includeSubfolders});
@@ -250,10 +126,32 @@ void ListActions::buildMenu()
     m_menu->addSeparator();
     m_menu->addAction(m_clear);
     m_menu->addSeparator();
-    m_menu->addMenu(m_outputEncodingMenu);
-    m_menu->addMenu(m_lineBreaksMenu);
-    m_menu->addMenu(m_chineseMenu);
-    m_menu->addActions({m_addLineBreaks, m_insertHeadings});
+    m_mergeOptions = new MergeOptionsMenu(m_menu, this);
+    m_list->setContextMenu(m_menu);
+}
+
+void ListActions::connectToModel()
+{
+    connect(m_stack, &QUndoStack::canUndoChanged, this, &ListActions::updateEnabled);
+    connect(m_stack, &QUndoStack::canRedoChanged, this, &ListActions::updateEnabled);
+    // Shortcuts follow the enabled state too, so keep it current.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListActions::updateEnabled);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_files, signal, this, &ListActions::changedOutsideCommand);
+        connect(m_files, signal, this, &ListActions::updateEnabled);
+    }
+    connect(m_files, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
+                if (start == end)
+                    rowsMoved(start, destination > start ? destination - 1 : destination);
+                else
+                    changedOutsideCommand();
+                updateEnabled();
+            });
+    connect(m_files, &QAbstractItemModel::modelReset, this, &ListActions::changedOutsideCommand);
+    connect(m_files, &QAbstractItemModel::modelReset, this, &ListActions::updateEnabled);
+    connect(m_files, &QAbstractItemModel::layoutChanged, this, &ListActions::changedOutsideCommand);
+    connect(m_files, &QAbstractItemModel::layoutChanged, this, &ListActions::updateEnabled);
 }
 
 void ListActions::updateEnabled()

@@ -1,29 +1,26 @@
 #pragma once
 
-#include "ChineseConverter.h"
 #include "FileEntry.h"
 #include "ListCommands.h"
-#include "OutputEncoder.h"
 
 #include <QList>
 #include <QObject>
 
 #include <functional>
-#include <tuple>
 
 class AddQueue;
 class EncodingMenu;
 class FileListModel;
 class FileListView;
+class MergeOptionsMenu;
 class QAction;
-class QActionGroup;
 class QMenu;
 class QUndoStack;
 
 // The list's actions, their shortcuts and its context menu: the buttons, the
 // menu and the keys all end in the slots below, and each change is one step
-// on the undo stack (adding a thousand files, a drag, a clear). The menu also
-// carries the merge options, which the window reads when it merges.
+// on the undo stack (adding a thousand files, a drag, a clear). The menu ends
+// with the merge options (MergeOptionsMenu).
 // Shortcuts work while the list has the focus (not while a name is being
 // edited); undo and redo anywhere in the window. Each action is enabled only
 // when it can apply.
@@ -37,21 +34,8 @@ public:
     // Picking the folder is the window's; the files come back to appendEntries().
     QAction *addFolderAction() const { return m_addFolder; }
     QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
-    // Merge options; off at start. The output's encoding and line breaks are
-    // radio items in two submenus, each action's data() its key
-    // (outputEncodingKey(), outputLineBreaksKey()). They stay consistent: a
-    // line break style converts, so it takes "不转换" to UTF-8, and "不转换"
-    // takes the line breaks back to "保持原样"; the menu always shows what
-    // the merge will do.
-    QActionGroup *outputEncodingChoices() const { return m_outputEncodings; }
-    QActionGroup *lineBreakChoices() const { return m_lineBreakChoices; }
-    // "简繁转换" likewise (chineseConversionKey()); converting takes "不转换" to UTF-8.
-    QActionGroup *chineseChoices() const { return m_chineseChoices; }
-    OutputEncoding outputEncoding() const;
-    OutputLineBreaks outputLineBreaks() const;
-    ChineseConversion chineseConversion() const;
-    QAction *addLineBreaksAction() const { return m_addLineBreaks; }
-    QAction *insertHeadingsAction() const { return m_insertHeadings; }
+    // The merge options at the end of the menu, which the window reads when it merges.
+    MergeOptionsMenu *mergeOptions() const { return m_mergeOptions; }
 
     // Adding is one undo step however many files; the rows go in through the
     // add queue, a slice at a time, and a short list is in before these
@@ -77,12 +61,10 @@ public slots:
     void rename(int row, const QString &name);
 
 private:
+    void createActions();
+    void createMenu();
+    void connectToModel();
     QAction *makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts);
-    QAction *makeOption(const QString &name, const QString &text);
-    // A submenu of radio items, the first checked: (object name, text, key) each.
-    QActionGroup *makeChoices(QMenu *menu, const QList<std::tuple<QString, QString, QString>> &choices);
-    void choose(QActionGroup *group, const QString &key);
-    void buildMenu();
     void updateEnabled();
     void push(ListCommand *command);
     // The list changed without a command (a row dragged to another place is
@@ -90,30 +72,23 @@ private:
     void changedOutsideCommand();
     void rowsMoved(int from, int to);
 
-    QAction *const m_undo;
-    QAction *const m_redo;
-    QAction *const m_addFolder;
-    QAction *const m_includeSubfolders;
-    QAction *const m_remove;
-    QAction *const m_moveUp;
-    QAction *const m_moveDown;
-    QAction *const m_moveToTop;
-    QAction *const m_moveToBottom;
-    QAction *const m_sortByName;
-    QAction *const m_clear;
-    QAction *const m_addLineBreaks;
-    QAction *const m_insertHeadings;
     FileListView *const m_list;
     FileListModel *const m_files;
-    QMenu *const m_menu;
-    EncodingMenu *const m_encodingMenu;
-    QMenu *const m_outputEncodingMenu;
-    QActionGroup *const m_outputEncodings;
-    QMenu *const m_lineBreaksMenu;
-    QActionGroup *const m_lineBreakChoices;
-    QMenu *const m_chineseMenu;
-    QActionGroup *const m_chineseChoices;
     QUndoStack *const m_stack;
     AddQueue *const m_adds;
     ListCommandContext m_context;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_addFolder = nullptr;
+    QAction *m_includeSubfolders = nullptr;
+    QAction *m_remove = nullptr;
+    QAction *m_moveUp = nullptr;
+    QAction *m_moveDown = nullptr;
+    QAction *m_moveToTop = nullptr;
+    QAction *m_moveToBottom = nullptr;
+    QAction *m_sortByName = nullptr;
+    QAction *m_clear = nullptr;
+    QMenu *m_menu = nullptr;
+    EncodingMenu *m_encodingMenu = nullptr;
+    MergeOptionsMenu *m_mergeOptions = nullptr;
 };

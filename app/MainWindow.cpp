@@ -11,6 +11,7 @@
 #include "FolderAdder.h"
 #include "JpegImage.h"
 #include "ListActions.h"
+#include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
 #include "UserTexts.h"
@@ -89,11 +90,12 @@ MainWindow::MainWindow(QWidget *parent)
     // The buttons run the same commands as the list's menu and keys.
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
-    for (QAction *option : {listActions->addLineBreaksAction(), listActions->insertHeadingsAction(),
+    const MergeOptionsMenu *mergeOptions = listActions->mergeOptions();
+    for (QAction *option : {mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
                             listActions->includeSubfoldersAction()})
         AppSettings::keepChecked(option);
-    AppSettings::keepOutputChoices(listActions->outputEncodingChoices(), listActions->lineBreakChoices(),
-                                   listActions->chineseChoices());
+    AppSettings::keepOutputChoices(mergeOptions->outputEncodingChoices(), mergeOptions->lineBreakChoices(),
+                                   mergeOptions->chineseChoices());
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -332,13 +334,9 @@ void MainWindow::mergeFiles()
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);
 
-    MergeOptions options;
-    options.encoding = m_listActions->outputEncoding();
-    options.lineBreaks = m_listActions->outputLineBreaks();
-    options.chinese = m_listActions->chineseConversion();
-    options.addLineBreaks = m_listActions->addLineBreaksAction()->isChecked();
+    MergeOptions options = m_listActions->mergeOptions()->options();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_listActions->insertHeadingsAction()->isChecked()) {
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
         // The names as shown: the user may have edited them for this purpose.
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));

@@ -92,6 +92,14 @@ QString UserTexts::outputEncodingName(OutputEncoding encoding)
     return QString();
 }
 
+QString UserTexts::targetEncodingName(const MergeResult &result)
+{
+    // Not converting, what the merge adds is written in the input's own encoding.
+    if (result.outputEncoding == OutputEncoding::Unchanged)
+        return FileListTexts::encodingName(result.encoding);
+    return outputEncodingName(result.outputEncoding);
+}
+
 QString UserTexts::conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
                                     OutputEncoding to)
 {
@@ -134,7 +142,7 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         const char32_t c = result.character;
         const QString character = QString::fromUcs4(&c, 1);
         const QString code = u"U+"_s + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
-        const QString name = outputEncodingName(result.outputEncoding);
+        const QString name = targetEncodingName(result);
         const QString advice = where == Interface::Window
             ? tr("请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）")
             : tr("请用 --encoding 选择能表示它的编码（如 --encoding utf-8）");
@@ -161,7 +169,7 @@ QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
     if (result.problem == MergeResult::Problem::Dictionaries)
         return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
     const QString what = result.failedOnOutput ? tr("无法写入文件")
-        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(outputEncodingName(result.outputEncoding))
+        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
                                                : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));

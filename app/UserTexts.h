@@ -22,6 +22,9 @@ public:
     // An output encoding as the menu names it: "UTF-8（带BOM）", "GB18030", …;
     // Unchanged is "不转换（逐字节合并）".
     static QString outputEncodingName(OutputEncoding encoding);
+    // The encoding a failed merge was writing: the output's, or without
+    // conversion the input's own (its heading is written in it).
+    static QString targetEncodingName(const MergeResult &result);
     // Why an input could not be converted, counting bytes from one as people do.
     static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
                                     OutputEncoding to = OutputEncoding::Utf8);

@@ -297,89 +297,127 @@ int naturalCompare(const QString &a, const QString &b)
     return comparator.compare(a, b);
 }
 
-std::vector<int> naturalOrder(const QStringList &names)
+namespace {
+
+// Each name as elements: a text run by the rank of its collated text among
+// all the names' runs, a number by the rank of "0" and its value; compared
+// as NaturalComparator::compare() compares them, without the collator.
+class RankedNames
 {
-    // Each name as elements: a text run by the rank of its collated text among
-    // all the names' runs, a number by the rank of "0" and its value; compared
-    // as compare() compares them, without the collator.
+public:
+    // collate: the comparator's collation, which only naturalOrder() may use.
+    template <typename Collate> RankedNames(const QStringList &names, const Collate &collate);
+    // Whether name a goes before name b.
+    bool less(int a, int b) const;
+
+private:
     struct Element
     {
         int rank;
-        int big; // TextRun, SmallNumber or an index into bigs
+        int big; // TextRun, SmallNumber or an index into m_bigs
         quint64 value;
     };
     enum { TextRun = -2, SmallNumber = -1 };
-    std::vector<Element> elements;
-    std::vector<QByteArray> bigs;
-    std::vector<std::pair<qsizetype, qsizetype>> spans; // per name: first element, count
-    spans.reserve(size_t(names.size()));
-    elements.reserve(size_t(names.size()) * 3);
-    QHash<QString, int> ids { { NumberAsText.toString(), 0 } };
-    QStringList texts { NumberAsText.toString() };
 
+    void add(const Segments &segments);
+    // Text ids become ranks: the collator is asked once per distinct text.
+    template <typename Collate> void rankTexts(const Collate &collate);
+    int compare(const Element &a, const Element &b) const;
+
+    std::vector<Element> m_elements;
+    std::vector<QByteArray> m_bigs;
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // per name: first element, count
+    QHash<QString, int> m_ids { { NumberAsText.toString(), 0 } };
+    QStringList m_texts { NumberAsText.toString() };
+};
+
+template <typename Collate> RankedNames::RankedNames(const QStringList &names, const Collate &collate)
+{
+    m_spans.reserve(size_t(names.size()));
+    m_elements.reserve(size_t(names.size()) * 3);
     Segments segments;
     for (const QString &name : names) {
         split(name, segments);
-        spans.emplace_back(qsizetype(elements.size()), segments.size());
-        for (qsizetype i = 0; i < segments.size(); ++i) {
-            const Segment &s = segments.at(i);
-            if (!s.isNumber) {
-                const QString text = CollatedText(segments, i).toString();
-                auto it = ids.constFind(text);
-                if (it == ids.constEnd()) {
-                    it = ids.insert(text, int(texts.size()));
-                    texts.append(text);
-                }
-                elements.push_back({ it.value(), TextRun, 0 });
-            } else if (s.number.digits.isEmpty()) {
-                elements.push_back({ 0, SmallNumber, s.number.value });
-            } else {
-                elements.push_back({ 0, int(bigs.size()), 0 });
-                bigs.push_back(s.number.digits);
+        add(segments);
+    }
+    rankTexts(collate);
+}
+
+void RankedNames::add(const Segments &segments)
+{
+    m_spans.emplace_back(qsizetype(m_elements.size()), segments.size());
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const Segment &s = segments.at(i);
+        if (!s.isNumber) {
+            const QString text = CollatedText(segments, i).toString();
+            auto it = m_ids.constFind(text);
+            if (it == m_ids.constEnd()) {
+                it = m_ids.insert(text, int(m_texts.size()));
+                m_texts.append(text);
             }
+            m_elements.push_back({ it.value(), TextRun, 0 });
+        } else if (s.number.digits.isEmpty()) {
+            m_elements.push_back({ 0, SmallNumber, s.number.value });
+        } else {
+            m_elements.push_back({ 0, int(m_bigs.size()), 0 });
+            m_bigs.push_back(s.number.digits);
         }
     }
+}
 
-    const NaturalComparator comparator;
-    std::vector<int> byText(size_t(texts.size()));
+template <typename Collate> void RankedNames::rankTexts(const Collate &collate)
+{
+    std::vector<int> byText(size_t(m_texts.size()));
     std::iota(byText.begin(), byText.end(), 0);
-    std::sort(
-        byText.begin(), byText.end(), [&](int a, int b) { return comparator.collate(texts.at(a), texts.at(b)) < 0; });
+    std::sort(byText.begin(), byText.end(),
+              [&](int a, int b) { return collate(m_texts.at(a), m_texts.at(b)) < 0; });
     std::vector<int> rank(byText.size());
     for (size_t i = 1; i < byText.size(); ++i) {
-        const bool same = comparator.collate(texts.at(byText[i - 1]), texts.at(byText[i])) == 0;
+        const bool same = collate(m_texts.at(byText[i - 1]), m_texts.at(byText[i])) == 0;
         rank[size_t(byText[i])] = rank[size_t(byText[i - 1])] + (same ? 0 : 1);
     }
-    for (Element &e : elements)
+    for (Element &e : m_elements)
         e.rank = rank[size_t(e.rank)];
+}
 
-    const auto compareElements = [&bigs](const Element &a, const Element &b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank ? -1 : 1;
-        if ((a.big == TextRun) != (b.big == TextRun))
-            return a.big == TextRun ? 1 : -1;
-        if (a.big == TextRun)
-            return 0;
-        Number x, y;
-        x.value = a.value;
-        y.value = b.value;
-        if (a.big >= 0)
-            x.digits = bigs[size_t(a.big)];
-        if (b.big >= 0)
-            y.digits = bigs[size_t(b.big)];
-        return compareNumbers(x, y);
-    };
+int RankedNames::compare(const Element &a, const Element &b) const
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if ((a.big == TextRun) != (b.big == TextRun))
+        return a.big == TextRun ? 1 : -1;
+    if (a.big == TextRun)
+        return 0;
+    Number x, y;
+    x.value = a.value;
+    y.value = b.value;
+    if (a.big >= 0)
+        x.digits = m_bigs[size_t(a.big)];
+    if (b.big >= 0)
+        y.digits = m_bigs[size_t(b.big)];
+    return compareNumbers(x, y);
+}
+
+bool RankedNames::less(int a, int b) const
+{
+    const auto [aFirst, aCount] = m_spans[size_t(a)];
+    const auto [bFirst, bCount] = m_spans[size_t(b)];
+    const qsizetype n = std::min(aCount, bCount);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const int c = compare(m_elements[size_t(aFirst + i)], m_elements[size_t(bFirst + i)]))
+            return c < 0;
+    }
+    return aCount < bCount;
+}
+
+} // namespace
+
+std::vector<int> naturalOrder(const QStringList &names)
+{
+    const NaturalComparator comparator;
+    const RankedNames ranked(names, [&](QStringView a, QStringView b) { return comparator.collate(a, b); });
     std::vector<int> order(size_t(names.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto [aFirst, aCount] = spans[size_t(a)];
-        const auto [bFirst, bCount] = spans[size_t(b)];
-        const qsizetype n = std::min(aCount, bCount);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (const int c = compareElements(elements[size_t(aFirst + i)], elements[size_t(bFirst + i)]))
-                return c < 0;
-        }
-        return aCount < bCount;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ranked.less(a, b); });
     return order;
 }

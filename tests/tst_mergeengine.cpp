@@ -1349,6 +1349,15 @@ void TestMergeEngine::unencodable_refusedWithCharacterAndLine_data()
     QTest::newRow("Big5: in the heading")
         << u"中文"_s.toUtf8() << u"𠮷野家"_s << E::Big5 << L::Keep << 0x20BB7u << qint64(0)
         << u"文件名中的字符“𠮷”（U+20BB7）无法用Big5编码表示，不能作为标题写入。"_s + advice << false;
+    // Not converting, a heading is written in its input's own encoding, and
+    // refused like one in the output's: never written in another encoding.
+    QTest::newRow("not converting: a Big5 text's heading with a character Big5 lacks")
+        << big5(TraditionalOpening) << u"𠮷野家"_s << E::Unchanged << L::Keep << 0x20BB7u << qint64(0)
+        << u"文件名中的字符“𠮷”（U+20BB7）无法用Big5编码表示，不能作为标题写入。"_s + advice << false;
+    QTest::newRow("not converting: a Western text's heading in Chinese")
+        << encoded("windows-1252", SampleTexts::western().at(0)) << u"第2章"_s << E::Unchanged << L::Keep << 0x7B2Cu
+        << qint64(0) << u"文件名中的字符“第”（U+7B2C）无法用Windows-1252/ISO-8859-1编码表示，不能作为标题写入。"_s + advice
+        << false;
     QTest::newRow("GB18030 with GBK's code page: a character GBK lacks")
         << u"中文\n𠮷"_s.toUtf8() << QString() << E::Gb18030 << L::Keep << 0x20BB7u << qint64(2)
         << u"第2行的字符“𠮷”（U+20BB7）无法用GB18030编码表示。"_s + advice << true;

@@ -35,6 +35,8 @@ private slots:
     void uncertainEncoding_advisesWhatTheInterfaceOffers();
     void unencodable_namesCharacterLineAndWayOut_data();
     void unencodable_namesCharacterLineAndWayOut();
+    void unencodableHeading_notConverting_namesInputsEncoding_data();
+    void unencodableHeading_notConverting_namesInputsEncoding();
     void noRoom_givesBothSizes();
     void fileError_windowsCodeSaidAsErrno();
     void mergeFailure_namesSideAndFile();
@@ -140,6 +142,33 @@ void TestUserTexts::unencodable_namesCharacterLineAndWayOut()
     r.outputEncoding = encoding;
     r.character = character;
     r.line = line;
+    QCOMPARE(UserTexts::mergeFailure(r, where), expected);
+}
+
+void TestUserTexts::unencodableHeading_notConverting_namesInputsEncoding_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("window, Big5")
+        << UserTexts::Interface::Window << TextEncoding::Big5
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Big5的文件：\n第1章.txt\n\n原因：文件名中的字符“𠮷”（U+20BB7）"
+           u"无法用Big5编码表示，不能作为标题写入。请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
+    QTest::newRow("command line, Shift_JIS")
+        << UserTexts::Interface::CommandLine << TextEncoding::ShiftJis
+        << u"文件合并失败，没有写入任何内容。\n\n无法转换为Shift_JIS的文件：\n第1章.txt\n\n原因：文件名中的字符“𠮷”（U+20BB7）"
+           u"无法用Shift_JIS编码表示，不能作为标题写入。请用 --encoding 选择能表示它的编码（如 --encoding utf-8）"_s;
+}
+
+// Without conversion the heading's encoding is the input's own, and the
+// message names it, not "不转换".
+void TestUserTexts::unencodableHeading_notConverting_namesInputsEncoding()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, expected);
+    const MergeResult r
+        = MergeResult::unencodable(u"第1章.txt"_s, OutputEncoding::Unchanged, encoding, U'\U00020BB7', 0);
     QCOMPARE(UserTexts::mergeFailure(r, where), expected);
 }
 

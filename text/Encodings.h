@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // Every encoding the program tells apart and converts. Its facts live in one
 // table (Encodings.cpp); everything else asks encodingInfo().
@@ -62,6 +63,15 @@ inline QString encodingName(TextEncoding encoding)
 inline QByteArrayView byteOrderMark(TextEncoding encoding)
 {
     return QByteArrayView(encodingInfo(encoding).byteOrderMark);
+}
+
+// The character that starts at index at of text, a surrogate pair as one.
+inline char32_t characterAt(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    return c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(c, text[at + 1])
+        : c.unicode();
 }
 
 inline bool isUtf16(TextEncoding encoding)

@@ -7,21 +7,6 @@
 
 namespace {
 
-TextEncoding legacyEncoding(OutputEncoding encoding)
-{
-    switch (encoding) {
-    case OutputEncoding::Gb18030:
-        return TextEncoding::Gb18030;
-    case OutputEncoding::Big5:
-        return TextEncoding::Big5;
-    case OutputEncoding::Unchanged:
-    case OutputEncoding::Utf8:
-    case OutputEncoding::Utf8Bom:
-        break;
-    }
-    return TextEncoding::Unknown;
-}
-
 QByteArray lineBreakBytes(OutputLineBreaks lineBreaks)
 {
     return encodedLineBreak(uniformLineBreak(lineBreaks), TextEncoding::Utf8);
@@ -96,6 +81,22 @@ std::optional<OutputLineBreaks> outputLineBreaksForKey(QStringView key)
     return valueOf(LineBreakKeys, key);
 }
 
+TextEncoding textEncodingOf(OutputEncoding encoding)
+{
+    switch (encoding) {
+    case OutputEncoding::Utf8:
+    case OutputEncoding::Utf8Bom:
+        return TextEncoding::Utf8;
+    case OutputEncoding::Gb18030:
+        return TextEncoding::Gb18030;
+    case OutputEncoding::Big5:
+        return TextEncoding::Big5;
+    case OutputEncoding::Unchanged:
+        break;
+    }
+    return TextEncoding::Unknown;
+}
+
 LineBreakStyle uniformLineBreak(OutputLineBreaks lineBreaks)
 {
     switch (lineBreaks) {
@@ -110,11 +111,11 @@ LineBreakStyle uniformLineBreak(OutputLineBreaks lineBreaks)
 }
 
 OutputEncoder::OutputEncoder(OutputEncoding encoding, OutputLineBreaks lineBreaks)
-    : m_encoding(encoding == OutputEncoding::Unchanged ? OutputEncoding::Utf8 : encoding)
+    : m_encoding(encoding)
     , m_break(lineBreakBytes(lineBreaks))
 {
-    if (const TextEncoding legacy = legacyEncoding(m_encoding); legacy != TextEncoding::Unknown)
-        m_legacy = std::make_unique<LegacyEncoder>(legacy);
+    if (const TextEncoding text = textEncodingOf(m_encoding); text != TextEncoding::Utf8 && text != TextEncoding::Unknown)
+        m_legacy = std::make_unique<LegacyEncoder>(text);
 }
 
 OutputEncoder::~OutputEncoder() = default;
@@ -203,24 +204,8 @@ bool OutputEncoder::put(QByteArrayView text, QByteArray &out, bool last)
     return true;
 }
 
-bool OutputEncoder::encodeAdded(const QString &text, QByteArray &out)
-{
-    if (!m_legacy) {
-        out.append(text.toUtf8());
-        return true;
-    }
-    qsizetype bad = -1;
-    if (m_legacy->encode(text, out, &bad))
-        return true;
-    refuse(text, bad, 0);
-    return false;
-}
-
 void OutputEncoder::refuse(QStringView text, qsizetype at, qint64 line)
 {
-    const QChar c = text[at];
-    m_unencodable = c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(c, text[at + 1])
-        : c.unicode();
+    m_unencodable = characterAt(text, at);
     m_unencodableLine = line;
 }

@@ -15,6 +15,10 @@ class LegacyEncoder;
 // they are.
 enum class OutputEncoding { Unchanged, Utf8, Utf8Bom, Gb18030, Big5 };
 
+// The encoding text written in it is in (UTF-8 with or without its mark);
+// Unknown for Unchanged, which writes no text of its own.
+TextEncoding textEncodingOf(OutputEncoding encoding);
+
 // The line breaks of a converted merge: each input's own, or all of one style.
 enum class OutputLineBreaks { Keep, CrLf, Lf };
 
@@ -39,8 +43,8 @@ std::optional<OutputLineBreaks> outputLineBreaksForKey(QStringView key);
 class OutputEncoder
 {
 public:
-    // Unchanged does not convert and does not come here, except with a line
-    // break style, which needs the text decoded: that is written in UTF-8.
+    // Any encoding but Unchanged, which does not convert (the merge's
+    // options say what it becomes when the text is decoded anyway).
     OutputEncoder(OutputEncoding encoding, OutputLineBreaks lineBreaks);
     ~OutputEncoder();
     OutputEncoder(const OutputEncoder &) = delete;
@@ -64,10 +68,6 @@ public:
     // (the chosen one when they are made uniform); never Mixed.
     bool endsWithLineBreak() const { return m_lines.endsWithLineBreak(); }
     LineBreakStyle commonLineBreak() const { return m_lines.commonStyle(); }
-
-    // Text the merge adds itself (a heading with its breaks, written as
-    // given): not a line of any input. False as for feed().
-    bool encodeAdded(const QString &text, QByteArray &out);
 
     // After a refusal: the character, and its line in the input (from one;
     // 0 when it was in added text).

@@ -346,54 +346,6 @@
         <source>清空</source>
         <translation>清除</translation>
     </message>
-    <message>
-        <source>文件之间补充换行</source>
-        <translation>檔案之間補上換行</translation>
-    </message>
-    <message>
-        <source>在每个文件前插入文件名</source>
-        <translation>在每個檔案前插入檔名</translation>
-    </message>
-    <message>
-        <source>输出编码</source>
-        <translation>輸出編碼</translation>
-    </message>
-    <message>
-        <source>换行符</source>
-        <translation>換行符號</translation>
-    </message>
-    <message>
-        <source>保持原样</source>
-        <translation>維持原樣</translation>
-    </message>
-    <message>
-        <source>CRLF（Windows）</source>
-        <translation>CRLF（Windows）</translation>
-    </message>
-    <message>
-        <source>LF（Linux、macOS）</source>
-        <translation>LF（Linux、macOS）</translation>
-    </message>
-    <message>
-        <source>简繁转换</source>
-        <translation>簡繁轉換</translation>
-    </message>
-    <message>
-        <source>不转换</source>
-        <translation>不轉換</translation>
-    </message>
-    <message>
-        <source>转为简体中文</source>
-        <translation>轉為简体中文</translation>
-    </message>
-    <message>
-        <source>转为繁體中文</source>
-        <translation>轉為繁體中文</translation>
-    </message>
-    <message>
-        <source>转为繁體中文（台湾用词）</source>
-        <translation>轉為繁體中文（臺灣用詞）</translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -480,6 +432,57 @@
     <message>
         <source>恭喜，文件合并成功！</source>
         <translation>恭喜，檔案合併成功！</translation>
+    </message>
+</context>
+<context>
+    <name>MergeOptionsMenu</name>
+    <message>
+        <source>输出编码</source>
+        <translation>輸出編碼</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>換行符號</translation>
+    </message>
+    <message>
+        <source>保持原样</source>
+        <translation>維持原樣</translation>
+    </message>
+    <message>
+        <source>CRLF（Windows）</source>
+        <translation>CRLF（Windows）</translation>
+    </message>
+    <message>
+        <source>LF（Linux、macOS）</source>
+        <translation>LF（Linux、macOS）</translation>
+    </message>
+    <message>
+        <source>简繁转换</source>
+        <translation>簡繁轉換</translation>
+    </message>
+    <message>
+        <source>不转换</source>
+        <translation>不轉換</translation>
+    </message>
+    <message>
+        <source>转为简体中文</source>
+        <translation>轉為简体中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文</source>
+        <translation>轉為繁體中文</translation>
+    </message>
+    <message>
+        <source>转为繁體中文（台湾用词）</source>
+        <translation>轉為繁體中文（臺灣用詞）</translation>
+    </message>
+    <message>
+        <source>文件之间补充换行</source>
+        <translation>檔案之間補上換行</translation>
+    </message>
+    <message>
+        <source>在每个文件前插入文件名</source>
+        <translation>在每個檔案前插入檔名</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,33 @@
+#include "MergeOptions.h"
+
+using namespace Qt::StringLiterals;
+
+MergeOptions MergeOptions::normalized() const
+{
+    MergeOptions options = *this;
+    if (options.converts() && options.encoding == OutputEncoding::Unchanged)
+        options.encoding = OutputEncoding::Utf8;
+    return options;
+}
+
+MergeOptions MergeOptions::withoutConversion() const
+{
+    MergeOptions options = *this;
+    options.encoding = OutputEncoding::Unchanged;
+    options.lineBreaks = OutputLineBreaks::Keep;
+    options.chinese = ChineseConversion::None;
+    return options;
+}
+
+QString mergeHeading(const QString &shownName)
+{
+    QString heading = shownName;
+    if (heading.endsWith(u".txt"_s, Qt::CaseInsensitive))
+        heading.chop(4);
+    // A line break in a name (possible in file names here) would split the heading.
+    for (QChar &c : heading) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return heading;
+}

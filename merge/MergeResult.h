@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Encodings.h"
+#include "FileError.h"
+#include "OutputEncoder.h"
+#include "TextTranscoder.h"
+
+#include <QString>
+
+// How a merge ended. A failure is one problem, where it happened (the file
+// as it was given, which side) and the facts of that problem; the factory
+// functions below are the only ways to make one, so that each problem always
+// comes with its own facts and no others.
+struct MergeResult
+{
+    enum Status { Succeeded, Cancelled, Failed };
+    enum class Problem {
+        None,
+        File, // a file call failed: fileError
+        UncertainEncoding, // too little text to be sure of an input's encoding: encoding is the guess
+        Conversion, // an input could not be converted: conversionError at errorOffset, in encoding
+        Unencodable, // the output's encoding has no code for character, on line of the input (0: in its heading)
+        NoRoom, // the output's volume has bytesAvailable, the result needs bytesNeeded
+        Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
+    };
+
+    static MergeResult succeeded(qint64 bytesWritten);
+    static MergeResult cancelled();
+    static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
+    static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
+    static MergeResult conversionFailed(
+        const QString &path, OutputEncoding to, TextEncoding from, TextTranscoder::Error error, qint64 offset);
+    // The system cannot write the output's encoding at all.
+    static MergeResult outputUnsupported(OutputEncoding to);
+    // to is Unchanged when the inputs are not converted: encoding then names
+    // the input's own, which its heading is written in.
+    static MergeResult unencodable(
+        const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line);
+    static MergeResult noRoom(const QString &path, qint64 needed, qint64 available);
+    static MergeResult dictionariesMissing(const QString &error);
+
+    Status status = Succeeded;
+    Problem problem = Problem::None;
+    // Where: the file that failed as it was given (empty for an output
+    // device), and which side it was.
+    QString failedPath;
+    bool failedOnOutput = false;
+    // The facts, each set only for the problems that name it.
+    FileIo::FileError fileError;
+    TextEncoding encoding = TextEncoding::Unknown;
+    TextTranscoder::Error conversionError = TextTranscoder::Error::None;
+    qint64 errorOffset = -1;
+    OutputEncoding outputEncoding = OutputEncoding::Utf8; // what the inputs were being converted to
+    char32_t character = 0;
+    qint64 line = 0;
+    QString dictionaryError;
+    qint64 bytesNeeded = 0;
+    qint64 bytesAvailable = 0;
+    // On success.
+    qint64 bytesWritten = 0;
+
+    bool ok() const { return status == Succeeded; }
+    // An input that could not be converted to the output's encoding.
+    bool failedOnConversion() const
+    {
+        return problem == Problem::UncertainEncoding || problem == Problem::Conversion
+            || problem == Problem::Unencodable;
+    }
+};

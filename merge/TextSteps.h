@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class MergeRunState;
+struct MergeOptions;
+
+// One step on the decoded text of each input, between decoding and the
+// output: fed UTF-8 in pieces of any size, producing UTF-8. A step that works
+// on lines holds back an incomplete one until the next piece or the input's
+// end completes it.
+class TextStep
+{
+public:
+    virtual ~TextStep() = default;
+
+    virtual void beginInput() { }
+    // Appends what the next piece becomes to out.
+    virtual void feed(QByteArrayView utf8, QByteArray &out) = 0;
+    // After the input's last piece: what the step still held.
+    virtual void endInput(QByteArray &out) = 0;
+    // Whether text the merge adds (headings) passes through this step too.
+    virtual bool appliesToAddedText() const { return false; }
+};
+
+// The steps a merge's options ask for, in the order they apply.
+class TextChain
+{
+public:
+    TextChain();
+    ~TextChain();
+    TextChain(const TextChain &) = delete;
+    TextChain &operator=(const TextChain &) = delete;
+
+    // Builds the chain for the options; false (the run's state says why) when
+    // a step cannot work, before anything is written.
+    bool build(const MergeOptions &options, MergeRunState &state);
+    void append(std::unique_ptr<TextStep> step);
+
+    void beginInput();
+    // The piece after every step (last: the input's last piece); valid until
+    // the next call.
+    QByteArrayView feed(QByteArrayView utf8, bool last);
+    // Added text through the steps that apply to it, as a whole.
+    QString added(const QString &text);
+
+private:
+    std::vector<std::unique_ptr<TextStep>> m_steps;
+    std::vector<QByteArray> m_pieces; // each step's output, kept for its capacity
+};
