@@ -45,7 +45,8 @@ quint32 u32At(QByteArrayView bytes, qsizetype pos)
 // empty, without NUL, absolute, and nothing after the last.
 std::optional<QStringList> wellFormedPaths(QByteArrayView bytes)
 {
-    if (bytes.size() < 12 || bytes.size() > Handover::MaxMessageSize || !bytes.startsWith("QTMH") || u32At(bytes, 4) != 1)
+    if (bytes.size() < 12 || bytes.size() > Handover::MaxMessageSize || !bytes.startsWith("QTMH")
+        || u32At(bytes, 4) != 1)
         return std::nullopt;
     const quint32 count = u32At(bytes, 8);
     qsizetype pos = 12;

@@ -96,7 +96,8 @@ void TestInterruptedMerge::killedProgram_oldOutputKept_nextMergeRemovesWhatItLef
     QProcess next;
     next.start(program(), {u"--merge"_s, u"-o"_s, out, dir.filePath(u"a.txt"_s), dir.filePath(u"b.txt"_s)});
     QVERIFY(next.waitForFinished(60000));
-    QVERIFY2(next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0, next.readAllStandardError().constData());
+    QVERIFY2(next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0,
+             next.readAllStandardError().constData());
     QCOMPARE(readFile(out), QByteArray("a\nb\n"));
     QCOMPARE(temporaryFiles(dir.path()), QStringList {held});
     QCOMPARE(readFile(dir.filePath(held)), heldBytes);

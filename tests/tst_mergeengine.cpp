@@ -214,7 +214,8 @@ qsizetype indexOfCall(FileIo::OutputCall::Kind kind, bool last = false)
 
 qsizetype countOfCalls(FileIo::OutputCall::Kind kind)
 {
-    return std::count_if(s_calls.begin(), s_calls.end(), [kind](const FileIo::OutputCall &c) { return c.kind == kind; });
+    return std::count_if(s_calls.begin(), s_calls.end(),
+                         [kind](const FileIo::OutputCall &c) { return c.kind == kind; });
 }
 
 } // namespace

@@ -105,15 +105,30 @@ qint64 InputFile::size() const
     return d->size;
 }
 
+struct OutputFile::Private::Native
+{
+    std::unique_ptr<QFile> file;
+    QFileDevice::Permissions permissions; // the replaced file's, for the new one
+};
+
+OutputFile::Private::Private()
+    : native(std::make_unique<Native>())
+{ }
+
+OutputFile::Private::~Private()
+{
+    closeQuietly();
+}
+
 void OutputFile::Private::closeQuietly()
 {
-    if (file)
-        file->close();
+    if (native->file)
+        native->file->close();
 }
 
 bool OutputFile::Private::close(FileError *)
 {
-    file->close();
+    native->file->close();
     return true;
 }
 
@@ -150,7 +165,7 @@ bool OutputFile::Private::resolve(const QString &path, FileError *error)
     if (!System::checkReplaceable(target, error))
         return false;
     targetExists = true;
-    permissions = info.permissions();
+    native->permissions = info.permissions();
     return true;
 }
 
@@ -164,7 +179,7 @@ bool OutputFile::Private::create(FileError *error)
 {
     const QString name = QFileInfo(target).fileName();
     const QString folder = folderOf(target);
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !native->file; ++attempt) {
         // At most 255 as the file system counts: UTF-16 units on Windows,
         // bytes on Linux (where this back end is tried).
         tempPath = folder + u'/' + temporaryName(name, 255, &System::nativeNameLength);
@@ -173,9 +188,9 @@ bool OutputFile::Private::create(FileError *error)
             tempPath.clear();
             return false;
         }
-        file = std::make_unique<QFile>(tempPath);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (!System::holdTemporary(file->handle(), tempPath))
+        native->file = std::make_unique<QFile>(tempPath);
+        if (native->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (!System::holdTemporary(native->file->handle(), tempPath))
                 file.reset(); // a merge cleaning up removes it: another name
             continue;
         }
@@ -187,14 +202,14 @@ bool OutputFile::Private::create(FileError *error)
             return false;
         }
     }
-    if (!file) {
+    if (!native->file) {
         setPlainError(error, EEXIST, Operation::Create, tempPath);
         tempPath.clear();
         return false;
     }
     System::hideFile(tempPath);
     if (targetExists)
-        file->setPermissions(permissions);
+        native->file->setPermissions(native->permissions);
     return true;
 }
 
@@ -210,9 +225,9 @@ bool OutputFile::write(const char *data, qint64 size, FileError *error)
             setPlainError(error, code, Operation::Write, d->tempPath);
             return false;
         }
-        const qint64 n = d->file->write(data, size);
+        const qint64 n = d->native->file->write(data, size);
         if (n <= 0) {
-            System::setError(error, *d->file, Operation::Write);
+            System::setError(error, *d->native->file, Operation::Write);
             return false;
         }
         data += n;
@@ -232,7 +247,7 @@ void OutputFile::syncRange(qint64, qint64)
 
 bool OutputFile::finishSync(FileError *error)
 {
-    if (System::flushToDisk(d->file->handle(), error))
+    if (System::flushToDisk(d->native->file->handle(), error))
         return true;
     error->path = d->tempPath;
     return false;

@@ -124,18 +124,36 @@ qint64 InputFile::size() const
     return d->size;
 }
 
+struct OutputFile::Private::Native
+{
+    int fd = -1;
+    // The replaced file's permissions and owner, for the new one.
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+OutputFile::Private::Private()
+    : native(std::make_unique<Native>())
+{ }
+
+OutputFile::Private::~Private()
+{
+    closeQuietly();
+}
+
 void OutputFile::Private::closeQuietly()
 {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
+    if (native->fd >= 0) {
+        ::close(native->fd);
+        native->fd = -1;
     }
 }
 
 bool OutputFile::Private::close(FileError *error)
 {
-    const int r = ::close(fd);
-    fd = -1;
+    const int r = ::close(native->fd);
+    native->fd = -1;
     if (r != 0 && errno != EINTR) {
         setErrnoError(error, errno, Operation::Close, tempPath);
         return false;
@@ -179,9 +197,9 @@ bool OutputFile::Private::resolve(const QString &path, FileError *error)
     if (!System::checkReplaceable(target, error))
         return false;
     targetExists = true;
-    mode = st.st_mode & 07777;
-    owner = st.st_uid;
-    group = st.st_gid;
+    native->mode = st.st_mode & 07777;
+    native->owner = st.st_uid;
+    native->group = st.st_gid;
     return true;
 }
 
@@ -195,6 +213,7 @@ qint64 OutputFile::freeSpace() const
 
 bool OutputFile::Private::create(FileError *error)
 {
+    int &fd = native->fd;
     const QString folder = folderOf(target);
     const QString name = QFileInfo(target).fileName();
     const QByteArray nativeFolder = QFile::encodeName(folder);
@@ -211,7 +230,7 @@ bool OutputFile::Private::create(FileError *error)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const QString tempName = temporaryName(name, room, &System::nativeNameLength);
         tempPath = prefixBytes > 0 ? (folder == u'/' ? folder : folder + u'/') + tempName : tempName;
-        const mode_t newMode = targetExists ? mode_t(mode & 0777) : 0666;
+        const mode_t newMode = targetExists ? mode_t(native->mode & 0777) : 0666;
         if ((code = injectedFailure(OutputCall::Create, tempPath)) != 0)
             break;
         do
@@ -232,16 +251,17 @@ bool OutputFile::Private::create(FileError *error)
     if (targetExists) {
         // The replaced file's owner and permissions carry over where we may
         // set them (the owner only for root); the umask does not apply.
-        const bool owned = ::fchown(fd, owner, group) == 0 || ::fchown(fd, uid_t(-1), group) == 0;
+        const bool owned
+            = ::fchown(fd, native->owner, native->group) == 0 || ::fchown(fd, uid_t(-1), native->group) == 0;
         Q_UNUSED(owned);
-        ::fchmod(fd, mode);
+        ::fchmod(fd, native->mode);
     }
     return true;
 }
 
 int OutputFile::handle() const
 {
-    return d->fd;
+    return d->native->fd;
 }
 
 bool OutputFile::write(const char *data, qint64 size, FileError *error)
@@ -251,7 +271,7 @@ bool OutputFile::write(const char *data, qint64 size, FileError *error)
         if (const int injected = injectedFailure(OutputCall::Write, d->tempPath))
             errno = injected;
         else
-            n = ::write(d->fd, data, size_t(size));
+            n = ::write(d->native->fd, data, size_t(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -267,7 +287,7 @@ bool OutputFile::write(const char *data, qint64 size, FileError *error)
 void OutputFile::writeBehind(qint64 offset, qint64 size)
 {
 #ifdef Q_OS_LINUX
-    ::sync_file_range(d->fd, offset, size, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(d->native->fd, offset, size, SYNC_FILE_RANGE_WRITE);
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
@@ -282,7 +302,7 @@ void OutputFile::syncRange(qint64 offset, qint64 size)
     injectedFailure(OutputCall::SyncRange, d->tempPath);
     // Errors show in finishSync(): fdatasync reports what writeback met.
     ::sync_file_range(
-        d->fd, offset, size, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        d->native->fd, offset, size, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
@@ -293,7 +313,7 @@ bool OutputFile::finishSync(FileError *error)
 {
     int code = injectedFailure(OutputCall::SyncData, d->tempPath);
     if (code == 0)
-        code = syncDescriptor(d->fd, true);
+        code = syncDescriptor(d->native->fd, true);
     if (code != 0) {
         setErrnoError(error, code, Operation::Sync, d->tempPath);
         return false;

@@ -2,16 +2,17 @@
 
 #include "FileIo.h"
 
-#include <sys/types.h>
+#include <memory>
 
 namespace FileIo {
 
-// The POSIX back end's side of the output; what both back ends do alike is
-// in OutputFile.cpp.
+// The output's state as both back ends keep it; what each keeps of its own
+// (a descriptor, a QFile) is its Native, defined with the back end.
 class OutputFile::Private
 {
 public:
-    ~Private() { closeQuietly(); }
+    Private();
+    ~Private(); // closes the temporary file, without removing it
 
     bool resolve(const QString &path, FileError *error);
     bool create(FileError *error);
@@ -21,13 +22,11 @@ public:
 
     QString target;
     QString tempPath;
-    int fd = -1;
     bool targetExists = false;
     bool committed = false;
-    // The replaced file's permissions and owner, for the new one.
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
+
+    struct Native;
+    std::unique_ptr<Native> native;
 };
 
 } // namespace FileIo
