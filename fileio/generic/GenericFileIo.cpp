@@ -177,9 +177,10 @@ qint64 OutputFile::freeSpace() const
 
 bool OutputFile::Private::create(FileError *error)
 {
+    std::unique_ptr<QFile> &file = native->file;
     const QString name = QFileInfo(target).fileName();
     const QString folder = folderOf(target);
-    for (int attempt = 0; attempt < 100 && !native->file; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         // At most 255 as the file system counts: UTF-16 units on Windows,
         // bytes on Linux (where this back end is tried).
         tempPath = folder + u'/' + temporaryName(name, 255, &System::nativeNameLength);
@@ -188,9 +189,9 @@ bool OutputFile::Private::create(FileError *error)
             tempPath.clear();
             return false;
         }
-        native->file = std::make_unique<QFile>(tempPath);
-        if (native->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (!System::holdTemporary(native->file->handle(), tempPath))
+        file = std::make_unique<QFile>(tempPath);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (!System::holdTemporary(file->handle(), tempPath))
                 file.reset(); // a merge cleaning up removes it: another name
             continue;
         }
@@ -202,14 +203,14 @@ bool OutputFile::Private::create(FileError *error)
             return false;
         }
     }
-    if (!native->file) {
+    if (!file) {
         setPlainError(error, EEXIST, Operation::Create, tempPath);
         tempPath.clear();
         return false;
     }
     System::hideFile(tempPath);
     if (targetExists)
-        native->file->setPermissions(native->permissions);
+        file->setPermissions(native->permissions);
     return true;
 }
 
