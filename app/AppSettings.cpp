@@ -1,6 +1,6 @@
 #include "AppSettings.h"
 
-#include "OutputEncoder.h"
+#include "OptionKeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -9,15 +9,26 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The portable program's settings file, or empty: where the platform keeps them.
+QString s_besideProgram;
+
 bool kept()
 {
     return !QCoreApplication::organizationName().isEmpty();
+}
+
+std::unique_ptr<QSettings> store()
+{
+    if (!s_besideProgram.isEmpty())
+        return std::make_unique<QSettings>(s_besideProgram, QSettings::IniFormat);
+    return std::make_unique<QSettings>();
 }
 
 // Only what was written as a bool: a hand-edited "yes" or a broken file
@@ -41,27 +52,34 @@ QString folderKey(const QString &key)
 // each later choice there.
 void keepChoice(QActionGroup *group, const QString &key)
 {
-    const QString kept = QSettings().value(key).toString();
+    const QString kept = store()->value(key).toString();
     for (QAction *choice : group->actions()) {
         if (!kept.isEmpty() && choice->data().toString() == kept)
             choice->setChecked(true);
         QObject::connect(choice, &QAction::toggled, choice, [key, choice](bool checked) {
             if (checked)
-                QSettings().setValue(key, choice->data());
+                store()->setValue(key, choice->data());
         });
     }
 }
 
 } // namespace
 
+bool AppSettings::keepBesideProgram(const QString &programFolder)
+{
+    const QFileInfo marker(programFolder, PortableMarker);
+    s_besideProgram = !programFolder.isEmpty() && marker.isFile() ? marker.absoluteFilePath() : QString();
+    return !s_besideProgram.isEmpty();
+}
+
 void AppSettings::keepChecked(QAction *action)
 {
     if (!kept())
         return;
     const QString key = u"options/"_s + action->objectName();
-    if (const std::optional<bool> checked = storedBool(QSettings().value(key)))
+    if (const std::optional<bool> checked = storedBool(store()->value(key)))
         action->setChecked(*checked);
-    QObject::connect(action, &QAction::toggled, action, [key](bool checked) { QSettings().setValue(key, checked); });
+    QObject::connect(action, &QAction::toggled, action, [key](bool checked) { store()->setValue(key, checked); });
 }
 
 void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks, QActionGroup *chinese)
@@ -70,10 +88,10 @@ void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineB
         return;
     const QString encodingKey = u"options/outputEncoding"_s;
     const QString former = u"options/convertToUtf8Action"_s;
-    if (QSettings settings; settings.contains(former)) {
-        if (!settings.contains(encodingKey) && storedBool(settings.value(former)) == true)
-            settings.setValue(encodingKey, outputEncodingKey(OutputEncoding::Utf8));
-        settings.remove(former);
+    if (const auto settings = store(); settings->contains(former)) {
+        if (!settings->contains(encodingKey) && storedBool(settings->value(former)) == true)
+            settings->setValue(encodingKey, outputEncodingKey(OutputEncoding::Utf8));
+        settings->remove(former);
     }
     keepChoice(encodings, encodingKey);
     keepChoice(lineBreaks, u"options/lineBreaks"_s);
@@ -84,7 +102,7 @@ void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)
 {
     if (!kept())
         return;
-    const QString folder = QSettings().value(folderKey(key)).toString();
+    const QString folder = store()->value(folderKey(key)).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         dialog->setDirectory(folder);
 }
@@ -92,5 +110,16 @@ void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)
 void AppSettings::keepFolder(const QFileDialog *dialog, const QString &key)
 {
     if (kept())
-        QSettings().setValue(folderKey(key), dialog->directory().absolutePath());
+        store()->setValue(folderKey(key), dialog->directory().absolutePath());
+}
+
+QString AppSettings::bookAuthor()
+{
+    return kept() ? QSettings().value(u"book/author"_s).toString() : QString();
+}
+
+void AppSettings::keepBookAuthor(const QString &author)
+{
+    if (kept())
+        QSettings().setValue(u"book/author"_s, author);
 }

@@ -1,14 +1,16 @@
 #include "CommandLine.h"
 
+#include "BookOptions.h"
 #include "ConsoleOutput.h"
+#include "EachFolder.h"
 #include "MergeEngine.h"
 #include "NaturalSort.h"
 #include "PathRules.h"
-#include "SizeFormat.h"
+#include "ProgressLine.h"
 #include "UserTexts.h"
+#include "Wildcards.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -22,12 +24,12 @@ namespace {
 
 enum ExitStatus { Merged = 0, MergeFailed = 1, WrongArguments = 2, Interrupted = 130 };
 
-constexpr int ProgressDelayMs = 1000;
-constexpr int ProgressRefreshMs = 200;
-
+const QString HelpName = u"help"_s;
+const QString VersionName = u"version"_s;
 const QString MergeName = u"merge"_s;
 const QString OutputName = u"output"_s;
 const QString EncodingName = u"encoding"_s;
+const QString InputEncodingName = u"input-encoding"_s;
 const QString LineBreaksName = u"line-breaks"_s;
 const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
@@ -40,9 +42,9 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = {OutputName,   EncodingName,    LineBreaksName,         Utf8Name,
-                                    NewlineName,  HeadingsName,    NaturalSortName,        ChineseNames.at(0).first,
-                                    ChineseNames.at(1).first, ChineseNames.at(2).first};
+const QStringList MergeOnlyNames = QStringList{ OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name,
+    NewlineName, HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first,
+    ChineseNames.at(2).first } + BookOptions::names();
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -53,6 +55,15 @@ QString encodingValues()
     QStringList keys;
     for (const OutputEncoding encoding : EncodingValues)
         keys.append(outputEncodingKey(encoding));
+    return keys.join(u"、"_s);
+}
+
+// The names --input-encoding takes: those of the list's "编码" menu.
+QString inputEncodingValues()
+{
+    QStringList keys;
+    for (const TextEncoding encoding : encodingsOfferedByHand())
+        keys.append(encodingKeys(encoding));
     return keys.join(u"、"_s);
 }
 
@@ -81,40 +92,6 @@ int wrongArguments(const QString &text)
     return WrongArguments;
 }
 
-// One line on the terminal, rewritten in place, once a merge has lasted.
-class ProgressLine
-{
-public:
-    ProgressLine() { m_clock.start(); }
-
-    void update(qint64 done, qint64 total)
-    {
-        if (m_clock.elapsed() < ProgressDelayMs || (m_shown && m_sinceShown.elapsed() < ProgressRefreshMs))
-            return;
-        QString text = u'\r' + QCoreApplication::translate("CommandLine", "正在合并文件：%1").arg(formatByteCount(done, SizeStyle::Brief));
-        if (total > 0)
-            text += QCoreApplication::translate("CommandLine", " / %1（%2%）")
-                        .arg(formatByteCount(total, SizeStyle::Brief))
-                        .arg(std::min<qint64>(done, total) * 100 / total);
-        // Spaces cover what a longer line before left.
-        ConsoleOutput::write(stderr, text + u"    "_s);
-        m_shown = true;
-        m_sinceShown.start();
-    }
-
-    // The line ends so that what follows starts on its own.
-    void finish()
-    {
-        if (m_shown)
-            ConsoleOutput::write(stderr, u"\n"_s);
-    }
-
-private:
-    QElapsedTimer m_clock;
-    QElapsedTimer m_sinceShown;
-    bool m_shown = false;
-};
-
 } // namespace
 
 CommandLineMode commandLineMode(int argc, char *argv[])
@@ -141,68 +118,110 @@ CommandLineMode commandLineMode(int argc, char *argv[])
     return merge ? CommandLineMode::Merge : CommandLineMode::Window;
 }
 
-void describeCommandLine(QCommandLineParser &parser)
+namespace {
+
+// One option as the parser takes it and --help shows it: the program's own
+// words, with no stock lines of Qt's.
+struct OptionText
 {
-    parser.setApplicationDescription(QCoreApplication::translate("CommandLine",
-        "把多个文本文件按顺序合并为一个文件。\n"
-        "不带 --merge 时打开窗口，给出的文件按顺序加入列表；\n"
-        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-        "（成功时退出码为 0，失败为 1，参数错误为 2）。"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({
-        { MergeName, QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
-        { { u"o"_s, OutputName },
-            QCoreApplication::translate(
-                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。"),
-            u"OUT"_s },
-        { EncodingName,
+    QStringList names;
+    QString valueName; // empty: a switch
+    QString description;
+};
+
+QList<OptionText> optionTexts()
+{
+    const QString encodingValue = QCoreApplication::translate("CommandLine", "编码");
+    QList<OptionText> texts = {
+        { { u"h"_s, u"?"_s, HelpName }, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。") },
+        { { u"v"_s, VersionName }, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。") },
+        { { MergeName }, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { { u"o"_s, OutputName }, QCoreApplication::translate("CommandLine", "输出文件"),
+            QCoreApplication::translate("CommandLine",
+                "合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。"
+                "与 --each-folder 一起用时为输出文件夹。") },
+        { { EncodingName }, encodingValue,
             QCoreApplication::translate("CommandLine",
                 "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
                 "有此编码无法表示的字符时不合并。")
-                .arg(encodingValues()),
-            u"ENCODING"_s },
-        { LineBreaksName,
+                .arg(encodingValues()) },
+        { { InputEncodingName }, encodingValue,
+            QCoreApplication::translate(
+                "CommandLine", "按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。")
+                .arg(inputEncodingValues()) },
+        { { LineBreaksName }, QCoreApplication::translate("CommandLine", "换行符"),
             QCoreApplication::translate("CommandLine",
                 "换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，"
                 "未给出 --encoding 时转换为 UTF-8。")
-                .arg(lineBreakValues()),
-            u"STYLE"_s },
-        { Utf8Name, QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
-        { ChineseNames.at(0).first,
+                .arg(lineBreakValues()) },
+        { { Utf8Name }, QString(), QCoreApplication::translate("CommandLine", "同 --encoding utf-8。") },
+        { { ChineseNames.at(0).first }, QString(),
             QCoreApplication::translate("CommandLine", "把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。") },
-        { ChineseNames.at(1).first,
+        { { ChineseNames.at(1).first }, QString(),
             QCoreApplication::translate("CommandLine", "把简体字转为繁体字（按词组转换，如“头发”转为“頭髮”）。") },
-        { ChineseNames.at(2).first,
-            QCoreApplication::translate("CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
-        { NewlineName, QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
-        { HeadingsName, QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
-        { NaturalSortName,
+        { { ChineseNames.at(2).first }, QString(),
+            QCoreApplication::translate(
+                "CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { { NewlineName }, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
+        { { HeadingsName }, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
+        { { NaturalSortName }, QString(),
             QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
-    });
-    parser.addPositionalArgument(u"files"_s,
-        QCoreApplication::translate("CommandLine", "要加入列表或合并的文件，按给出的顺序。"),
-        QCoreApplication::translate("CommandLine", "[文件...]"));
+    };
+    for (const QCommandLineOption &option : BookOptions::options())
+        texts.append({ option.names(), option.valueName(), option.description() });
+    return texts;
+}
+
+// Each option on a line of its own and its description indented below it,
+// so that no column has to fit Chinese text of any width.
+QString helpText()
+{
+    const QString name = QCoreApplication::applicationName();
+    QString text = QCoreApplication::translate("CommandLine",
+        "用法：%1 [文件或文件夹...]\n"
+        "　　　%1 --merge -o 输出文件 [选项] 文件...\n"
+        "　　　%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...\n\n")
+                       .arg(name);
+    text += QCoreApplication::translate("CommandLine",
+        "把多个文本文件按顺序合并为一个文件。\n"
+        "不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；\n"
+        "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
+        "（成功时退出码为 0，失败为 1，参数错误为 2）。\n"
+        "文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。");
+    text += u"\n\n"_s + QCoreApplication::translate("CommandLine", "选项：") + u'\n';
+    for (const OptionText &option : optionTexts()) {
+        QStringList names;
+        for (const QString &n : option.names)
+            names.append((n.size() == 1 ? u"-"_s : u"--"_s) + n);
+        text += u"  "_s + names.join(u", "_s);
+        if (!option.valueName.isEmpty())
+            text += u' ' + option.valueName;
+        text += u"\n      "_s + option.description + u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+void describeCommandLine(QCommandLineParser &parser)
+{
+    for (const OptionText &option : optionTexts())
+        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
 }
 
 int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments)
 {
-    // Qt writes these in the system's code page, which on Windows holds
-    // Chinese only where that is the system's language; --help-all is rare
-    // enough to leave to it.
-    if (!ConsoleOutput::isAvailable(stdout) || arguments.contains(u"--help-all"_s))
-        return -1;
     const QString name = QCoreApplication::applicationName();
     if (!parser.parse(arguments)) {
-        ConsoleOutput::write(stderr, name + u": "_s + parser.errorText() + u'\n');
+        ConsoleOutput::tell(stderr, name + u": "_s + parser.errorText() + u'\n');
         return 1;
     }
-    if (parser.isSet(u"version"_s)) {
-        ConsoleOutput::write(stdout, name + u' ' + QCoreApplication::applicationVersion() + u'\n');
+    if (parser.isSet(VersionName)) {
+        ConsoleOutput::tell(stdout, name + u' ' + QCoreApplication::applicationVersion() + u'\n');
         return 0;
     }
-    if (parser.isSet(u"help"_s)) {
-        ConsoleOutput::write(stdout, parser.helpText());
+    if (parser.isSet(HelpName)) {
+        ConsoleOutput::tell(stdout, helpText());
         return 0;
     }
     return -1;
@@ -213,10 +232,21 @@ namespace {
 // What a merge on the command line was asked for.
 struct MergeRequest
 {
-    QStringList inputs;
+    QStringList inputs; // the folders, with --each-folder
     QString output;
     MergeOptions options;
+    BookOptions book;
+    bool headings = false;
+    QList<EachFolder::Book> folders; // with --each-folder: an output for each
 };
+
+QStringList headingsFor(const QStringList &inputs)
+{
+    QStringList headings;
+    for (const QString &input : inputs)
+        headings.append(mergeHeading(fileNamePart(input)));
+    return headings;
+}
 
 // Each returns why the arguments are wrong, or nothing.
 QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
@@ -227,15 +257,22 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
                 return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
         }
     }
-    request->inputs = parser.positionalArguments();
+    // cmd and PowerShell leave *.txt as it is: the program expands it there.
+    const ExpandedArguments files = expandFileArguments(parser.positionalArguments());
+    if (!files.unmatched.isEmpty())
+        return UserTexts::unmatchedPatterns(files.unmatched);
+    request->inputs = files.paths;
     request->output = parser.value(OutputName);
+    const bool eachFolder = BookOptions::eachFolderAsked(parser);
+    if (request->output.isEmpty() && eachFolder)
+        return QCoreApplication::translate("CommandLine", "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。");
     if (request->output.isEmpty())
         return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
     if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
         return QCoreApplication::translate("CommandLine",
             "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
             "名为“-”的文件请写作 ./-");
-    if (request->inputs.isEmpty())
+    if (request->inputs.isEmpty() && !eachFolder)
         return QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。");
     if (parser.isSet(NaturalSortName)) {
         // The order the window's "按名称排序" gives, by the names it shows.
@@ -247,6 +284,19 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
             sorted.append(request->inputs.at(i));
         request->inputs = std::move(sorted);
     }
+    return QString();
+}
+
+// The book's facts, or the output of each folder.
+QString readBook(const QCommandLineParser &parser, MergeRequest *request)
+{
+    if (const QString wrong = request->book.read(parser, request->output); !wrong.isEmpty())
+        return wrong;
+    request->options.format = request->book.format();
+    if (request->book.eachFolder())
+        return EachFolder::plan(request->inputs, request->output, request->book.format(), &request->folders);
+    if (request->options.format == OutputFormat::Epub)
+        request->options.book = request->book.bookFor(request->inputs, request->output);
     return QString();
 }
 
@@ -276,6 +326,21 @@ QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
     return QString();
 }
 
+// A short chapter's encoding cannot be told from its few characters: the
+// person names it, as the list's "编码" menu does for one file.
+QString readInputEncoding(const QCommandLineParser &parser, MergeRequest *request)
+{
+    if (!parser.isSet(InputEncodingName))
+        return QString();
+    const QString value = parser.value(InputEncodingName);
+    const TextEncoding encoding = encodingForKey(value);
+    if (encoding == TextEncoding::Unknown)
+        return QCoreApplication::translate("CommandLine", "--input-encoding 不接受“%1”，可用的值：%2。")
+            .arg(value, inputEncodingValues());
+    request->options.chosenEncodings = QList<TextEncoding>(request->inputs.size(), encoding);
+    return QString();
+}
+
 QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
 {
     MergeOptions &options = request->options;
@@ -289,28 +354,56 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     if (chineseSet.size() > 1)
         return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
-    if (parser.isSet(HeadingsName)) {
-        for (const QString &input : std::as_const(request->inputs))
-            options.headings.append(mergeHeading(fileNamePart(input)));
-    }
+    // With --each-folder, each output's own files give its headings.
+    request->headings = parser.isSet(HeadingsName);
+    if (request->headings && !request->book.eachFolder())
+        options.headings = headingsFor(request->inputs);
     // What the options imply, as the window's menu would show it.
     options = options.normalized();
     return QString();
 }
 
-int runMerge(const MergeRequest &request)
+// One merge, its progress on the terminal, stopped by Ctrl+C.
+MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
 {
-    ConsoleOutput::setInterruptFlag(&g_interrupted);
-    ProgressLine progress;
+    ProgressLine progress([](const QString &text) { ConsoleOutput::write(stderr, text); });
     MergeControl control;
     control.cancel = &g_interrupted;
     if (ConsoleOutput::isTerminal(stderr))
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = mergeFiles(request.inputs, request.output, control, request.options);
-    progress.finish();
+    const MergeResult result = mergeFiles(inputs, output, control, options);
+    progress.finish(result.ok() ? ProgressLine::End::Merged : ProgressLine::End::Stopped);
+    return result;
+}
 
+// --each-folder: each folder's files merged on their own, with the same options.
+int runEachFolder(const MergeRequest &request)
+{
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const auto merge = [&request](const EachFolder::Book &book, const QStringList &inputs) {
+        MergeOptions options = request.options;
+        if (request.headings)
+            options.headings = headingsFor(inputs);
+        if (options.format == OutputFormat::Epub)
+            options.book = request.book.bookForFolder(book.folder, book.name);
+        return mergeWithProgressLine(inputs, book.outputPath, options);
+    };
+    const EachFolder::Summary summary = EachFolder::makeAll(request.folders, merge);
+    if (summary.interrupted)
+        return Interrupted;
+    return summary.failed.isEmpty() ? Merged : MergeFailed;
+}
+
+int runMerge(const MergeRequest &request)
+{
+    if (request.book.eachFolder())
+        return runEachFolder(request);
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
+        if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
+            printError(note);
         return Merged;
     case MergeResult::Cancelled:
         printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));
@@ -331,7 +424,11 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
     MergeRequest request;
     QString wrong = readFiles(parser, &request);
     if (wrong.isEmpty())
+        wrong = readBook(parser, &request);
+    if (wrong.isEmpty())
         wrong = readEncoding(parser, &request.options);
+    if (wrong.isEmpty())
+        wrong = readInputEncoding(parser, &request);
     if (wrong.isEmpty())
         wrong = readTextOptions(parser, &request);
     return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);

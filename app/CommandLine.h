@@ -13,10 +13,10 @@ CommandLineMode commandLineMode(int argc, char *argv[]);
 // Every option of the program, for the parser and --help.
 void describeCommandLine(QCommandLineParser &parser);
 
-// --help, --version and wrong arguments answered on the terminal, as Qt
-// would but in the terminal's own Unicode: the exit status, or -1 where
-// the window is to open or there is no terminal (QCommandLineParser::process()
-// then speaks as Qt does: in a message box on Windows).
+// --help, --version and wrong arguments answered in the program's own words,
+// on the terminal in its own Unicode (in a message box for a Windows desktop
+// program started without one): the exit status, or -1 where the window is
+// to open. The parser then holds the arguments.
 int answerOnTerminal(QCommandLineParser &parser, const QStringList &arguments);
 
 // Parses arguments, merges the files into the output and returns the exit

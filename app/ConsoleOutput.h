@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // The command line's side of the terminal, one file per system:
-// ConsoleOutput_posix.cpp and ConsoleOutput_win.cpp.
+// posix/PosixConsoleOutput.cpp and windows/WindowsConsoleOutput.cpp, picked in CMake.
 namespace ConsoleOutput {
 
 // Whether stream (stdout or stderr) goes to a terminal, where a progress line
@@ -19,6 +19,10 @@ bool isAvailable(std::FILE *stream);
 // its own Unicode (WriteConsoleW), whatever its code page; elsewhere the
 // bytes of the locale's encoding (UTF-8 on Windows when redirected).
 void write(std::FILE *stream, const QString &text);
+// Writes text where the user will read it: to stream when it goes anywhere,
+// else (a Windows desktop program started from Explorer) in a message box,
+// as a warning when stream is stderr.
+void tell(std::FILE *stream, const QString &text);
 // From now on Ctrl+C, Ctrl+Break and termination requests set *flag instead
 // of ending the program, so that it can stop cleanly.
 void setInterruptFlag(std::atomic<bool> *flag);

@@ -5,15 +5,16 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
 
 class QThread;
 
-// Reads a folder's text files into entries (scanning the tree) on a worker
+// Reads folders' text files into entries (scanning each tree) on a worker
 // thread, so that a tree of 100,000 files leaves the window free; the list
-// model reads their facts in the background afterwards. One folder at a time.
+// model reads their facts in the background afterwards. One request at a time.
 class FolderAdder : public QObject
 {
     Q_OBJECT
@@ -21,10 +22,12 @@ class FolderAdder : public QObject
 public:
     struct Result
     {
-        QString folder;
-        bool readable = true;
-        int unreadableFolders = 0;
+        // The entries of every path, in the order given: a folder's text files
+        // where the folder stood.
         QList<FileEntry> entries;
+        QStringList unreadable; // folders that could not be listed
+        QStringList withoutText; // folders that gave no ".txt" file and hid none in unreadable subfolders
+        int unreadableFolders = 0; // subfolders skipped because they could not be listed
     };
 
     explicit FolderAdder(QObject *parent = nullptr);
@@ -32,8 +35,9 @@ public:
     ~FolderAdder() override;
 
     bool isBusy() const { return m_worker != nullptr; }
-    // Ignored while busy.
-    void start(const QString &folder, bool recursive);
+    // Each path that is a folder gives its ".txt" files (with its subfolders'
+    // when recursive); any other path is taken as it is. Ignored while busy.
+    void start(const QStringList &paths, bool recursive);
 
 signals:
     void finished(const FolderAdder::Result &result);

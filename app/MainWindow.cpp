@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AppFonts.h"
 #include "AppSettings.h"
+#include "BookDefaults.h"
+#include "BookInfoDialog.h"
 #include "BuildSettings.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
@@ -14,6 +16,7 @@
 #include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "SaveFormats.h"
 #include "UserTexts.h"
 
 #include <QAction>
@@ -104,23 +107,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
     connect(listActions->addFolderAction(), &QAction::triggered, this, &MainWindow::addFolder);
     m_folderAdder = new FolderAdder(this);
-    connect(m_folderAdder, &FolderAdder::finished, this, [this](const FolderAdder::Result &result) {
-        QApplication::restoreOverrideCursor();
-        m_listActions->addFolderAction()->setEnabled(true);
-        const QString folder = QDir::toNativeSeparators(result.folder);
-        if (!result.readable) {
-            showMessage(this, QMessageBox::Warning, tr("无法读取文件夹：\n%1").arg(folder));
-            return;
-        }
-        if (result.entries.isEmpty() && result.unreadableFolders == 0) {
-            showMessage(this, QMessageBox::Information, tr("文件夹中没有.txt文件：\n%1").arg(folder));
-            return;
-        }
-        m_listActions->appendEntries(result.entries);
-        if (result.unreadableFolders > 0)
-            showMessage(this, QMessageBox::Warning,
-                        tr("有%1个子文件夹无法读取，其中的文件没有加入列表。").arg(result.unreadableFolders));
-    });
+    connect(m_folderAdder, &FolderAdder::finished, this, &MainWindow::takeFolderResult);
 
     setAccessibleNames(this);
 }
@@ -229,17 +216,50 @@ void MainWindow::addFolder()
 
 void MainWindow::appendFolder(const QString &folder)
 {
-    if (m_folderAdder->isBusy())
-        return;
-    // Busy, not waiting: the window stays usable while the folder is read.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_listActions->addFolderAction()->setEnabled(false);
-    m_folderAdder->start(QFileInfo(folder).absoluteFilePath(), m_listActions->includeSubfoldersAction()->isChecked());
+    m_folderRequests.append({ folder });
+    startFolderRequest();
 }
 
 bool MainWindow::isAddingFolder() const
 {
-    return m_folderAdder->isBusy();
+    return m_folderAdder->isBusy() || !m_folderRequests.isEmpty();
+}
+
+// One request at a time, in the order made, so that launches and 添加文件夹
+// add in the order they came.
+void MainWindow::startFolderRequest()
+{
+    if (m_folderAdder->isBusy() || m_folderRequests.isEmpty())
+        return;
+    // Busy, not waiting: the window stays usable while the folder is read.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_listActions->addFolderAction()->setEnabled(false);
+    m_folderAdder->start(m_folderRequests.takeFirst(), m_listActions->includeSubfoldersAction()->isChecked());
+}
+
+void MainWindow::takeFolderResult(const FolderAdder::Result &result)
+{
+    QApplication::restoreOverrideCursor();
+    m_listActions->addFolderAction()->setEnabled(true);
+    m_listActions->appendEntries(result.entries);
+    QStringList said;
+    const auto folders = [](const QStringList &paths) {
+        QStringList shown;
+        for (const QString &path : paths)
+            shown.append(QDir::toNativeSeparators(path));
+        return shown.join(u'\n');
+    };
+    if (!result.unreadable.isEmpty())
+        said.append(tr("无法读取文件夹：\n%1").arg(folders(result.unreadable)));
+    if (result.unreadableFolders > 0)
+        said.append(tr("有%1个子文件夹无法读取，其中的文件没有加入列表。").arg(result.unreadableFolders));
+    if (!result.withoutText.isEmpty())
+        said.append(tr("文件夹中没有.txt文件：\n%1").arg(folders(result.withoutText)));
+    if (!said.isEmpty()) {
+        const bool failed = !result.unreadable.isEmpty() || result.unreadableFolders > 0;
+        showMessage(this, failed ? QMessageBox::Warning : QMessageBox::Information, said.join(u"\n\n"_s));
+    }
+    startFolderRequest();
 }
 
 void MainWindow::appendFiles(const QStringList &paths)
@@ -249,10 +269,23 @@ void MainWindow::appendFiles(const QStringList &paths)
     });
 }
 
+void MainWindow::appendArguments(const QStringList &paths)
+{
+    // A folder is read in the background, and what comes after it waits its turn.
+    const bool folder
+        = std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) { return QFileInfo(path).isDir(); });
+    if (!folder && !isAddingFolder()) {
+        appendFiles(paths);
+        return;
+    }
+    m_folderRequests.append(paths);
+    startFolderRequest();
+}
+
 void MainWindow::appendFromLaunch(const QStringList &paths)
 {
     if (!paths.isEmpty())
-        appendFiles(paths);
+        appendArguments(paths);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -325,32 +358,56 @@ void MainWindow::mergeFiles()
     saveDialog.setWindowTitle(tr("文件合并另存为"));
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
-    saveDialog.setDefaultSuffix(u"txt"_s);
-    saveDialog.setNameFilter(tr("文本文档(*.txt)"));
+    SaveFormats::offer(&saveDialog);
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
+    // A book's chapters usually share a folder named for the book.
+    if (const QString proposed = proposedOutputName(inputs, u".txt"_s); !proposed.isEmpty())
+        saveDialog.selectFile(proposed);
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);
+    const QString output = SaveFormats::chosenPath(saveDialog);
+    const OutputFormat format = outputFormatForPath(output);
+    BookInfo book;
+    if (format == OutputFormat::Epub && !askForBook(inputs, output, &book))
+        return;
 
     MergeOptions options = m_listActions->mergeOptions()->options();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
-        // The names as shown: the user may have edited them for this purpose.
+    // The names as shown: the user may have edited them for this purpose. A
+    // book's chapters are always titled by them (headings are its titles).
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked() || format == OutputFormat::Epub) {
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }
-    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
+    options.format = format;
+    options.book = book;
+    m_merge = new MergeWithProgress(this, inputs, output, options);
     connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
         m_merge->deleteLater();
         m_merge = nullptr;
-        if (result.ok())
-            showMessage(this, QMessageBox::Information, tr("恭喜，文件合并成功！"));
+        if (result.ok()) {
+            const QString note = UserTexts::mergeNote(result);
+            showMessage(this, QMessageBox::Information,
+                        note.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！") + u"\n\n"_s + note);
+        }
         else if (result.status == MergeResult::Failed)
             showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
     });
     m_merge->start();
+}
+
+bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
+{
+    BookInfoDialog dialog(BookDefaults::forInputs(inputs, output, AppSettings::bookAuthor()),
+                          commonFolder(inputs), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *book = dialog.bookInfo();
+    AppSettings::keepBookAuthor(book->author);
+    return true;
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

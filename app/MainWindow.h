@@ -1,13 +1,16 @@
 #pragma once
 
+#include "BookInfo.h"
+#include "FolderAdder.h"
+
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
 class FileListModel;
-class FolderAdder;
 class ListActions;
 class MergeWithProgress;
 class QFileDialog;
@@ -32,8 +35,13 @@ public:
     // dialog: the user picked them, so no extension test.
     void appendFiles(const QStringList &paths);
 
-    // Files a later launch of the program handed over (none: it was started
-    // without): appended as one step, and the window comes to the front.
+    // The files and folders the program was started with (发送到, 打开方式,
+    // the command line), in order, as one step: a folder gives its ".txt"
+    // files as "添加文件夹…" does, with subfolders as the menu says.
+    void appendArguments(const QStringList &paths);
+
+    // What a later launch of the program handed over (nothing: it was started
+    // without): appended as the arguments above, and the window comes to the front.
     void appendFromLaunch(const QStringList &paths);
 
     // Appends the dropped items that are local ".txt" files; skips the rest.
@@ -43,6 +51,7 @@ public:
     // Appends the folder's ".txt" files, found and measured in the
     // background, as one step once all are read; subfolders as the menu says.
     void appendFolder(const QString &folder);
+    // While folders are being read or wait for it.
     bool isAddingFolder() const;
 
 protected:
@@ -60,11 +69,16 @@ private slots:
 private:
     void setupFileList();
     void loadPictures();
+    // The book dialog, prefilled; false when it was cancelled.
+    bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
+    void startFolderRequest();
+    void takeFolderResult(const FolderAdder::Result &result);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     FileListModel *m_files;
     ListActions *m_listActions = nullptr;
     FolderAdder *m_folderAdder = nullptr;
+    QList<QStringList> m_folderRequests; // waiting for the folder adder, oldest first
     QFileDialog *m_openDialog = nullptr;
     MergeWithProgress *m_merge = nullptr; // the merge running, if any
 };

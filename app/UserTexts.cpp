@@ -123,6 +123,12 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 {
     switch (result.problem) {
     case MergeResult::Problem::File:
+        // A folder given to the command line: the shell, or this program on
+        // Windows, would have listed its files for a pattern.
+        if (where == Interface::CommandLine && !result.failedOnOutput
+            && result.fileError.kind == FileIo::FileKind::Folder)
+            return tr("%1；要合并其中的文本文件，请写作 %2")
+                .arg(fileErrorReason(result.fileError), QDir::toNativeSeparators(result.failedPath + u"/*.txt"_s));
         return fileErrorReason(result.fileError);
     case MergeResult::Problem::UncertainEncoding: {
         const QString name = FileListTexts::encodingName(result.encoding);
@@ -130,14 +136,21 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
         if (where == Interface::Window)
             return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请在文件列表的右键菜单“编码”中为它指定编码")
                 .arg(name);
-        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 "
-                  "和 --to-… 可按原样合并")
-            .arg(name);
+        return tr("文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请用 --input-encoding 指定它的编码"
+                  "（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并")
+            .arg(name, encodingKeys(result.encoding).section(u'/', 0, 0));
     }
-    case MergeResult::Problem::Conversion:
+    case MergeResult::Problem::Conversion: {
         if (result.failedOnOutput)
             return tr("此系统不能转换为%1编码").arg(outputEncodingName(result.outputEncoding));
-        return conversionReason(result.conversionError, result.errorOffset, result.encoding, result.outputEncoding);
+        const QString reason
+            = conversionReason(result.conversionError, result.errorOffset, result.encoding, result.outputEncoding);
+        // Unsupported is the system's doing; the rest, a wrong or unknown encoding, the person can put right.
+        if (result.conversionError == TextTranscoder::Error::Unsupported)
+            return reason;
+        return where == Interface::Window ? tr("%1。请在文件列表的右键菜单“编码”中为它指定编码").arg(reason)
+                                          : tr("%1。请用 --input-encoding 指定它的编码").arg(reason);
+    }
     case MergeResult::Problem::Unencodable: {
         const char32_t c = result.character;
         const QString character = QString::fromUcs4(&c, 1);
@@ -157,7 +170,34 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
                  formatByteCount(result.bytesAvailable, SizeStyle::Brief));
     case MergeResult::Problem::Dictionaries:
         return tr("无法载入简繁转换的词典（%1），请重新安装本程序").arg(result.dictionaryError);
+    case MergeResult::Problem::Cover:
+        return coverReason(result);
+    case MergeResult::Problem::BookText: {
+        const QString code = u"U+"_s + QString::number(uint(result.character), 16).toUpper().rightJustified(4, u'0');
+        return result.bookField == MergeResult::BookField::Title
+            ? tr("书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code)
+            : tr("作者中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它").arg(code);
+    }
     case MergeResult::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+QString UserTexts::coverReason(const MergeResult &result)
+{
+    switch (result.coverProblem) {
+    case CoverImage::Problem::NotImage:
+        return tr("封面不是JPEG、PNG或GIF图片");
+    case CoverImage::Problem::TooLarge:
+        return tr("封面图片太大（%1），不能超过%2")
+            .arg(formatByteCount(result.coverBytes, SizeStyle::Brief), formatByteCount(MaxCoverBytes, SizeStyle::Brief));
+    case CoverImage::Problem::TooManyPixels:
+        return tr("封面图片太大（%1×%2像素），宽和高都不能超过%3像素")
+            .arg(result.coverWidth)
+            .arg(result.coverHeight)
+            .arg(MaxCoverSide);
+    case CoverImage::Problem::None:
         break;
     }
     return QString();
@@ -165,12 +205,29 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
 
 QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
 {
-    // No file is at fault: the program's own dictionaries are missing.
-    if (result.problem == MergeResult::Problem::Dictionaries)
+    // No file is at fault: the program's own dictionaries are missing, or
+    // the book's title or author cannot be written.
+    if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::BookText)
         return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
     const QString what = result.failedOnOutput ? tr("无法写入文件")
         : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
+        : result.problem == MergeResult::Problem::Cover ? tr("不能用作封面的图片")
                                                : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
+}
+
+QString UserTexts::mergeNote(const MergeResult &result)
+{
+    if (result.droppedCharacters <= 0)
+        return QString();
+    return tr("文中有%1个电子书不能容纳的不可见字符，已略去。").arg(result.droppedCharacters);
+}
+
+QString UserTexts::unmatchedPatterns(const QStringList &patterns)
+{
+    QStringList quoted;
+    for (const QString &pattern : patterns)
+        quoted.append(tr("“%1”").arg(pattern));
+    return tr("没有与%1匹配的文件。").arg(quoted.join(u"、"_s));
 }

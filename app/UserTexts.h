@@ -28,8 +28,15 @@ public:
     // Why an input could not be converted, counting bytes from one as people do.
     static QString conversionReason(TextTranscoder::Error error, qint64 offset, TextEncoding encoding,
                                     OutputEncoding to = OutputEncoding::Utf8);
+    // Why a book's cover was refused.
+    static QString coverReason(const MergeResult &result);
     // The reason part of a failed merge.
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.
     static QString mergeFailure(const MergeResult &result, Interface where);
+    // What a successful merge left out (a book's characters XML cannot
+    // hold); empty when nothing.
+    static QString mergeNote(const MergeResult &result);
+    // File arguments with wildcards that matched nothing, as given.
+    static QString unmatchedPatterns(const QStringList &patterns);
 };

@@ -1,12 +1,16 @@
 #include "AppFonts.h"
+#include "AppSettings.h"
 #include "AppTranslations.h"
 #include "CommandLine.h"
 #include "Handover.h"
 #include "MainWindow.h"
+#include "UserTexts.h"
+#include "Wildcards.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -25,6 +29,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(u"Qoravin"_s);
     QCoreApplication::setApplicationName(u"qoravin-txt-merger"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TXTMERGE_VERSION));
+    AppSettings::keepBesideProgram(QCoreApplication::applicationDirPath());
     // Before any text is made: --help, the parser's errors and the window
     // speak the same Chinese (Traditional where the system's is).
     installTranslations(app.get());
@@ -35,12 +40,18 @@ int main(int argc, char *argv[])
         return runCommandLineMerge(parser, QCoreApplication::arguments());
     if (const int status = answerOnTerminal(parser, QCoreApplication::arguments()); status >= 0)
         return status;
-    parser.process(*app);
 
+    // cmd hands wildcards over as typed: *.txt means the files it matches.
+    const ExpandedArguments arguments = expandFileArguments(parser.positionalArguments());
+    if (!arguments.unmatched.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, MainWindow::tr("提示"), UserTexts::unmatchedPatterns(arguments.unmatched),
+            QMessageBox::Ok);
+        box.exec();
+    }
     // One window per user and session: while it is open, a launch (发送到,
     // 打开方式, a file manager's "Open with") hands it the files and ends.
     QStringList files;
-    for (const QString &file : parser.positionalArguments()) {
+    for (const QString &file : arguments.paths) {
         if (!file.isEmpty())
             files.append(QFileInfo(file).absoluteFilePath());
     }
@@ -51,7 +62,7 @@ int main(int argc, char *argv[])
     installFontFallbacks();
     MainWindow window;
     addChineseFallbacks(&window);
-    window.appendFiles(parser.positionalArguments());
+    window.appendArguments(files);
     QObject::connect(&handover, &HandoverServer::filesReceived, &window, &MainWindow::appendFromLaunch);
     window.show();
     return app->exec();

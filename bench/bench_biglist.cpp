@@ -96,45 +96,101 @@ size_t stringHeap(const QString &s)
              : 0;
 }
 
+// A 5 ms timer: the longest gap between its ticks is the longest stall.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(5);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const double gapMs = m_sinceTick.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
+            if (gapMs > m_longestGapMs) {
+                m_longestGapMs = gapMs;
+                m_longestGapCpuMs = cpu - m_cpuAtTick;
+            }
+            m_cpuAtTick = cpu;
+            m_sinceTick.restart();
+        });
+    }
+
+    void start()
+    {
+        m_sinceTick.start();
+        m_cpuAtTick = threadCpuMs();
+        m_ticker.start();
+    }
+    void stop() { m_ticker.stop(); }
+    double longestGapMs() const { return m_longestGapMs; }
+    // What this thread itself worked during it.
+    double longestGapCpuMs() const { return m_longestGapCpuMs; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_cpuAtTick = 0;
+    double m_longestGapMs = 0;
+    double m_longestGapCpuMs = 0;
+};
+
+// As the file manager hands files over: a text/uri-list that the drop parses.
+std::unique_ptr<QMimeData> uriList(const QStringList &paths)
+{
+    QByteArray list;
+    for (const QString &p : paths)
+        list += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    auto drop = std::make_unique<QMimeData>();
+    drop->setData(u"text/uri-list"_s, list);
+    return drop;
+}
+
+void dropOn(QWidget *target, QMimeData *drop)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, drop, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEvent(QPointF(at), Qt::CopyAction, drop, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+}
+
+// Calls painted() whenever the watched widget paints.
+class PaintWatch : public QObject
+{
+public:
+    std::function<void()> painted;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && painted)
+            painted();
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// The heap a row costs besides its name and location.
+double rowBytes(const MainWindow &window, size_t heapBefore, int count)
+{
+    size_t strings = 0;
+    for (const FileEntry &e : window.fileList()->entries())
+        strings += stringHeap(e.name) + stringHeap(e.location);
+    return (double(heapInUse()) - double(heapBefore) - double(strings)) / count;
+}
+
 // One run: prints "paint stall stallCpu facts rssKb rowBytes" (ms, ms, ms, ms, KiB, bytes).
 int runChild(const QString &way, const QString &dir, int count, int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const size_t heapBefore = heapInUse();
-
     double paintMs = -1;
     double factsMs = -1;
-    double longestGapMs = 0;
-    double longestGapCpuMs = 0; // what this thread itself worked during it
-    double cpuAtTick = 0;
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-
+    StallMeter stalls;
     std::unique_ptr<MainWindow> window;
-    // A 5 ms timer: the longest gap between its ticks is the longest stall.
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const double gapMs = sinceTick.nsecsElapsed() / 1e6;
-        const double cpu = threadCpuMs();
-        if (gapMs > longestGapMs) {
-            longestGapMs = gapMs;
-            longestGapCpuMs = cpu - cpuAtTick;
-        }
-        cpuAtTick = cpu;
-        sinceTick.restart();
-    });
-
     QStringList paths = makePaths(dir, count);
     std::unique_ptr<QMimeData> drop;
     if (way == u"drop") {
-        // As the file manager hands it over: a text/uri-list that the drop parses.
-        QByteArray list;
-        for (const QString &p : paths)
-            list += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
-        drop = std::make_unique<QMimeData>();
-        drop->setData(u"text/uri-list"_s, list);
+        drop = uriList(paths);
         paths.clear();
         window = std::make_unique<MainWindow>();
         window->show();
@@ -144,18 +200,7 @@ int runChild(const QString &way, const QString &dir, int count, int argc, char *
             QApplication::processEvents();
     }
 
-    class PaintWatch : public QObject
-    {
-    public:
-        std::function<void()> painted;
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint && painted)
-                painted();
-            return QObject::eventFilter(o, e);
-        }
-    } watch;
-
+    PaintWatch watch;
     const auto watchWindow = [&] {
         auto *list = window->findChild<QAbstractItemView *>(u"fileListView"_s);
         list->viewport()->installEventFilter(&watch);
@@ -172,18 +217,11 @@ int runChild(const QString &way, const QString &dir, int count, int argc, char *
     };
 
     QTimer::singleShot(0, &app, [&] {
-        sinceTick.start();
-        cpuAtTick = threadCpuMs();
-        ticker.start();
+        stalls.start();
         clock.start();
         if (way == u"drop") {
             watchWindow();
-            QWidget *target = window->findChild<QAbstractItemView *>(u"fileListView"_s);
-            const QPoint at = target->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, drop.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(target, &enter);
-            QDropEvent dropEvent(QPointF(at), Qt::CopyAction, drop.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(target, &dropEvent);
+            dropOn(window->findChild<QAbstractItemView *>(u"fileListView"_s), drop.get());
         } else {
             // As main() starts with files on the command line.
             window = std::make_unique<MainWindow>();
@@ -194,19 +232,16 @@ int runChild(const QString &way, const QString &dir, int count, int argc, char *
     });
     QTimer::singleShot(600000, &app, &QApplication::quit);
     app.exec();
-    ticker.stop();
+    stalls.stop();
 
     paths.clear();
     drop.reset();
     QApplication::processEvents();
-    size_t strings = 0;
-    for (const FileEntry &e : window->fileList()->entries())
-        strings += stringHeap(e.name) + stringHeap(e.location);
-    const double rowBytes = (double(heapInUse()) - double(heapBefore) - double(strings)) / count;
+    const double bytes = rowBytes(*window, heapBefore, count);
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %.1f %.1f %ld %.0f\n", paintMs, longestGapMs, longestGapCpuMs, factsMs, usage.ru_maxrss,
-                rowBytes);
+    std::printf("%.1f %.1f %.1f %.1f %ld %.0f\n", paintMs, stalls.longestGapMs(), stalls.longestGapCpuMs(), factsMs,
+                usage.ru_maxrss, bytes);
     return factsMs < 0 ? 1 : 0;
 }
 

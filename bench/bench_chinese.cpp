@@ -1,33 +1,30 @@
-// Simplified/Traditional conversion of a 100 MB novel: ChineseConverter
-// streaming the file (1 MiB reads, convert, write) against Debian's opencc
-// command on the same file, t2s.json on a Traditional text and s2t.json on its
-// Simplified twin. Each run is a child process (dictionaries loaded included),
-// timed from fork to exit with its peak memory; the two sides alternate, each
-// pair in the other order than the last. Prints the medians, and the median
-// and the worst of the ratios of each pair.
+// Simplified/Traditional conversion of a novel: ChineseConverter streaming
+// the file (1 MiB reads, convert, write) against Debian's opencc command on
+// the same file: s2t.json and s2twp.json on a Simplified text, t2s.json on its
+// Traditional twin. Each run is a child process (dictionaries loaded
+// included), timed from fork until its output is on the disk (the child's
+// exit, then fsync of the output by this process, for both sides alike), with
+// its peak memory; the two sides alternate, each pair in the other order than
+// the last. Prints the medians, and the median and the worst of the ratios of
+// each pair.
 //
 //   bench_chinese [--dir DIR] [--mb N] [--rounds N] [--keep]
 //
 // The text is made in DIR (default /tmp/txtmerge-bench-chinese, deleted at the
-// end unless --keep) from common Traditional words and punctuation in lines of
-// 10 to 300 characters, the same every time. Needs /usr/bin/opencc (Debian's
-// "opencc" package).
+// end unless --keep) by NovelText (tests/), the same every time. Needs
+// /usr/bin/opencc (Debian's "opencc" package).
 
+#include "ChildRuns.h"
 #include "ChineseConverter.h"
+#include "NovelText.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -35,96 +32,18 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// Words of a novel in Traditional script, the ones whose Simplified form is
-// shared (发 for 發 and 髮, 后 for 後 and 后, 干 for 乾 and 幹) among them.
-const char *const words[] = { "的", "了", "是", "在", "他", "她", "我們", "你", "說", "道", "一個", "沒有", "什麼",
-    "時候", "自己", "知道", "這樣", "出來", "起來", "看見", "已經", "因為", "所以", "但是", "還是", "只是", "頭髮",
-    "發展", "後來", "皇后", "裡面", "乾淨", "幹活", "理髮", "發現", "以後", "然後", "後面", "長髮", "國家", "學校",
-    "時間", "問題", "東西", "地方", "覺得", "聽說", "對於", "關係", "開始", "電話", "軟體", "記憶體", "天氣", "顏色",
-    "風雨", "夜歸", "樓上", "門口", "車站", "書房", "雲彩", "鐘聲", "燈光", "歷史", "麵包", "準備", "簡單", "複雜",
-    "應該", "當然", "儘管", "盡力", "于是", "於是", "著急", "一隻", "這裡", "那裡", "為了" };
-const char *const pauses[] = { "，", "，", "，", "、", "：", "；" };
-const char *const ends[] = { "。", "。", "。", "！", "？", "……" };
-
-quint32 next(quint32 &x)
-{
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-}
-
 bool writeNovel(const QString &path, qint64 size)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    quint32 x = 2463534242u;
-    QByteArray line;
-    qint64 written = 0;
-    while (written < size) {
-        line.clear();
-        const bool dialogue = next(x) % 3 == 0;
-        if (dialogue)
-            line += "「";
-        const quint32 characters = 10 + next(x) % 290;
-        for (bool first = true; quint32(line.size() / 3) < characters; first = false) {
-            const quint32 r = first ? 16 : next(x) % 16; // punctuation between words
-            if (r == 0)
-                line += ends[next(x) % (sizeof ends / sizeof *ends)];
-            else if (r < 3)
-                line += pauses[next(x) % (sizeof pauses / sizeof *pauses)];
-            line += words[next(x) % (sizeof words / sizeof *words)];
-        }
-        line += dialogue ? "。」\n" : "。\n";
-        if (f.write(line) != line.size())
-            return false;
-        written += line.size();
-    }
-    return f.flush();
+    return f.open(QIODevice::WriteOnly) && f.write(NovelText().make(size)) >= size && f.flush();
 }
 
-struct Run
-{
-    double ms = 0;
-    long maxRssKiB = 0;
-    bool ok = false;
-};
-
-Run runChild(const std::vector<QByteArray> &args)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &a : args)
-        argv.push_back(const_cast<char *>(a.constData()));
-    argv.push_back(nullptr);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    Run r;
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return r;
-    r.ms = t.nsecsElapsed() / 1e6;
-    r.maxRssKiB = usage.ru_maxrss;
-    r.ok = true;
-    return r;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// --convert t2s|s2t IN OUT: the streaming conversion, as a merge runs it.
+// --convert t2s|s2t|s2twp IN OUT: the streaming conversion, as a merge runs it.
 int convertMode(const QString &config, const QString &inPath, const QString &outPath)
 {
-    ChineseConverter converter(config == "t2s"_L1 ? ChineseConversion::ToSimplified : ChineseConversion::ToTraditional);
+    ChineseConverter converter(config == "t2s"_L1 ? ChineseConversion::ToSimplified
+            : config == "s2twp"_L1                ? ChineseConversion::ToTaiwan
+                                                  : ChineseConversion::ToTraditional);
     if (!converter.isValid()) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(converter.errorString()));
         return 1;
@@ -137,7 +56,7 @@ int convertMode(const QString &config, const QString &inPath, const QString &out
         const qint64 n = in.read(block.data(), MiB);
         if (n < 0)
             return 1;
-        converted.clear();
+        converted.resize(0); // keeps its room, as the merge's buffer does
         if (n == 0)
             converter.finish(converted);
         else
@@ -173,7 +92,7 @@ int main(int argc, char *argv[])
     }
     QCoreApplication app(argc, argv);
     QString dir = u"/tmp/txtmerge-bench-chinese"_s;
-    qint64 mb = 100;
+    qint64 mb = 32;
     int rounds = 5;
     bool keep = false;
     const QStringList args = app.arguments();
@@ -195,12 +114,14 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir);
     const QString traditional = dir + u"/traditional.txt"_s, simplified = dir + u"/simplified.txt"_s;
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    if (!writeNovel(traditional, mb * 1000 * 1000)
-        || !runChild({ self, "--convert", "t2s", QFile::encodeName(traditional), QFile::encodeName(simplified) }).ok) {
+    if (!writeNovel(simplified, mb * 1000 * 1000)
+        || !runChild({ self, "--convert", "s2t", QFile::encodeName(simplified), QFile::encodeName(traditional) },
+            QFile::encodeName(traditional))
+                .ok) {
         std::fprintf(stderr, "cannot make the text in %s\n", qPrintable(dir));
         return 1;
     }
-    std::printf("%lld MB of text, lines of 10 to 300 characters; %d rounds, medians\n", mb, rounds);
+    std::printf("%lld MB of text; %d rounds, medians\n", mb, rounds);
     std::printf("%-12s %10s %10s %7s %7s %12s %12s %s\n", "conversion", "ours ms", "opencc ms", "ratio", "worst",
         "ours RSS", "opencc RSS", "lines differing");
 
@@ -209,40 +130,21 @@ int main(int argc, char *argv[])
         const char *config;
         QString input;
     };
-    for (const Case &c : { Case { "t2s", traditional }, Case { "s2t", simplified } }) {
+    for (const Case &c : { Case { "s2t", simplified }, Case { "t2s", traditional }, Case { "s2twp", simplified } }) {
         const QByteArray in = QFile::encodeName(c.input);
         const QByteArray ours = QFile::encodeName(dir + u"/ours.txt"_s);
         const QByteArray theirs = QFile::encodeName(dir + u"/opencc.txt"_s);
         const QByteArray config = QByteArray(c.config) + ".json";
-        auto runOurs = [&] { return runChild({ self, "--convert", c.config, in, ours }); };
-        auto runTheirs = [&] { return runChild({ opencc, "-c", config, "-i", in, "-o", theirs }); };
-        runOurs(); // warm-up: the input and the dictionaries in the page cache
-        runTheirs();
-        std::vector<double> oursMs, theirsMs, ratios;
-        long oursRss = 0, theirsRss = 0;
-        for (int r = 0; r < rounds; ++r) {
-            Run a, b;
-            if (r % 2) {
-                b = runTheirs();
-                a = runOurs();
-            } else {
-                a = runOurs();
-                b = runTheirs();
-            }
-            if (!a.ok || !b.ok) {
-                std::fprintf(stderr, "a run failed\n");
-                return 1;
-            }
-            oursMs.push_back(a.ms);
-            theirsMs.push_back(b.ms);
-            ratios.push_back(a.ms / b.ms);
-            oursRss = std::max(oursRss, a.maxRssKiB);
-            theirsRss = std::max(theirsRss, b.maxRssKiB);
+        auto runOurs = [&] { return runChild({ self, "--convert", c.config, in, ours }, ours); };
+        auto runTheirs = [&] { return runChild({ opencc, "-c", config, "-i", in, "-o", theirs }, theirs); };
+        const PairFigures f = runPairs(rounds, runOurs, runTheirs);
+        if (!f.ok) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
         }
         const qint64 differ = differingLines(QFile::decodeName(ours), QFile::decodeName(theirs));
-        std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), median(oursMs),
-            median(theirsMs), median(ratios), *std::max_element(ratios.begin(), ratios.end()), oursRss, theirsRss,
-            differ);
+        std::printf("%-12s %10.0f %10.0f %7.2f %7.2f %8ld KiB %8ld KiB %lld\n", config.constData(), f.oursMs,
+            f.theirsMs, f.ratio, f.worstRatio, f.oursRssKiB, f.theirsRssKiB, differ);
         std::fflush(stdout);
     }
     if (!keep)

@@ -5,12 +5,22 @@
 //
 //   bench_encoding [count]     (default 10000)
 //   bench_encoding --compare-detectors   (uchardet against ICU's detector)
+//   bench_encoding --against-iconv [--mb N] [--rounds N]
+//       a converting merge into UTF-8 against glibc's iconv followed by fsync,
+//       side by side (Linux): a generated novel of N MB (default 60) in GBK and
+//       in Big5, and Japanese and Korean sample text in Shift_JIS and EUC-KR
+//   bench_encoding --cores [--mb N] [--rounds N]
+//       a converting merge of one large GBK novel (N MB, default 60) on two
+//       cores against the same on one (taskset -c 0,1 and -c 0), with and
+//       without 简繁 (Linux)
 
 #include "BenchSupport.h"
+#include "ChineseConverter.h"
 #include "EncodingDetection.h"
 #include "FileFacts.h"
 #include "FileListModel.h"
 #include "MergeEngine.h"
+#include "NovelText.h"
 #include "OutputEncoder.h"
 #include "PathRules.h"
 #include "SampleTexts.h"
@@ -37,6 +47,7 @@
 #  include <windows.h>
 #  include <psapi.h>
 #else
+#  include "ChildRuns.h"
 #  include <fcntl.h>
 #  include <unistd.h>
 #endif
@@ -112,13 +123,17 @@ struct MergeFigures
 
 // --merge ENCODING LINE-BREAKS ADD-BREAKS OUTPUT INPUT...: one merge in a
 // process of its own, so that its peak memory is the merge's and not this
-// program's. ENCODING and LINE-BREAKS by their keys ("gb18030", "crlf").
+// program's. ENCODING and LINE-BREAKS by their keys ("gb18030", "crlf"); a
+// 简繁 conversion after a '+' ("utf-8+to-traditional").
 int mergeChild(int argc, char *argv[])
 {
     if (argc < 7)
         return 2;
     MergeOptions options;
-    options.encoding = outputEncodingForKey(QString::fromLatin1(argv[2])).value_or(OutputEncoding::Unchanged);
+    const QStringList encoding = QString::fromLatin1(argv[2]).split(u'+');
+    options.encoding = outputEncodingForKey(encoding.first()).value_or(OutputEncoding::Unchanged);
+    if (encoding.size() > 1)
+        options.chinese = chineseConversionForKey(encoding.last()).value_or(ChineseConversion::None);
     options.lineBreaks = outputLineBreaksForKey(QString::fromLatin1(argv[3])).value_or(OutputLineBreaks::Keep);
     options.addLineBreaks = argv[4][0] == '1';
     QStringList inputs;
@@ -350,36 +365,145 @@ int compareDetectors()
 }
 #endif
 
-} // namespace
-
-int main(int argc, char *argv[])
+#ifndef Q_OS_WIN
+// The text of a case, written in its encoding; lines it cannot hold are left out.
+bool writeEncoded(const QString &path, const QByteArray &utf8, const char *codec)
 {
-    if (argc > 1 && !std::strcmp(argv[1], "--merge"))
-        return mergeChild(argc, argv);
-    QCoreApplication app(argc, argv);
-#ifdef TXTMERGE_HAVE_ICU
-    if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
-        return compareDetectors();
-#endif
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    const int rounds = 5;
+    QStringEncoder encoder(codec, QStringEncoder::Flag::Stateless);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &line : utf8.split('\n')) {
+        const QByteArray bytes = encoder.encode(QString::fromUtf8(line + '\n'));
+        if (encoder.hasError())
+            encoder = QStringEncoder(codec, QStringEncoder::Flag::Stateless);
+        else if (f.write(bytes) != bytes.size())
+            return false;
+    }
+    return f.flush();
+}
 
-    const QString text = u"第一章 山雨欲来，风满楼。他推开窗，看见远处的灯火一盏盏亮起来。\r\n"_s;
-    QStringEncoder toGb("GB18030");
-    const QByteArray gbLine = toGb.encode(text);
-    const QByteArray utf8Line = text.toUtf8();
-    const QByteArray asciiLine("Chapter 1. The rain was coming, the wind filled the tower.\r\n");
-    if (toGb.hasError() || gbLine.isEmpty())
-        return 1;
+QByteArray sampleLines(const QStringList &texts, qsizetype size)
+{
+    QByteArray out;
+    for (quint32 x = 2463534242u; out.size() < size;) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        out += texts.at(int(x % quint32(texts.size()))).toUtf8() + (x % 3 ? "" : "\n");
+    }
+    return out + '\n';
+}
 
-    // Chapters of 1 to 9 KB: 20 % GBK; 10 % each of Big5, Shift_JIS, EUC-JP,
-    // EUC-KR, Windows-1252, UTF-8, UTF-8 with BOM and ASCII. Every hundredth
-    // is 200 KB, longer than what detection reads.
-    const QList<Legacy> legacy = legacyEncodings();
+bool sameFiles(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// --mb N and --rounds N after the mode, into size and rounds.
+void readSizeAndRounds(const QStringList &args, qint64 *mb, int *rounds)
+{
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--mb"_L1)
+            *mb = args[i + 1].toLongLong();
+        else if (args[i] == "--rounds"_L1)
+            *rounds = args[i + 1].toInt();
+    }
+}
+
+int againstIconv(const QStringList &args)
+{
+    qint64 mb = 60;
+    int rounds = 7;
+    readSizeAndRounds(args, &mb, &rounds);
     QTemporaryDir dir;
-    QStringList paths;
-    paths.reserve(count);
-    qint64 totalBytes = 0;
+    const QByteArray simplified = NovelText().make(mb * 1000 * 1000);
+    ChineseConverter toTraditional(ChineseConversion::ToTraditional);
+    QByteArray traditional;
+    toTraditional.feed(simplified, traditional);
+    toTraditional.finish(traditional);
+    struct Case
+    {
+        const char *name, *codec, *iconvName;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        { "GBK novel", "GB18030", "GBK", simplified },
+        { "Big5 novel", "Big5", "BIG5", traditional },
+        { "Shift_JIS", "windows-31j", "CP932", sampleLines(SampleTexts::japanese(), mb * 1000 * 1000 / 2) },
+        { "EUC-KR", "windows-949", "CP949", sampleLines(SampleTexts::korean(), mb * 1000 * 1000 / 2) },
+    };
+    std::printf("converting merge into UTF-8 against iconv + fsync; %d rounds, medians\n", rounds);
+    std::printf("%-12s %8s %10s %10s %7s %7s %s\n", "input", "MB", "ours ms", "iconv ms", "ratio", "worst", "same bytes");
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    for (const Case &c : cases) {
+        const QString input = dir.filePath(QString::fromLatin1(c.iconvName) + u".txt"_s);
+        if (!writeEncoded(input, c.text, c.codec))
+            return 1;
+        const QByteArray in = QFile::encodeName(input), ours = QFile::encodeName(dir.filePath(u"ours.txt"_s)),
+                         theirs = QFile::encodeName(dir.filePath(u"iconv.txt"_s));
+        const auto runOurs = [&] {
+            QFile::remove(QFile::decodeName(ours));
+            return runChild({ self, "--merge", "utf-8", "keep", "0", ours, in }, ours);
+        };
+        const auto runTheirs = [&] {
+            return runChild({ "iconv", "-f", c.iconvName, "-t", "UTF-8", "-o", theirs, in }, theirs);
+        };
+        const PairFigures f = runPairs(rounds, runOurs, runTheirs);
+        if (!f.ok)
+            return 1;
+        std::printf("%-12s %8.1f %10.0f %10.0f %7.2f %7.2f %s\n", c.name, QFileInfo(input).size() / 1e6, f.oursMs,
+            f.theirsMs, f.ratio, f.worstRatio,
+            sameFiles(QFile::decodeName(ours), QFile::decodeName(theirs)) ? "yes" : "no");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int twoCoresAgainstOne(const QStringList &args)
+{
+    qint64 mb = 60;
+    int rounds = 7;
+    readSizeAndRounds(args, &mb, &rounds);
+    QTemporaryDir dir;
+    const QString input = dir.filePath(u"gbk.txt"_s);
+    if (!writeEncoded(input, NovelText().make(mb * 1000 * 1000), "GB18030"))
+        return 1;
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath()), in = QFile::encodeName(input);
+    std::printf("converting merge of a %.1f MB GBK novel, two cores against one; %d rounds, medians\n",
+        QFileInfo(input).size() / 1e6, rounds);
+    std::printf("%-26s %12s %12s %7s %7s %12s %12s\n", "merge", "2 cores ms", "1 core ms", "ratio", "worst",
+        "2 cores RSS", "1 core RSS");
+    for (const char *options : { "utf-8", "utf-8+to-traditional", "utf-8+to-taiwan" }) {
+        const QByteArray out = QFile::encodeName(dir.filePath(u"out.txt"_s));
+        const auto on = [&](const char *cores) {
+            return [&, cores] {
+                QFile::remove(QFile::decodeName(out));
+                ChildRun run = runChild({ "taskset", "-c", cores, self, "--merge", options, "keep", "0", out, in }, out);
+                run.maxRssKiB = run.output.trimmed().split(' ').value(1).toLong(); // the merge's own peak
+                return run;
+            };
+        };
+        const PairFigures f = runPairs(rounds, on("0,1"), on("0"));
+        if (!f.ok)
+            return 1;
+        std::printf("%-26s %12.0f %12.0f %7.2f %7.2f %8ld KiB %8ld KiB\n", options, f.oursMs, f.theirsMs, f.ratio,
+            f.worstRatio, f.oursRssKiB, f.theirsRssKiB);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+#endif
+
+// Chapters of 1 to 9 KB: 20 % GBK; 10 % each of Big5, Shift_JIS, EUC-JP,
+// EUC-KR, Windows-1252, UTF-8, UTF-8 with BOM and ASCII. Every hundredth
+// is 200 KB, longer than what detection reads. False when one cannot be written.
+bool makeChapters(const QTemporaryDir &dir, int count, const QByteArray &gbLine, const QByteArray &utf8Line,
+                  const QByteArray &asciiLine, QStringList *paths, qint64 *totalBytes)
+{
+    const QList<Legacy> legacy = legacyEncodings();
+    paths->reserve(count);
     for (int i = 0; i < count; ++i) {
         const qsizetype size = i % 100 == 0 ? 200 * 1024 : 1024 + (i * 7919) % (8 * 1024);
         QByteArray content;
@@ -405,13 +529,18 @@ int main(int argc, char *argv[])
         const QString path = dir.filePath(u"第%1章.txt"_s.arg(i));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            return 1;
-        totalBytes += content.size();
-        paths.append(path);
+            return false;
+        *totalBytes += content.size();
+        paths->append(path);
     }
-    std::printf("files: %d (%.1f MB, page cache warm), rounds: %d (alternating, medians)\n", count,
-                totalBytes / 1048576.0, rounds);
+    return true;
+}
 
+// Adding the chapters to a list: sizes only, sizes and detection from one
+// open or from two, detection alone, reading alone; warm cache. False when
+// detection missed a text.
+bool timeAdding(const QStringList &paths, int count, int rounds)
+{
     std::vector<double> plain, detected, separate, detectOnly, reading;
     std::map<QString, int> found;
     for (int r = 0; r < rounds; ++r) {
@@ -438,7 +567,7 @@ int main(int argc, char *argv[])
             text += detectTextProperties(p).encoding != TextEncoding::Unknown;
         detectOnly.push_back(t.nsecsElapsed() / 1e6);
         if (text != count)
-            return 1;
+            return false;
 
         t.restart();
         volatile qint64 sink = readOnly(paths);
@@ -459,8 +588,16 @@ int main(int argc, char *argv[])
     std::printf("%-32s %9.1f ms  (%.1f us per file)\n", "detection alone", median(detectOnly),
                 median(detectOnly) * 1000.0 / count);
     std::printf("%-32s %9.1f ms\n", "  of which open + read", median(reading));
+    std::printf("detected:");
+    for (const auto &[name, n] : found)
+        std::printf("  %s %d", name.toUtf8().constData(), n);
+    std::printf("\n\n");
+    return true;
+}
 
-    // The same two appends with the files' data out of the page cache.
+// The same two appends with the files' data out of the page cache.
+void timeColdAdding(const QStringList &paths, int rounds)
+{
     std::vector<double> coldSizes, coldDetected;
     for (int r = 0; r < rounds && evictData(paths); ++r) {
         QElapsedTimer t;
@@ -482,14 +619,12 @@ int main(int argc, char *argv[])
         std::printf("%-32s %9.1f ms  %.2fx\n", "append, size + detection (1 open)", median(coldDetected),
                     median(coldDetected) / median(coldSizes));
     }
-    std::printf("detected:");
-    for (const auto &[name, n] : found)
-        std::printf("  %s %d", name.toUtf8().constData(), n);
-    std::printf("\n\n");
-    detectionCostPerEncoding();
-    std::printf("\n");
+}
 
-    // Conversion to UTF-8 in 64 KiB chunks, 32 MB of each, in memory.
+// Conversion to UTF-8 in 64 KiB chunks, 32 MB of each, in memory, and
+// encoding from it.
+void timeConversions(const QByteArray &gbLine, const QByteArray &utf8Line)
+{
     const qsizetype big = 32 * 1024 * 1024;
     QByteArray wide("\xFF\xFE"); // the units below are little-endian on the machines this runs on
     const QString wideText = QString::fromUtf8(linesOf(utf8Line, big / 2));
@@ -514,9 +649,12 @@ int main(int argc, char *argv[])
     };
     for (const auto &e : encodings)
         std::printf("%-32s %9.0f MB/s\n", e.name, encodeMBps(e.encoding, e.lineBreaks, e.text));
+}
 
-    // Whole merges of one large GBK file between two small ones, written in
-    // pieces so that this program holds none of it.
+// Whole merges of one large GBK file between two small ones, written in
+// pieces so that this program holds none of it. False when one fails.
+bool timeMerges(const QByteArray &gbLine)
+{
     std::printf("\nmerge of a large GBK file between two small ones, each merge a process of its own\n"
                 "(warm cache, output synced; best time and highest peak RSS of 3)\n");
     std::printf("%-10s %-22s %9s %9s %14s\n", "input", "options", "seconds", "MB/s", "peak RSS");
@@ -527,14 +665,14 @@ int main(int argc, char *argv[])
         {
             QFile f(big);
             if (!f.open(QIODevice::WriteOnly))
-                return 1;
+                return false;
             for (qint64 written = 0; written < mib << 20; written += piece.size())
                 f.write(piece);
         }
         const qint64 bigSize = QFileInfo(big).size();
         QFile small(mergeDir.filePath(u"small.txt"_s));
         if (!small.open(QIODevice::WriteOnly) || small.write(gbLine) != gbLine.size())
-            return 1;
+            return false;
         small.close();
         const QStringList inputs = {small.fileName(), big, small.fileName()};
         const QString out = mergeDir.filePath(u"out.txt"_s);
@@ -560,7 +698,7 @@ int main(int argc, char *argv[])
             for (int r = 0; r < 3; ++r) {
                 const MergeFigures f = timedMerge(inputs, out, c.second);
                 if (f.seconds < 0)
-                    return 1;
+                    return false;
                 if (best.seconds < 0 || f.seconds < best.seconds)
                     best.seconds = f.seconds;
                 best.peakKb = std::max(best.peakKb, f.peakKb);
@@ -569,5 +707,49 @@ int main(int argc, char *argv[])
                         best.seconds, bigSize / 1048576.0 / best.seconds, best.peakKb);
         }
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && !std::strcmp(argv[1], "--merge"))
+        return mergeChild(argc, argv);
+    QCoreApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    if (argc > 1 && !std::strcmp(argv[1], "--against-iconv"))
+        return againstIconv(app.arguments());
+    if (argc > 1 && !std::strcmp(argv[1], "--cores"))
+        return twoCoresAgainstOne(app.arguments());
+#endif
+#ifdef TXTMERGE_HAVE_ICU
+    if (argc > 1 && !std::strcmp(argv[1], "--compare-detectors"))
+        return compareDetectors();
+#endif
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int rounds = 5;
+
+    const QString text = u"第一章 山雨欲来，风满楼。他推开窗，看见远处的灯火一盏盏亮起来。\r\n"_s;
+    QStringEncoder toGb("GB18030");
+    const QByteArray gbLine = toGb.encode(text);
+    const QByteArray utf8Line = text.toUtf8();
+    const QByteArray asciiLine("Chapter 1. The rain was coming, the wind filled the tower.\r\n");
+    if (toGb.hasError() || gbLine.isEmpty())
+        return 1;
+
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 totalBytes = 0;
+    if (!makeChapters(dir, count, gbLine, utf8Line, asciiLine, &paths, &totalBytes))
+        return 1;
+    std::printf("files: %d (%.1f MB, page cache warm), rounds: %d (alternating, medians)\n", count,
+                totalBytes / 1048576.0, rounds);
+    if (!timeAdding(paths, count, rounds))
+        return 1;
+    timeColdAdding(paths, rounds);
+    detectionCostPerEncoding();
+    std::printf("\n");
+    timeConversions(gbLine, utf8Line);
+    return timeMerges(gbLine) ? 0 : 1;
 }

@@ -20,7 +20,6 @@
 // launcher, so its peak memory (ru_maxrss) is its own and not this program's.
 
 #include "MergeEngine.h"
-#include "UserTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -264,8 +263,181 @@ int engineMode(int argc, char *argv[])
     };
     const MergeResult r = mergeFiles(inputs, QFile::decodeName(argv[2]), control);
     if (!r.ok())
-        std::fprintf(stderr, "merge failed: %s: %s\n", qPrintable(r.failedPath), qPrintable(UserTexts::failureReason(r, UserTexts::Interface::CommandLine)));
+        std::fprintf(stderr, "merge failed: %s: problem %d, code %d %s\n", qPrintable(r.failedPath), int(r.problem),
+                     r.fileError.code, qPrintable(r.fileError.systemText));
     return r.ok() ? 0 : 1;
+}
+
+// The command line of a timing run.
+struct Settings
+{
+    QString root = u"/tmp/txtmerge-bench"_s;
+    QString keys = u"abcde"_s;
+    int rounds = 5;
+    bool keep = false;
+};
+
+bool parseSettings(const QStringList &args, Settings *settings)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--dir"_s && i + 1 < args.size())
+            settings->root = args[++i];
+        else if (args[i] == u"--rounds"_s && i + 1 < args.size())
+            settings->rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == u"--sets"_s && i + 1 < args.size())
+            settings->keys = args[++i];
+        else if (args[i] == u"--keep"_s)
+            settings->keep = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool enoughRoom(const QString &root)
+{
+    QDir().mkpath(root);
+    struct statvfs fs = {};
+    if (statvfs(QFile::encodeName(root).constData(), &fs) != 0)
+        return true;
+    const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(GiB);
+    std::printf(
+        "free space in %s: %.1f GiB (the five sets and an output need about 14 GiB)\n", qPrintable(root), freeGiB);
+    if (freeGiB < 16) {
+        std::fprintf(stderr, "not enough free space\n");
+        return false;
+    }
+    return true;
+}
+
+bool makeSets(const Settings &settings, std::vector<DataSet> *sets)
+{
+    static const char *const titles[] = { "(a) 8 x 512 MiB", "(b) 2,000 x 256 KiB", "(c) 100,000 x 100 B",
+        "(d) 5 GiB sparse + 2 small", "(e) 2 x 2 GiB" };
+    for (const QChar k : settings.keys) {
+        const char key = char(k.toLatin1());
+        if (key < 'a' || key > 'e')
+            continue;
+        DataSet set;
+        set.key = key;
+        set.title = titles[key - 'a'];
+        std::printf("making %s ...\n", set.title);
+        std::fflush(stdout);
+        if (!makeSet(settings.root + u'/' + QLatin1Char(key), set)) {
+            std::fprintf(stderr, "could not make data set %c\n", key);
+            return false;
+        }
+        sets->push_back(set);
+    }
+    ::sync(); // no write-back of the data sets during the runs
+    return true;
+}
+
+QString joined(const std::vector<double> &v, int decimals)
+{
+    QString s;
+    for (double x : v)
+        s += QString::number(x, 'f', decimals) + u' ';
+    return s.trimmed();
+}
+
+// Times one set, the engine and cat taking turns, and prints its row; false
+// when a run fails. *same: whether the engine's output matched the inputs.
+class SetTimer
+{
+public:
+    SetTimer(const QString &root, int rounds)
+        : m_root(root)
+        , m_rounds(rounds)
+    { }
+    ~SetTimer() { removeOutputs(); }
+
+    bool time(const DataSet &set, bool *same, QString *runLog);
+
+private:
+    QStringList engineArgs(const QString &out) const
+    {
+        return QStringList { u"--"_s, QCoreApplication::applicationFilePath(), u"--engine"_s, out, m_list };
+    }
+    QStringList catArgs(const DataSet &set, const QString &out) const
+    {
+        return QStringList { u"--stdout"_s, out, u"--sync"_s, out, u"--"_s, u"cat"_s } + set.inputs;
+    }
+    // A new output name, every earlier output removed and the disk synced.
+    QString fresh()
+    {
+        removeOutputs();
+        m_outputs.append(m_root + u"/out-%1.txt"_s.arg(++m_serial));
+        return m_outputs.last();
+    }
+    void removeOutputs()
+    {
+        for (const QString &o : std::as_const(m_outputs))
+            QFile::remove(o);
+        m_outputs.clear();
+        ::sync();
+        ::usleep(300 * 1000);
+    }
+
+    const QString m_root;
+    const int m_rounds;
+    QString m_list;
+    QStringList m_outputs; // every output not yet removed
+    int m_serial = 0;
+};
+
+bool SetTimer::time(const DataSet &set, bool *same, QString *runLog)
+{
+    const QString dir = m_root + u'/' + QLatin1Char(set.key);
+    m_list = m_root + u"/inputs.lst"_s;
+    {
+        QFile f(m_list);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(set.inputs.join(u'\n').toUtf8());
+    }
+    // Read through once: the inputs are in the page cache, as a user's
+    // recent files are, on both sides alike.
+    readThrough(dir, set);
+    for (int side = 0; side < 2; ++side) {
+        const QString out = fresh();
+        if (!launch(dir, side == 0 ? engineArgs(out) : catArgs(set, out)).ok) {
+            std::fprintf(stderr, "warm-up run failed on set %c\n", set.key);
+            return false;
+        }
+    }
+    std::vector<double> engineMs, catMs, ratios;
+    long engineRss = 0, catRss = 0;
+    for (int r = 0; r < m_rounds; ++r) {
+        double pair[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            const bool engine = (side == 0) == (r % 2 == 0);
+            const QString out = fresh();
+            const Run run = launch(dir, engine ? engineArgs(out) : catArgs(set, out));
+            if (!run.ok) {
+                std::fprintf(stderr, "%s run failed on set %c\n", engine ? "engine" : "cat", set.key);
+                return false;
+            }
+            (engine ? engineMs : catMs).push_back(run.ms);
+            pair[engine ? 0 : 1] = run.ms;
+            long &rss = engine ? engineRss : catRss;
+            rss = std::max(rss, run.maxRssKiB);
+        }
+        ratios.push_back(pair[0] / pair[1]);
+    }
+    // The last engine output, checked against the inputs.
+    const QString checked = fresh();
+    *same = launch(dir, engineArgs(checked)).ok && sameAsInputs(dir, set, checked);
+    removeOutputs();
+
+    *runLog += u"%1: engine %2; cat %3 (ms); ratios %4\n"_s.arg(QLatin1String(set.title), joined(engineMs, 0),
+                                                            joined(catMs, 0), joined(ratios, 2));
+    std::printf("| %s | %.2f GiB | %.0f ms | %.0f ms | %.2f | %.2f | %.1f MiB | %.1f MiB |%s\n", set.title,
+        double(set.bytes) / double(GiB), median(engineMs), median(catMs), median(ratios),
+        *std::max_element(ratios.begin(), ratios.end()), engineRss / 1024.0, catRss / 1024.0,
+        *same ? "" : " OUTPUT DIFFERS");
+    std::fflush(stdout);
+    return true;
 }
 
 } // namespace
@@ -278,145 +450,32 @@ int main(int argc, char *argv[])
         return engineMode(argc, argv);
 
     QCoreApplication app(argc, argv);
-    QString root = u"/tmp/txtmerge-bench"_s;
-    QString keys = u"abcde"_s;
-    int rounds = 5;
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--dir"_s && i + 1 < args.size())
-            root = args[++i];
-        else if (args[i] == u"--rounds"_s && i + 1 < args.size())
-            rounds = std::max(1, args[++i].toInt());
-        else if (args[i] == u"--sets"_s && i + 1 < args.size())
-            keys = args[++i];
-        else if (args[i] == u"--keep"_s)
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_merge [--dir DIR] [--rounds N] [--sets abcde] [--keep]\n");
-            return 2;
-        }
+    Settings settings;
+    if (!parseSettings(app.arguments(), &settings)) {
+        std::fprintf(stderr, "usage: bench_merge [--dir DIR] [--rounds N] [--sets abcde] [--keep]\n");
+        return 2;
     }
-
-    QDir().mkpath(root);
-    struct statvfs fs = {};
-    if (statvfs(QFile::encodeName(root).constData(), &fs) == 0) {
-        const double freeGiB = double(fs.f_bavail) * double(fs.f_frsize) / double(GiB);
-        std::printf(
-            "free space in %s: %.1f GiB (the five sets and an output need about 14 GiB)\n", qPrintable(root), freeGiB);
-        if (freeGiB < 16) {
-            std::fprintf(stderr, "not enough free space\n");
-            return 1;
-        }
-    }
-
-    static const char *const titles[] = { "(a) 8 x 512 MiB", "(b) 2,000 x 256 KiB", "(c) 100,000 x 100 B",
-        "(d) 5 GiB sparse + 2 small", "(e) 2 x 2 GiB" };
     std::vector<DataSet> sets;
-    for (const QChar k : keys) {
-        const char key = char(k.toLatin1());
-        if (key < 'a' || key > 'e')
-            continue;
-        DataSet set;
-        set.key = key;
-        set.title = titles[key - 'a'];
-        std::printf("making %s ...\n", set.title);
-        std::fflush(stdout);
-        if (!makeSet(root + u'/' + QLatin1Char(key), set)) {
-            std::fprintf(stderr, "could not make data set %c\n", key);
-            return 1;
-        }
-        sets.push_back(set);
-    }
-    ::sync(); // no write-back of the data sets during the runs
+    if (!enoughRoom(settings.root) || !makeSets(settings, &sets))
+        return 1;
 
-    std::printf("\n%d rounds per set, engine and cat alternating; medians\n\n", rounds);
+    std::printf("\n%d rounds per set, engine and cat alternating; medians\n\n", settings.rounds);
     std::printf("| set | data | engine | cat + fsync | ratio (median of pairs) | worst pair | engine peak RSS | cat peak RSS |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     bool allOk = true;
     QString runLog;
-    int serial = 0;
-    QStringList outputs; // every output not yet removed
-    const auto removeOutputs = [&] {
-        for (const QString &o : std::as_const(outputs))
-            QFile::remove(o);
-        outputs.clear();
-        ::sync();
-        ::usleep(300 * 1000);
-    };
-    for (const DataSet &set : sets) {
-        const QString dir = root + u'/' + QLatin1Char(set.key);
-        const QString list = root + u"/inputs.lst"_s;
-        {
-            QFile f(list);
-            if (!f.open(QIODevice::WriteOnly))
+    {
+        SetTimer timer(settings.root, settings.rounds);
+        for (const DataSet &set : sets) {
+            bool same = false;
+            if (!timer.time(set, &same, &runLog))
                 return 1;
-            f.write(set.inputs.join(u'\n').toUtf8());
+            allOk = allOk && same;
         }
-        const auto engineArgs = [&](const QString &out) {
-            return QStringList { u"--"_s, QCoreApplication::applicationFilePath(), u"--engine"_s, out, list };
-        };
-        const auto catArgs = [&](const QString &out) {
-            return QStringList { u"--stdout"_s, out, u"--sync"_s, out, u"--"_s, u"cat"_s } + set.inputs;
-        };
-        const auto fresh = [&] {
-            removeOutputs();
-            outputs.append(root + u"/out-%1.txt"_s.arg(++serial));
-            return outputs.last();
-        };
-
-        // Read through once: the inputs are in the page cache, as a user's
-        // recent files are, on both sides alike.
-        readThrough(dir, set);
-        for (int side = 0; side < 2; ++side) {
-            const QString out = fresh();
-            if (!launch(dir, side == 0 ? engineArgs(out) : catArgs(out)).ok) {
-                std::fprintf(stderr, "warm-up run failed on set %c\n", set.key);
-                return 1;
-            }
-        }
-        std::vector<double> engineMs, catMs, ratios;
-        long engineRss = 0, catRss = 0;
-        for (int r = 0; r < rounds; ++r) {
-            double pair[2] = {};
-            for (int side = 0; side < 2; ++side) {
-                const bool engine = (side == 0) == (r % 2 == 0);
-                const QString out = fresh();
-                const Run run = launch(dir, engine ? engineArgs(out) : catArgs(out));
-                if (!run.ok) {
-                    std::fprintf(stderr, "%s run failed on set %c\n", engine ? "engine" : "cat", set.key);
-                    return 1;
-                }
-                (engine ? engineMs : catMs).push_back(run.ms);
-                pair[engine ? 0 : 1] = run.ms;
-                long &rss = engine ? engineRss : catRss;
-                rss = std::max(rss, run.maxRssKiB);
-            }
-            ratios.push_back(pair[0] / pair[1]);
-        }
-        // The last engine output, checked against the inputs.
-        const QString checked = fresh();
-        const bool same = launch(dir, engineArgs(checked)).ok && sameAsInputs(dir, set, checked);
-        allOk = allOk && same;
-        removeOutputs();
-
-        auto joined = [](const std::vector<double> &v, int decimals) {
-            QString s;
-            for (double x : v)
-                s += QString::number(x, 'f', decimals) + u' ';
-            return s.trimmed();
-        };
-        runLog += u"%1: engine %2; cat %3 (ms); ratios %4\n"_s.arg(QLatin1String(set.title), joined(engineMs, 0),
-                                                               joined(catMs, 0), joined(ratios, 2));
-        std::printf("| %s | %.2f GiB | %.0f ms | %.0f ms | %.2f | %.2f | %.1f MiB | %.1f MiB |%s\n", set.title,
-            double(set.bytes) / double(GiB), median(engineMs), median(catMs), median(ratios),
-            *std::max_element(ratios.begin(), ratios.end()), engineRss / 1024.0, catRss / 1024.0,
-            same ? "" : " OUTPUT DIFFERS");
-        std::fflush(stdout);
     }
     std::printf("\nevery run, in order:\n%s", qPrintable(runLog));
-    QFile::remove(root + u"/inputs.lst"_s);
-    if (!keep)
-        QDir(root).removeRecursively();
+    QFile::remove(settings.root + u"/inputs.lst"_s);
+    if (!settings.keep)
+        QDir(settings.root).removeRecursively();
     return allOk ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "AppFonts.h"
 #include "AppTranslations.h"
 #include "BenchSupport.h"
+#include "Handover.h"
 #include "JpegImage.h"
 #include "MainWindow.h"
 
@@ -91,7 +92,12 @@ int runChild(Kind kind, int argc, char *argv[])
         window.show();
         return app.exec();
     }
-    // What main() does with no files given.
+    // What main() does with no files given, the one-window check first.
+    step.restart();
+    HandoverServer handover;
+    if (Handover::handOverOrServe(handover, Handover::sessionEndpoint(), {}) == Handover::Launch::HandedOver)
+        return 1; // a window of this session is open: nothing to measure
+    const double handoverMs = step.nsecsElapsed() / 1e6;
     step.restart();
     installFontFallbacks();
     const double fontsMs = step.nsecsElapsed() / 1e6;
@@ -115,8 +121,8 @@ int runChild(Kind kind, int argc, char *argv[])
     QFile banner(u":/resources/banner.jpg"_s);
     const QImage image = banner.open(QIODevice::ReadOnly) ? decodeJpeg(banner.readAll()) : QImage();
     const double bannerMs = step.nsecsElapsed() / 1e6;
-    std::fprintf(stderr, "%.2f %.2f %.2f %.2f %.2f %.2f\n", appMs, fontsMs, translationsMs, windowMs, showMs,
-                 image.isNull() ? -1.0 : bannerMs);
+    std::fprintf(stderr, "%.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", appMs, handoverMs, fontsMs, translationsMs, windowMs,
+        showMs, image.isNull() ? -1.0 : bannerMs);
     return status;
 }
 
@@ -161,8 +167,8 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, program, ratios, withDialog, dialogRatios, withText, textRatios;
-    std::vector<std::vector<double>> steps(6);
+    std::vector<double> bare, program, ratios, withDialog, dialogRatios, withText, textRatios, againstText;
+    std::vector<std::vector<double>> steps(7);
     runOnce(self, u"bare"_s, nullptr); // warm-up: libraries and fonts into the page cache
     runOnce(self, u"dialog"_s, nullptr);
     for (int r = 0; r < rounds; ++r) {
@@ -171,7 +177,7 @@ int main(int argc, char *argv[])
         const double p = runOnce(self, u"app"_s, &s);
         const double d = runOnce(self, u"dialog"_s, nullptr);
         const double t = runOnce(self, u"text"_s, nullptr);
-        if (b < 0 || p < 0 || d < 0 || t < 0 || s.size() != 6) {
+        if (b < 0 || p < 0 || d < 0 || t < 0 || s.size() != qsizetype(steps.size())) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
@@ -182,6 +188,7 @@ int main(int argc, char *argv[])
         dialogRatios.push_back(d / b);
         withText.push_back(t);
         textRatios.push_back(t / b);
+        againstText.push_back(p / t);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i].push_back(s[qsizetype(i)]);
     }
@@ -194,8 +201,10 @@ int main(int argc, char *argv[])
                 median(dialogRatios));
     std::printf("bare window with one line of Chinese text  %7.1f ms, ratio %.2f\n", median(withText),
                 median(textRatios));
+    std::printf("the program's window against that one      %7.2f (median of the per-round ratios)\n",
+                median(againstText));
     std::printf("\nsteps inside the program's process:\n");
-    const char *names[] = {"QApplication", "font fallbacks", "Qt translations", "window constructed",
+    const char *names[] = {"QApplication", "one-window check", "font fallbacks", "Qt translations", "window constructed",
                            "show to first paint", "banner decode (apart)"};
     for (size_t i = 0; i < steps.size(); ++i)
         std::printf("  %-24s %7.2f ms\n", names[i], median(steps[i]));

@@ -6,12 +6,11 @@
 #include <QDir>
 #include <QReadWriteLock>
 
-#include <opencc/Converter.hpp>
-#include <opencc/Exception.hpp>
+#include "Encodings.h"
+#include "PhraseConverter.h"
 
 #include <algorithm>
-#include <exception>
-#include <string>
+#include <cstring>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,44 +35,29 @@ QString configName(ChineseConversion conversion)
     return {};
 }
 
-// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong
-// forms, surrogates or code points past U+10FFFF), or 0. OpenCC steps through
-// text by lead bytes alone, so only such sequences are handed to it.
+// The length of the well-formed UTF-8 character at p (RFC 3629: no overlong
+// forms, surrogates or code points past U+10FFFF), 0 when available bytes cut
+// it short, -1 when none starts there. OpenCC's way through text, by lead bytes
+// alone, is followed only over such characters.
 qsizetype sequenceLength(const uchar *p, qsizetype available)
 {
-    const uchar c = p[0];
-    if (c < 0x80)
-        return 1;
-    qsizetype length;
-    uchar low = 0x80, high = 0xBF; // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0)
-            low = 0xA0;
-        else if (c == 0xED)
-            high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        else if (c == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || p[1] < low || p[1] > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
+    return characterLength(ByteStructure::Utf8, p, available);
 }
 
 bool isLineBreak(char c)
 {
     return c == '\n' || c == '\r';
+}
+
+// The first CR or LF in text, or its end: LF found by memchr, then a CR
+// before it, so that text with LF breaks is scanned once at memchr's speed.
+const char *findLineBreak(QByteArrayView text)
+{
+    const char *begin = text.data(), *end = begin + text.size();
+    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t(text.size())));
+    const char *limit = lf ? lf : end;
+    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', size_t(limit - begin)));
+    return cr ? cr : limit;
 }
 
 // Where to cut a run without line breaks of more than maxHeldBack() bytes: at
@@ -89,9 +73,9 @@ qsizetype cutPoint(QByteArrayView window)
     bool afterSentence = false;
     for (qsizetype i = 0; i < n;) {
         const qsizetype length = sequenceLength(p + i, n - i);
-        if (length == 0 && n - i < 4 && (p[i] & 0xC0) != 0x80 && p[i] >= 0xC2)
+        if (length == 0)
             break; // a character the window cuts short
-        const QByteArrayView c = window.sliced(i, length ? length : 1);
+        const QByteArrayView c = window.sliced(i, length > 0 ? length : 1);
         i += c.size();
         boundary = i;
         const bool ends = c == "。" || c == "！" || c == "？" || c == "…" || c == "!" || c == "?";
@@ -115,7 +99,7 @@ ChineseConverter::ChineseConverter(ChineseConversion conversion)
 {
     if (conversion == ChineseConversion::None)
         return;
-    const LoadedConverter loaded = loadOpenccConverter(dictionaryFolder(), configName(conversion));
+    const auto loaded = loadPhraseConverter(dictionaryFolder(), configName(conversion));
     m_converter = loaded.converter;
     m_valid = m_converter != nullptr;
     m_errorString = loaded.failedFile;
@@ -152,7 +136,7 @@ void ChineseConverter::feed(QByteArrayView utf8, QByteArray &out)
     // The held-back line and what completes it are converted from one buffer;
     // the rest of the chunk straight from the chunk.
     if (!m_held.isEmpty()) {
-        const auto lineEnd = std::find_if(utf8.begin(), utf8.end(), isLineBreak);
+        const char *lineEnd = findLineBreak(utf8);
         const qsizetype take = std::min<qsizetype>(
             lineEnd == utf8.end() ? utf8.size() : lineEnd - utf8.begin() + 1, maxHeldBack() + 1 - m_held.size());
         if (take > 0) {
@@ -190,7 +174,7 @@ qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, b
     qsizetype pos = 0, batchStart = 0;
     while (pos < n) {
         const QByteArrayView window = text.sliced(pos, std::min(n - pos, maxHeldBack()));
-        const auto lineEnd = std::find_if(window.begin(), window.end(), isLineBreak);
+        const char *lineEnd = findLineBreak(window);
         if (lineEnd != window.end()) {
             pos += lineEnd - window.begin() + 1;
             if (pos - batchStart >= batchSize) {
@@ -217,77 +201,30 @@ qsizetype ChineseConverter::convertLines(QByteArrayView text, QByteArray &out, b
     return pos;
 }
 
-// Hands OpenCC each run of well-formed UTF-8 without NUL (it reads C strings)
-// that holds more than ASCII; everything else is copied.
+// Converts each run of well-formed UTF-8 without NUL that holds more than
+// ASCII; everything else is copied.
 void ChineseConverter::convertText(QByteArrayView text, QByteArray &out)
 {
     const auto *p = reinterpret_cast<const uchar *>(text.data());
     const qsizetype n = text.size();
-    qsizetype runStart = 0;
-    bool wide = false;
-    auto flush = [&](qsizetype end) {
-        const QByteArrayView run = text.sliced(runStart, end - runStart);
-        if (wide)
-            convertRun(run, out);
-        else
-            out.append(run);
-        wide = false;
-    };
     for (qsizetype i = 0; i < n;) {
-        if (p[i] != 0 && p[i] < 0x80) {
-            ++i;
-            continue;
+        bool invalid = false;
+        const qsizetype valid = completeCharacters(ByteStructure::Utf8, text.sliced(i), &invalid);
+        // Well-formed up to i + valid; NUL ends a run too.
+        for (qsizetype at = i; at < i + valid;) {
+            const auto *nul = static_cast<const uchar *>(std::memchr(p + at, 0, size_t(i + valid - at)));
+            const qsizetype end = nul ? nul - p : i + valid;
+            const QByteArrayView run = text.sliced(at, end - at);
+            if (std::any_of(run.begin(), run.end(), [](char c) { return uchar(c) >= 0x80; }))
+                m_converter->convert(run, out);
+            else
+                out.append(run);
+            if (nul)
+                out.append('\0');
+            at = nul ? end + 1 : end;
         }
-        const qsizetype length = p[i] ? sequenceLength(p + i, n - i) : 0;
-        if (length) {
-            wide = true;
-            i += length;
-            continue;
-        }
-        flush(i);
-        out.append(char(p[i]));
-        runStart = ++i;
+        i += valid;
+        if (i < n) // a byte that starts no character, or one cut short at the end
+            out.append(text[i++]);
     }
-    flush(n);
-}
-
-void ChineseConverter::convertRun(QByteArrayView run, QByteArray &out)
-{
-    try {
-        const std::string converted = m_converter->Convert(std::string(run.data(), size_t(run.size())));
-        out.append(converted.data(), qsizetype(converted.size()));
-    } catch (const opencc::Exception &) {
-        out.append(run); // not expected for well-formed UTF-8; the text then stays as it was
-    } catch (const std::exception &) {
-        out.append(run);
-    }
-}
-
-namespace {
-
-constexpr std::pair<ChineseConversion, const char16_t *> ConversionKeys[] = {
-    { ChineseConversion::None, u"none" },
-    { ChineseConversion::ToSimplified, u"to-simplified" },
-    { ChineseConversion::ToTraditional, u"to-traditional" },
-    { ChineseConversion::ToTaiwan, u"to-taiwan" },
-};
-
-} // namespace
-
-QString chineseConversionKey(ChineseConversion conversion)
-{
-    for (const auto &[value, key] : ConversionKeys) {
-        if (value == conversion)
-            return QString::fromUtf16(key);
-    }
-    return QString();
-}
-
-std::optional<ChineseConversion> chineseConversionForKey(QStringView key)
-{
-    for (const auto &[value, name] : ConversionKeys) {
-        if (key == QStringView(name))
-            return value;
-    }
-    return std::nullopt;
 }

@@ -5,11 +5,8 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
-namespace opencc {
-class Converter;
-}
+class PhraseConverter;
 
 enum class ChineseConversion {
     None,
@@ -17,11 +14,6 @@ enum class ChineseConversion {
     ToTraditional, // s2t.json
     ToTaiwan, // s2twp.json: Taiwan's characters and words (软件 → 軟體)
 };
-
-// The names the command line and the kept settings use: "none",
-// "to-simplified", "to-traditional", "to-taiwan"; nullopt for any other.
-QString chineseConversionKey(ChineseConversion conversion);
-std::optional<ChineseConversion> chineseConversionForKey(QStringView key);
 
 // Converts UTF-8 text between Simplified and Traditional Chinese with OpenCC's
 // phrase dictionaries (发展 → 發展 but 头发 → 頭髮), fed in chunks of any size.
@@ -60,9 +52,8 @@ public:
 private:
     qsizetype convertLines(QByteArrayView text, QByteArray &out, bool last);
     void convertText(QByteArrayView text, QByteArray &out);
-    void convertRun(QByteArrayView run, QByteArray &out);
 
-    std::shared_ptr<const opencc::Converter> m_converter;
+    std::shared_ptr<const PhraseConverter> m_converter;
     QByteArray m_held; // the unfinished line
     QString m_errorString;
     bool m_valid = true;

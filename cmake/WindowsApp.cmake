@@ -75,6 +75,19 @@ foreach(doc LICENSE THIRD-PARTY-NOTICES)
 endforeach()
 
 find_program(TXTMERGE_MAKENSIS makensis)
+# The installer's finish page shows our icon, drawn from its SVG here (Debian's
+# librsvg2-bin and ImageMagick), on a light band like the window's header.
+find_program(TXTMERGE_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(TXTMERGE_IMAGEMAGICK NAMES convert-im6.q16 convert REQUIRED)
+set(finish_icon "${CMAKE_BINARY_DIR}/generated/windows/finish-icon.png")
+set(finish_bitmap "${CMAKE_BINARY_DIR}/generated/windows/finish.bmp")
+add_custom_command(OUTPUT "${finish_bitmap}"
+  COMMAND "${TXTMERGE_RSVG_CONVERT}" -w 112 -h 112 -o "${finish_icon}" "${PROJECT_SOURCE_DIR}/app/resources/app-icon.svg"
+  COMMAND "${TXTMERGE_IMAGEMAGICK}" -size 164x314 "gradient:#DCE7F7-#FFFFFF" "${finish_icon}" -gravity north
+          -geometry +0+72 -composite -type TrueColor "BMP3:${finish_bitmap}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/app/resources/app-icon.svg"
+  COMMENT "Drawing the installer's finish page picture"
+  VERBATIM)
 set(TXTMERGE_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH "Where package-win64 puts the zip and the installer")
 set(package_name "qoravin-txt-merger-${PROJECT_VERSION}-win64")
 set(stage "${CMAKE_BINARY_DIR}/package/${package_name}")
@@ -92,6 +105,8 @@ add_custom_target(package-win64
   COMMAND ${CMAKE_COMMAND} -E copy "${windows_docs}/LICENSE.txt" "${windows_docs}/THIRD-PARTY-NOTICES.txt" "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/opencc"
   COMMAND ${CMAKE_COMMAND} -E copy ${TXTMERGE_OPENCC_PATHS} "${stage}/opencc"
+  # The zip's program keeps its settings in this file beside itself (app/AppSettings.h).
+  COMMAND ${CMAKE_COMMAND} -E touch "${stage}/portable.ini"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/package"
           ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${package_name}"
@@ -99,8 +114,8 @@ add_custom_target(package-win64
           "-DEXE=${stage}/qoravin-txt-merger.exe" "-DCOM=${stage}/qoravin-txt-merger.com"
           "-DPATHENTRY=$<TARGET_FILE:qoravin-path-entry>" "-DICON=${TXTMERGE_WINDOWS_DIR}/app-icon.ico"
           "-DOUTFILE=${setup}" "-DLICENSE=${stage}/LICENSE.txt" "-DNOTICES=${stage}/THIRD-PARTY-NOTICES.txt"
-          "-DOPENCC=${stage}/opencc"
+          "-DOPENCC=${stage}/opencc" "-DFINISHBITMAP=${finish_bitmap}"
           "${TXTMERGE_WINDOWS_DIR}/installer.nsi"
-  DEPENDS qoravin-txt-merger qoravin-txt-merger-console qoravin-path-entry
+  DEPENDS qoravin-txt-merger qoravin-txt-merger-console qoravin-path-entry "${finish_bitmap}"
   COMMENT "Packaging ${zip} and ${setup}"
   VERBATIM)

@@ -1,5 +1,7 @@
 #include "NaturalSort.h"
 
+#include "ChineseNumerals.h"
+
 #include <QHash>
 #include <QVarLengthArray>
 
@@ -67,50 +69,17 @@ quint64 multiplyCapped(quint64 a, quint64 b)
     return a != 0 && b > MaxSmall / a ? MaxSmall : a * b;
 }
 
-struct Numeral
-{
-    enum Kind { None, Digit, Unit, Tens } kind = None;
-    quint64 value = 0;
-};
-
-// Everyday, financial and traditional forms alike.
-Numeral chineseNumeral(char16_t c)
-{
-    // clang-format off
-    switch (c) {
-    case u'〇': case u'零': return {Numeral::Digit, 0};
-    case u'一': case u'壹': return {Numeral::Digit, 1};
-    case u'二': case u'两': case u'兩': case u'贰': case u'貳': return {Numeral::Digit, 2};
-    case u'三': case u'叁': case u'參': return {Numeral::Digit, 3};
-    case u'四': case u'肆': return {Numeral::Digit, 4};
-    case u'五': case u'伍': return {Numeral::Digit, 5};
-    case u'六': case u'陆': case u'陸': return {Numeral::Digit, 6};
-    case u'七': case u'柒': return {Numeral::Digit, 7};
-    case u'八': case u'捌': return {Numeral::Digit, 8};
-    case u'九': case u'玖': return {Numeral::Digit, 9};
-    case u'十': case u'拾': return {Numeral::Unit, 10};
-    case u'百': case u'佰': return {Numeral::Unit, 100};
-    case u'千': case u'仟': return {Numeral::Unit, 1000};
-    case u'万': case u'萬': return {Numeral::Unit, 10'000};
-    case u'亿': case u'億': return {Numeral::Unit, 100'000'000};
-    case u'廿': return {Numeral::Tens, 20};
-    case u'卅': return {Numeral::Tens, 30};
-    case u'卌': return {Numeral::Tens, 40};
-    default: return {};
-    }
-    // clang-format on
-}
-
 // Chinese numerals are words too (统一, 一生, 万里): a run of them is a number
 // only where it counts something: right after 第, 卷 or 章, right before a
 // word for a part of a book, or as the whole name before its extension.
 bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
 {
-    static constexpr char16_t Before[] = u"第卷章";
-    static constexpr char16_t After[] = u"章回节節卷集部篇话話幕";
-    if (begin > 0 && std::char_traits<char16_t>::find(Before, std::size(Before) - 1, name.at(begin - 1).unicode()))
+    if (begin > 0
+        && std::char_traits<char16_t>::find(
+            CountingPrefixes, std::size(CountingPrefixes) - 1, name.at(begin - 1).unicode()))
         return true;
-    if (end < name.size() && std::char_traits<char16_t>::find(After, std::size(After) - 1, name.at(end).unicode()))
+    if (end < name.size()
+        && std::char_traits<char16_t>::find(BookPartWords, std::size(BookPartWords) - 1, name.at(end).unicode()))
         return true;
     qsizetype stemEnd = name.lastIndexOf(u'.');
     if (stemEnd <= 0)
@@ -123,7 +92,7 @@ bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
 Number chineseNumber(QStringView run)
 {
     const bool positional = std::all_of(
-        run.begin(), run.end(), [](QChar c) { return chineseNumeral(c.unicode()).kind == Numeral::Digit; });
+        run.begin(), run.end(), [](QChar c) { return chineseNumeral(c.unicode()).kind == ChineseNumeral::Digit; });
     if (positional) {
         DigitRun digits;
         for (const QChar c : run)
@@ -135,10 +104,10 @@ Number chineseNumber(QStringView run)
     quint64 section = 0; // below 万
     quint64 digit = 0; // a digit waiting for its unit
     for (const QChar c : run) {
-        const Numeral n = chineseNumeral(c.unicode());
-        if (n.kind == Numeral::Digit) {
+        const ChineseNumeral n = chineseNumeral(c.unicode());
+        if (n.kind == ChineseNumeral::Digit) {
             digit = n.value;
-        } else if (n.kind == Numeral::Tens) {
+        } else if (n.kind == ChineseNumeral::Tens) {
             section = addCapped(section, digit + n.value);
             digit = 0;
         } else if (n.value < 10'000) {
@@ -208,9 +177,9 @@ void split(QStringView name, Segments &out)
             textStart = i;
             continue;
         }
-        if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != Numeral::None) {
+        if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != ChineseNumeral::None) {
             qsizetype end = i + 1;
-            while (end < size && chineseNumeral(name.at(end).unicode()).kind != Numeral::None)
+            while (end < size && chineseNumeral(name.at(end).unicode()).kind != ChineseNumeral::None)
                 ++end;
             if (numeralIsNumber(name, i, end)) {
                 flushText(i);

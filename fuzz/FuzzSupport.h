@@ -21,8 +21,8 @@
 inline bool isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // decode() only decodes once its result is made a QString.
-    const QString decoded = decoder.decode(bytes);
+    // decode() converts only when its result is taken as a QString.
+    const QString text = decoder.decode(bytes);
     return !decoder.hasError();
 }
 

@@ -1,6 +1,6 @@
 #include "HeadingEncoder.h"
 
-#include "LegacyDecoder.h"
+#include "LegacyEncoder.h"
 
 #include <QStringEncoder>
 

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "MergeJoins.h"
 #include "MergeSink.h"
+#include "EpubOutput.h"
 #include "OutputTarget.h"
 #include "TextOutput.h"
 #include "TextSteps.h"
@@ -38,12 +39,14 @@ bool checkInputs(const QStringList &inputs, MergeRunState &state)
 class MergeRun
 {
 public:
-    MergeRun(MergeRunState &state, const QStringList &inputs, const MergeOptions &options, MergeSink &sink)
+    MergeRun(MergeRunState &state, const QStringList &inputs, const MergeOptions &options, MergeSink &sink,
+        TextChain &chain)
         : m_state(state)
         , m_inputs(inputs)
         , m_options(options)
         , m_sink(sink)
         , m_decode(options.converts() || sink.needsText())
+        , m_chain(chain)
         , m_joins(state, inputs, options)
         , m_reader(state, m_chain, options.encoding)
     { }
@@ -59,7 +62,7 @@ private:
     const MergeOptions &m_options;
     MergeSink &m_sink;
     const bool m_decode;
-    TextChain m_chain;
+    TextChain &m_chain;
     MergeJoins m_joins;
     TextReader m_reader;
 };
@@ -88,12 +91,17 @@ bool MergeRun::mergeInput(qsizetype index)
     FileIo::FileError error;
     if (!in.open(path, &error))
         return m_state.failFile(path, false, error);
-    const MergeInput input { index, m_options.headings.value(index), path, m_joins.ownEncoding(index) };
-    if (!m_sink.beginInput(input) || !m_joins.putBefore(index, m_sink, m_decode, m_chain))
+    // Most merges add nothing between inputs: their many small inputs then
+    // cost no call to the joins.
+    const bool joins = m_joins.isActive();
+    static const QString noTitle;
+    const QString &title = index < m_options.headings.size() ? m_options.headings.at(index) : noTitle;
+    const MergeInput input { index, title, path, joins ? m_joins.ownEncoding(index) : TextEncoding::Utf8 };
+    if (!m_sink.beginInput(input) || (joins && !m_joins.putBefore(index, m_sink, m_decode, m_chain)))
         return false;
     InputEnd end;
     if (!m_decode)
-        return m_sink.copy(in) && m_sink.endInput(&end) && m_joins.afterBytes(index, m_sink);
+        return m_sink.copy(in) && m_sink.endInput(&end) && (!joins || m_joins.afterBytes(index, m_sink));
     bool produced = false;
     const auto putOwed = [this] { return m_joins.putOwed(m_sink, true); };
     if (!m_reader.read(
@@ -107,8 +115,11 @@ bool MergeRun::mergeInput(qsizetype index)
 
 // The output the options ask for, writing into target. A new kind of output
 // is a new MergeSink, chosen here.
-std::unique_ptr<MergeSink> makeSink(MergeRunState &state, OutputTarget &target, const MergeOptions &options)
+std::unique_ptr<MergeSink> makeSink(MergeRunState &state, OutputTarget &target, const MergeOptions &options,
+    const QStringList &inputs, TextChain &chain)
 {
+    if (options.format == OutputFormat::Epub)
+        return std::make_unique<EpubOutput>(state, target, options, inputs, chain);
     return std::make_unique<TextOutput>(state, target, options);
 }
 
@@ -120,8 +131,9 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     FileTarget target(state, outputPath);
-    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, *sink);
+    TextChain chain;
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized, inputs, chain);
+    MergeRun merge(state, inputs, normalized, *sink, chain);
     if (!target.resolve() || !checkInputs(inputs, state) || !target.checkRoom(state.total()) || !target.create()
         || !merge.run() || !target.makeDurable() || !target.commit()) {
         MergeResult r = state.result();
@@ -139,8 +151,9 @@ MergeResult mergeFiles(
     const MergeOptions normalized = options.normalized();
     MergeRunState state(control);
     DeviceTarget target(state, output);
-    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized);
-    MergeRun merge(state, inputs, normalized, *sink);
+    TextChain chain;
+    const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized, inputs, chain);
+    MergeRun merge(state, inputs, normalized, *sink, chain);
     if (checkInputs(inputs, state) && merge.run())
         state.succeed(target.written());
     return state.result();

@@ -5,8 +5,14 @@ using namespace Qt::StringLiterals;
 MergeOptions MergeOptions::normalized() const
 {
     MergeOptions options = *this;
-    if (options.converts() && options.encoding == OutputEncoding::Unchanged)
+    if ((options.converts() && options.encoding == OutputEncoding::Unchanged) || options.format == OutputFormat::Epub)
         options.encoding = OutputEncoding::Utf8;
+    if (options.format == OutputFormat::Epub) {
+        options.lineBreaks = OutputLineBreaks::Keep;
+        options.addLineBreaks = false;
+        if (options.book.language.isEmpty() && options.chinese != ChineseConversion::None)
+            options.book.language = options.chinese == ChineseConversion::ToSimplified ? u"zh-CN"_s : u"zh-TW"_s;
+    }
     return options;
 }
 

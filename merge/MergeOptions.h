@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BookInfo.h"
 #include "ChineseConverter.h"
 #include "Encodings.h"
+#include "OptionKeys.h"
 #include "OutputEncoder.h"
 
 #include <QList>
@@ -44,16 +46,24 @@ struct MergeOptions
     // Simplified and Traditional Chinese a line at a time; it converts too, to
     // UTF-8 when encoding is Unchanged.
     ChineseConversion chinese = ChineseConversion::None;
+    // Epub: a book, each input a chapter, rather than one text. Its pages
+    // hold decoded text, in UTF-8 whatever encoding says (see normalized()).
+    OutputFormat format = OutputFormat::Text;
+    // What the book says about itself; only for Epub.
+    BookInfo book;
 
     // Whether the inputs are decoded, rather than joined as they are.
     bool converts() const
     {
         return encoding != OutputEncoding::Unchanged || lineBreaks != OutputLineBreaks::Keep
-            || chinese != ChineseConversion::None;
+            || chinese != ChineseConversion::None || format == OutputFormat::Epub;
     }
     // What these options amount to, as the menu shows them and the merge
     // applies them: whatever needs the text decoded makes an Unchanged
-    // encoding UTF-8.
+    // encoding UTF-8. A book's lines become paragraphs, so line breaks have
+    // no say in it; its chapters are titled by the headings, when there are
+    // any, and it is written in the language a 简繁 conversion gives, unless
+    // one is named.
     MergeOptions normalized() const;
     // The same after a person chose "no conversion" (Unchanged) on purpose:
     // what would need decoding is dropped instead.

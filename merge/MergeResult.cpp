@@ -14,10 +14,11 @@ MergeResult failed(MergeResult::Problem problem, const QString &path, bool onOut
 
 } // namespace
 
-MergeResult MergeResult::succeeded(qint64 bytesWritten)
+MergeResult MergeResult::succeeded(qint64 bytesWritten, qint64 dropped)
 {
     MergeResult r;
     r.bytesWritten = bytesWritten;
+    r.droppedCharacters = dropped;
     return r;
 }
 
@@ -86,5 +87,23 @@ MergeResult MergeResult::dictionariesMissing(const QString &error)
 {
     MergeResult r = failed(Problem::Dictionaries, QString(), false);
     r.dictionaryError = error;
+    return r;
+}
+
+MergeResult MergeResult::coverRefused(const QString &path, const CoverImage &image, qint64 bytes)
+{
+    MergeResult r = failed(Problem::Cover, path, false);
+    r.coverProblem = image.problem;
+    r.coverWidth = image.width;
+    r.coverHeight = image.height;
+    r.coverBytes = bytes;
+    return r;
+}
+
+MergeResult MergeResult::bookTextRefused(BookField field, char32_t character)
+{
+    MergeResult r = failed(Problem::BookText, QString(), false);
+    r.bookField = field;
+    r.character = character;
     return r;
 }

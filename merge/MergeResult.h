@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoverImage.h"
 #include "Encodings.h"
 #include "FileError.h"
 #include "OutputEncoder.h"
@@ -22,9 +23,13 @@ struct MergeResult
         Unencodable, // the output's encoding has no code for character, on line of the input (0: in its heading)
         NoRoom, // the output's volume has bytesAvailable, the result needs bytesNeeded
         Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
+        Cover, // a book's cover (failedPath) is not one every reader shows: coverProblem, coverWidth, coverHeight
+        BookText, // a book's title (or author, bookField) holds character, which XML cannot hold
     };
+    enum class BookField { Title, Author };
 
-    static MergeResult succeeded(qint64 bytesWritten);
+    // dropped: characters a book's pages cannot hold, left out.
+    static MergeResult succeeded(qint64 bytesWritten, qint64 dropped = 0);
     static MergeResult cancelled();
     static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
     static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
@@ -38,6 +43,9 @@ struct MergeResult
         const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line);
     static MergeResult noRoom(const QString &path, qint64 needed, qint64 available);
     static MergeResult dictionariesMissing(const QString &error);
+    // path: the cover as given; image: what its header says (the size in bytes when too large).
+    static MergeResult coverRefused(const QString &path, const CoverImage &image, qint64 bytes);
+    static MergeResult bookTextRefused(BookField field, char32_t character);
 
     Status status = Succeeded;
     Problem problem = Problem::None;
@@ -56,8 +64,14 @@ struct MergeResult
     QString dictionaryError;
     qint64 bytesNeeded = 0;
     qint64 bytesAvailable = 0;
+    CoverImage::Problem coverProblem = CoverImage::Problem::None;
+    int coverWidth = 0;
+    int coverHeight = 0;
+    qint64 coverBytes = 0;
+    BookField bookField = BookField::Title;
     // On success.
     qint64 bytesWritten = 0;
+    qint64 droppedCharacters = 0;
 
     bool ok() const { return status == Succeeded; }
     // An input that could not be converted to the output's encoding.

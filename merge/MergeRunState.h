@@ -65,11 +65,14 @@ public:
     {
         return fail(MergeResult::fileFailed(path, onOutput, error));
     }
-    void succeed(qint64 bytesWritten) { m_result = MergeResult::succeeded(bytesWritten); }
+    // Characters the output could not hold, left out (a book's pages).
+    void addDropped(qint64 n) { m_dropped += n; }
+    void succeed(qint64 bytesWritten) { m_result = MergeResult::succeeded(bytesWritten, m_dropped); }
 
 private:
     const MergeControl &m_control;
     MergeResult m_result;
     qint64 m_done = 0;
     qint64 m_total = -1;
+    qint64 m_dropped = 0;
 };

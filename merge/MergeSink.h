@@ -10,12 +10,12 @@ namespace FileIo {
 class InputFile;
 }
 
-// One input as a sink sees it.
+// One input as a sink sees it; it stays valid until the input's endInput().
 struct MergeInput
 {
     qsizetype index = 0;
-    QString title; // its heading (the name shown without ".txt"); empty without headings
-    QString path; // as given
+    const QString &title; // its heading (the name shown without ".txt"); empty without headings
+    const QString &path; // as given
     // What text the merge adds to it is written in when it is not decoded:
     // its own encoding (see MergeJoins::ownEncoding()).
     TextEncoding ownEncoding = TextEncoding::Utf8;

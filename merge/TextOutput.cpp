@@ -48,7 +48,7 @@ bool TextOutput::start()
 
 bool TextOutput::beginInput(const MergeInput &input)
 {
-    m_input = input;
+    m_input = &input;
     if (m_encoder)
         m_encoder->startInput();
     return true;
@@ -57,7 +57,7 @@ bool TextOutput::beginInput(const MergeInput &input)
 bool TextOutput::addedText(const QString &text)
 {
     // Not decoding, it follows the input's byte-order mark, which copy() reads first.
-    return putHeading(text, m_encoder ? textEncodingOf(m_encoding) : m_input.ownEncoding);
+    return putHeading(text, m_encoder ? textEncodingOf(m_encoding) : m_input->ownEncoding);
 }
 
 // Into the output when decoding, else held for copy().
@@ -75,7 +75,7 @@ bool TextOutput::putHeading(const QString &text, TextEncoding encoding)
         break;
     }
     return m_state.fail(
-        MergeResult::conversionFailed(m_input.path, m_encoding, encoding, TextTranscoder::Error::Unsupported, 0));
+        MergeResult::conversionFailed(m_input->path, m_encoding, encoding, TextTranscoder::Error::Unsupported, 0));
 }
 
 bool TextOutput::text(QByteArrayView utf8)
@@ -102,8 +102,8 @@ bool TextOutput::endInput(InputEnd *end)
 bool TextOutput::failUnencodable(char32_t character, qint64 line)
 {
     // Not converting, the output's encoding is the input's own.
-    const TextEncoding own = m_encoder ? TextEncoding::Unknown : m_input.ownEncoding;
-    return m_state.fail(MergeResult::unencodable(m_input.path, m_encoding, own, character, line));
+    const TextEncoding own = m_encoder ? TextEncoding::Unknown : m_input->ownEncoding;
+    return m_state.fail(MergeResult::unencodable(m_input->path, m_encoding, own, character, line));
 }
 
 bool TextOutput::copy(FileIo::InputFile &in)
@@ -122,7 +122,7 @@ bool TextOutput::copy(FileIo::InputFile &in)
         if (n == 0)
             return true;
         if (n < 0)
-            return m_state.failFile(m_input.path, false, error);
+            return m_state.failFile(m_input->path, false, error);
         m_fill += n;
         m_state.addRead(n);
         fromInput += n;
@@ -145,7 +145,7 @@ bool TextOutput::copy(FileIo::InputFile &in)
 bool TextOutput::putAfterMark(FileIo::InputFile &in)
 {
     const QByteArray heading = std::exchange(m_heading, {});
-    const QByteArrayView mark = byteOrderMark(m_input.ownEncoding);
+    const QByteArrayView mark = byteOrderMark(m_input->ownEncoding);
     if (mark.isEmpty())
         return put(heading);
     char prefix[4];
@@ -185,7 +185,7 @@ qint64 TextOutput::readInput(FileIo::InputFile &in, char *data, qint64 maxSize)
     FileIo::FileError error;
     const qint64 n = in.read(data, maxSize, &error);
     if (n < 0) {
-        m_state.failFile(m_input.path, false, error);
+        m_state.failFile(m_input->path, false, error);
         return -1;
     }
     m_state.addRead(n);

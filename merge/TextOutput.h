@@ -49,7 +49,7 @@ private:
     // Only when decoding: the text written in the output's encoding.
     std::unique_ptr<OutputEncoder> m_encoder;
     HeadingEncoder m_headings;
-    MergeInput m_input;
+    const MergeInput *m_input = nullptr; // the current one, until its endInput()
     // Not decoding: a heading waits for the byte-order mark the input starts with.
     QByteArray m_heading;
     QByteArray m_encoded;

@@ -2,6 +2,7 @@
 
 #include "Encodings.h"
 #include "OutputEncoder.h"
+#include "TextTranscoder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,19 @@ public:
         const std::function<bool()> &beforeText, bool *produced);
 
 private:
+    // Where the text of the input being read goes.
+    struct Output
+    {
+        const QString &path;
+        MergeSink &sink;
+        const std::function<bool()> &beforeText;
+        bool *produced;
+    };
+    bool readStream(FileIo::InputFile &in, TextTranscoder &transcoder, QByteArrayView chunk, bool atEnd,
+        Output &output);
+    bool readInPieces(FileIo::InputFile &in, TextEncoding encoding, QByteArray pending, Output &output);
+    bool handOn(QByteArrayView text, Output &output);
+    bool failDecoding(const QString &path, TextEncoding encoding, TextTranscoder::Error error, qint64 offset);
     qint64 readInput(FileIo::InputFile &in, const QString &path, char *data, qint64 maxSize);
     bool readHead(FileIo::InputFile &in, const QString &path, qint64 *got, bool *atEnd);
 

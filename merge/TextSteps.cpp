@@ -4,6 +4,7 @@
 #include "MergeOptions.h"
 #include "MergeRunState.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -14,7 +15,8 @@ class ChineseStep : public TextStep
 {
 public:
     explicit ChineseStep(ChineseConversion conversion)
-        : m_converter(conversion)
+        : m_conversion(conversion)
+        , m_converter(conversion)
     { }
 
     bool isValid() const { return m_converter.isValid(); }
@@ -23,8 +25,12 @@ public:
     void feed(QByteArrayView utf8, QByteArray &out) override { m_converter.feed(utf8, out); }
     void endInput(QByteArray &out) override { m_converter.finish(out); }
     bool appliesToAddedText() const override { return true; }
+    // Phrases never span a line break, and a long line is cut from its own
+    // text alone.
+    std::unique_ptr<TextStep> copyForPiece() const override { return std::make_unique<ChineseStep>(m_conversion); }
 
 private:
+    ChineseConversion m_conversion;
     ChineseConverter m_converter;
 };
 
@@ -87,4 +93,21 @@ QString TextChain::added(const QString &text)
         changed = true;
     }
     return changed ? QString::fromUtf8(utf8) : text;
+}
+
+bool TextChain::splitsAtLines() const
+{
+    return std::all_of(m_steps.begin(), m_steps.end(), [](const auto &step) { return step->copyForPiece() != nullptr; });
+}
+
+std::unique_ptr<TextChain> TextChain::copyForPiece() const
+{
+    auto copy = std::make_unique<TextChain>();
+    for (const auto &step : m_steps) {
+        std::unique_ptr<TextStep> piece = step->copyForPiece();
+        if (!piece)
+            return nullptr;
+        copy->append(std::move(piece));
+    }
+    return copy;
 }

@@ -26,6 +26,11 @@ public:
     virtual void endInput(QByteArray &out) = 0;
     // Whether text the merge adds (headings) passes through this step too.
     virtual bool appliesToAddedText() const { return false; }
+    // A fresh step of the same kind for a piece of an input that starts and
+    // ends at line ends, where what the step makes of a line depends on that
+    // line alone (so pieces may be converted apart, on several threads); null
+    // for a step that carries anything from line to line.
+    virtual std::unique_ptr<TextStep> copyForPiece() const { return nullptr; }
 };
 
 // The steps a merge's options ask for, in the order they apply.
@@ -48,6 +53,12 @@ public:
     QByteArrayView feed(QByteArrayView utf8, bool last);
     // Added text through the steps that apply to it, as a whole.
     QString added(const QString &text);
+
+    // Whether every step can work on pieces apart (TextStep::copyForPiece()),
+    // and a chain of such copies.
+    bool splitsAtLines() const;
+    bool isEmpty() const { return m_steps.empty(); }
+    std::unique_ptr<TextChain> copyForPiece() const;
 
 private:
     std::vector<std::unique_ptr<TextStep>> m_steps;

@@ -24,6 +24,8 @@
 # programs convert alike.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=debian-source.sh
+source "$root/scripts/debian-source.sh"
 prefix=$(realpath -m "${1:-$root/build-win64/opencc-win64}")
 version=1.1.9+ds1
 revision=1+deb13u1
@@ -34,23 +36,14 @@ local_patch=$root/packaging/opencc-text-dictionaries.patch
 data=/usr/share/opencc
 configs=(t2s s2t s2twp) # those ChineseConverter reads
 
-need=()
-for p in g++-mingw-w64-x86-64-posix cmake ninja-build patch xz-utils jq rapidjson-dev opencc libopencc1.1 \
-  libopencc-data; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if ((${#need[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+install_missing g++-mingw-w64-x86-64-posix cmake ninja-build patch xz-utils jq rapidjson-dev opencc libopencc1.1 \
+  libopencc-data
 
 stamp="opencc $version-$revision $orig_sha $debian_sha $(sha256sum <"$local_patch" | cut -d' ' -f1)
 rapidjson $(dpkg-query -W -f='${Version}' rapidjson-dev)
 dictionaries libopencc1.1 $(dpkg-query -W -f='${Version}' libopencc1.1) opencc $(dpkg-query -W -f='${Version}' opencc)
 compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
-script $(sha256sum <"$0" | cut -d' ' -f1)"
+script $(cat "$0" "$root/scripts/debian-source.sh" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; then
   echo "OpenCC for Windows: $prefix is up to date"
   exit 0
@@ -58,21 +51,8 @@ fi
 
 work=$(mktemp -d -t opencc-win64.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-fetch() { # file sha256
-  # (its warning that root, not _apt, downloads is left out)
-  /usr/lib/apt/apt-helper -qq download-file "$pool/${1//+/%2b}" "$work/$1" "SHA256:$2" \
-    2> >(grep -v 'unsandboxed as root' >&2) >/dev/null
-  echo "$2  $work/$1" | sha256sum -c --quiet -
-}
-fetch "opencc_$version.orig.tar.xz" "$orig_sha"
-fetch "opencc_$version-$revision.debian.tar.xz" "$debian_sha"
 src=$work/source
-mkdir "$src"
-tar -xJf "$work/opencc_$version.orig.tar.xz" -C "$src" --strip-components=1
-tar -xJf "$work/opencc_$version-$revision.debian.tar.xz" -C "$src"
-sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series" | while read -r p _; do
-  patch -d "$src" -p1 -s -F0 <"$src/debian/patches/$p"
-done
+unpack_debian_source "$pool" "opencc_$version.orig.tar.xz" "$orig_sha" "opencc_$version-$revision.debian.tar.xz" "$debian_sha" "$work" "$src"
 patch -d "$src" -p1 -s -F0 <"$local_patch"
 
 # Debian's rapidjson headers, seen alone: /usr/include as a whole is the

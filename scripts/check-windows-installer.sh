@@ -6,7 +6,8 @@
 # for with /PATH) its folder at the end of the user's PATH, a PATH longer than
 # NSIS's strings kept whole and of its type; the installed program starts and
 # shows its window (on a virtual display); the silent uninstaller removes all
-# of it and leaves PATH as it was.
+# of it and leaves PATH as it was, and keeps the program's settings; the
+# uninstaller run by hand asks about them, and removes them when told to.
 # The window, with the files given after the installer, is saved as a PNG.
 #   check-windows-installer.sh PREFIX SETUP.exe SCREENSHOT.png [FILE...]
 set -euo pipefail
@@ -48,6 +49,8 @@ for doc in LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/s2twp.json
   [ -f "$inst/$doc" ] || fail "no $doc beside the program"
 done
 [ -f "$link" ] || fail "no Start-menu entry at $link"
+# The zip's marker would keep the installed program's settings beside it, in a folder it may lose.
+[ ! -e "$inst/portable.ini" ] || fail "the installer put the portable marker beside the program"
 w wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 [ -f "$inst/qoravin-txt-merger.com" ] || fail "no console program beside $exe"
 sendto="$user_dir/AppData/Roaming/Microsoft/Windows/SendTo/QoravinTxt合并器.lnk"
@@ -85,6 +88,9 @@ echo "window shown; screenshot: $shot"
 w wineserver -k || true
 w wineserver -w || true
 
+# The settings as the installed program keeps them (QSettings, in the registry).
+settings='HKCU\Software\Qoravin\qoravin-txt-merger'
+w wine reg add "$settings\options" /v addLineBreaksAction /t REG_SZ /d true /f >/dev/null 2>&1
 w wine "$inst/uninstall.exe" /S
 w wineserver -w
 for _ in $(seq 30); do [ -e "$exe" ] || break; sleep 1; done
@@ -97,5 +103,32 @@ for _ in $(seq 30); do [ -e "$exe" ] || break; sleep 1; done
 ! w wine reg query "$openwith" >/dev/null 2>&1 || fail "the uninstaller left $openwith"
 [ "$(reg_type 'HKCU\Environment' Path)" = REG_EXPAND_SZ ] || fail "PATH lost its type on uninstall"
 [ "$(reg_value 'HKCU\Environment' Path)" = "$old_path" ] || fail "the uninstaller did not give PATH back as it was"
-echo "uninstalled: program, shortcuts, registry entries and the PATH entry removed"
+w wine reg query "$settings\options" /v addLineBreaksAction >/dev/null 2>&1 || fail "the silent uninstaller removed the settings"
+echo "uninstalled: program, shortcuts, registry entries and the PATH entry removed, the settings kept"
+
+# By hand: "卸载(U)" on its first page (Enter), then its question about the
+# settings, answered 是(Y), then "关闭(C)" (Enter) when it is done.
+w wine "$setup" /S
+w wineserver -w
+uninstaller_windows() { xdotool search --onlyvisible --name '卸载' 2>/dev/null | wc -l; }
+wait_until() {
+  local end=$((SECONDS + 60))
+  until eval "$1"; do ((SECONDS < end)) || fail "$2"; sleep 0.3; done
+}
+w wine "$inst/uninstall.exe" &
+wait_until '(($(uninstaller_windows) == 1))' "the uninstaller showed no window"
+sleep 1
+xdotool key Return
+wait_until '(($(uninstaller_windows) == 2))' "the uninstaller asked nothing about the settings"
+sleep 1
+xdotool key y
+wait_until '[ ! -e "$exe" ]' "the uninstaller run by hand left $exe"
+sleep 1
+xdotool key Return
+wait_until '(($(uninstaller_windows) == 0))' "the uninstaller did not close"
+w wineserver -w
+! w wine reg query "$settings" >/dev/null 2>&1 || fail "told to, the uninstaller left the settings $settings"
+! w wine reg query 'HKCU\Software\Qoravin' >/dev/null 2>&1 || fail "the uninstaller left HKCU\Software\Qoravin"
+[ ! -e "$inst" ] || fail "the uninstaller run by hand left $inst"
+echo "uninstalled by hand: asked, and the settings removed"
 SCRIPT

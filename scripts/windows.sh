@@ -12,7 +12,8 @@
 # packages (about 20 minutes on 2 cores). Either way it is kept in
 # build-win64/toolchain/ and reused.
 # OpenCC, static, is built on top by scripts/build-opencc-win64.sh into
-# build-win64/opencc-win64/ (a minute or two) and reused likewise.
+# build-win64/opencc-win64/ (a minute or two) and reused likewise; minizip, for
+# the EPUB books, by scripts/build-minizip-win64.sh into build-win64/minizip-win64/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -59,6 +60,9 @@ export WIN64_PREFIX=$prefix
 step "opencc"
 bash scripts/build-opencc-win64.sh "$build/opencc-win64" # kept while its stamp matches
 
+step "minizip"
+bash scripts/build-minizip-win64.sh "$build/minizip-win64" # kept while its stamp matches
+
 step "configure"
 cmake --preset win64 >/dev/null
 
@@ -84,7 +88,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/release/CMakeCach
 cmake --build "$build/release" --target package-win64 >/dev/null
 ls -l "dist/qoravin-txt-merger-$version-win64.zip" "dist/qoravin-txt-merger-$version-setup.exe"
 zipped=$(unzip -Z1 "dist/qoravin-txt-merger-$version-win64.zip")
-for f in qoravin-txt-merger.exe LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/STPhrases.txt; do
+for f in qoravin-txt-merger.exe portable.ini LICENSE.txt THIRD-PARTY-NOTICES.txt opencc/t2s.json opencc/STPhrases.txt; do
   grep -qx "qoravin-txt-merger-$version-win64/$f" <<<"$zipped" || { echo "the zip lacks $f" >&2; exit 1; }
 done
 bash scripts/dist-sums.sh

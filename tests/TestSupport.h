@@ -138,23 +138,12 @@ inline QByteArray encodeText(const char *codec, const QString &text)
 }
 
 #ifdef Q_OS_WIN
-// Whether bytes in that encoding need what this Windows lacks to be read:
-// GB18030's four-byte codes where code page 54936 is missing (Wine); EUC-JP's
-// JIS X 0212 codes, which Wine's code page 20932 writes but cannot read back.
-inline bool needsMissingCodePage(TextEncoding encoding, const QByteArray &bytes)
+// Whether a row's bytes, written by this Windows' code page, may not be EUC-JP
+// as the decoder's tables have it: Wine's code page 20932 writes its own
+// bytes for some characters and for JIS X 0212's codes (0x8F and two bytes).
+inline bool fixtureUnlikeTables(TextEncoding encoding, const QByteArray &bytes)
 {
-    if (encoding == TextEncoding::EucJp)
-        return bytes.contains('\x8F') || runningUnderWine();
-    if (encoding != TextEncoding::Gb18030 || IsValidCodePage(54936))
-        return false;
-    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
-        if (uchar(bytes[i]) < 0x81)
-            continue;
-        if (bytes[i + 1] >= '0' && bytes[i + 1] <= '9')
-            return true;
-        ++i;
-    }
-    return false;
+    return encoding == TextEncoding::EucJp && (bytes.contains('\x8F') || runningUnderWine());
 }
 #endif
 

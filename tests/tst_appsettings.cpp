@@ -1,3 +1,5 @@
+#include "AppSettings.h"
+#include "BookInfoDialog.h"
 #include "FileListModel.h"
 #include "MainWindow.h"
 
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +50,8 @@ private slots:
     void unsoundSettings_fallBackToDefaults();
     void outputChoices_fromKeptSettings_data();
     void outputChoices_fromKeptSettings();
+    void bookAuthor_offeredForTheNextBook();
+    void portableMarker_keepsThemBesideTheProgram();
 
 private:
     // As the program starts: a window made anew, and Qt's own memory of the
@@ -143,9 +148,10 @@ void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std
     QTimer poll;
     QStringList unexpected;
     connect(&poll, &QTimer::timeout, this, [&] {
-        // File dialogs and messages; a merge's progress may show too.
+        // File dialogs, messages and the book's dialog; a merge's progress may show too.
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w)))
+        if (!w || !w->isVisible()
+            || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w) || qobject_cast<BookInfoDialog *>(w)))
             return;
         if (handlers.isEmpty()) {
             unexpected.append(w->windowTitle());
@@ -342,6 +348,84 @@ void TestAppSettings::outputChoices_fromKeptSettings()
     newWindow();
     QCOMPARE(choices(), chosen);
     QVERIFY(!QSettings().contains(u"options/convertToUtf8Action"_s));
+}
+
+// The author typed for one book is proposed for the next, in the next run too;
+// cancelling the dialog keeps nothing.
+void TestAppSettings::bookAuthor_offeredForTheNextBook()
+{
+    const QDir root(m_files->path());
+    for (const QString &name : { u"a.txt"_s, u"b.txt"_s })
+        QVERIFY(writeFile(root.filePath(name), "x"));
+    QString offered;
+    const auto saveBook = [&root](QWidget *w) {
+        auto *dlg = static_cast<QFileDialog *>(w);
+        dlg->setDirectory(root.path());
+        dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"全书.epub"_s);
+        QMetaObject::invokeMethod(dlg, "accept");
+    };
+    const auto bookWith = [&offered](const QString &typed, bool accept) {
+        return [&offered, typed, accept](QWidget *w) {
+            auto *author = w->findChild<QLineEdit *>(u"authorEdit"_s);
+            offered = author->text();
+            author->setText(typed);
+            if (accept)
+                static_cast<QDialog *>(w)->accept();
+            else
+                static_cast<QDialog *>(w)->reject();
+        };
+    };
+    const auto merge = [this, &root](QList<std::function<void(QWidget *)>> handlers) {
+        m_window->appendFiles({ root.filePath(u"a.txt"_s), root.filePath(u"b.txt"_s) });
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"mergeButton"_s), Qt::LeftButton); },
+            handlers);
+    };
+    const auto ok = [](QWidget *w) { qobject_cast<QMessageBox *>(w)->accept(); };
+
+    newWindow();
+    merge({ saveBook, bookWith(u"南山"_s, true), ok });
+    QCOMPARE(offered, QString());
+    newWindow();
+    merge({ saveBook, bookWith(u"别人"_s, false) });
+    QCOMPARE(offered, u"南山"_s);
+    merge({ saveBook, bookWith(u" 北海 "_s, true), ok });
+    QCOMPARE(offered, u"南山"_s);
+    newWindow();
+    merge({ saveBook, bookWith(QString(), false) });
+    QCOMPARE(offered, u"北海"_s);
+}
+
+// The portable zip's program: with portable.ini beside it the options go into
+// that file, come back from it, and nothing is written where the installed
+// program keeps them (on Windows the registry).
+void TestAppSettings::portableMarker_keepsThemBesideTheProgram()
+{
+    const QString program = m_files->filePath(u"绿色版 程序"_s);
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(!AppSettings::keepBesideProgram(program)); // no marker yet
+    const QString marker = QDir(program).filePath(AppSettings::PortableMarker);
+    QVERIFY(writeFile(marker, QByteArray()));
+#ifdef Q_OS_WIN
+    QSettings::setDefaultFormat(QSettings::NativeFormat); // where the installed program keeps them
+    QSettings registry;
+    registry.clear();
+#endif
+    const auto restore = qScopeGuard([] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        AppSettings::keepBesideProgram(QString());
+    });
+    QVERIFY(AppSettings::keepBesideProgram(program));
+
+    newWindow();
+    m_window->findChild<QAction *>(u"addLineBreaksAction"_s)->trigger();
+    QCOMPARE(QSettings(marker, QSettings::IniFormat).value(u"options/addLineBreaksAction"_s), QVariant(true));
+    newWindow();
+    QCOMPARE(checkedOptions(), (QList<bool>{true, false, true}));
+    QVERIFY(!QFile::exists(settingsFile()));
+#ifdef Q_OS_WIN
+    registry.sync();
+    QCOMPARE(registry.allKeys(), QStringList());
+#endif
 }
 
 QTEST_MAIN(TestAppSettings)

@@ -1,4 +1,6 @@
 #include "ChineseConverter.h"
+#include "NovelText.h"
+#include "OpenccDictionaries.h"
 #include "PrefixDictionary.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <opencc/Converter.hpp>
 #include <opencc/TextDict.hpp>
 
 #include <algorithm>
@@ -94,6 +97,8 @@ private slots:
     void loadedOnManyThreadsAtOnce();
     void prefixDictionaryAsTextDict_data();
     void prefixDictionaryAsTextDict();
+    void sameAsOpencc_data();
+    void sameAsOpencc();
 };
 
 void TestChineseConverter::phrases_data()
@@ -382,6 +387,51 @@ void TestChineseConverter::prefixDictionaryAsTextDict()
         QCOMPARE(key(prefix.Match(word.constData(), size_t(len))), key(text->Match(word.constData(), size_t(len))));
     }
     QCOMPARE(anyMatch, !word.isEmpty() && !word.startsWith('x'));
+}
+
+void TestChineseConverter::sameAsOpencc_data()
+{
+    QTest::addColumn<ChineseConversion>("conversion");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("traditionalInput");
+    QTest::newRow("s2t") << ChineseConversion::ToTraditional << u"s2t.json"_s << false;
+    QTest::newRow("t2s") << ChineseConversion::ToSimplified << u"t2s.json"_s << true;
+    QTest::newRow("s2twp") << ChineseConversion::ToTaiwan << u"s2twp.json"_s << false;
+}
+
+// The converter against OpenCC's own segmentation and conversion over the
+// same dictionaries, on a few megabytes of novel, byte for byte. OpenCC
+// never matches across a line break, so its conversion of the whole text is
+// what the converter's line-by-line work must give.
+void TestChineseConverter::sameAsOpencc()
+{
+    QFETCH(ChineseConversion, conversion);
+    QFETCH(QString, config);
+    QFETCH(bool, traditionalInput);
+    const QString folder = ChineseConverter::dictionaryFolder();
+    const auto reference = loadOpenccConverter(folder, config);
+    QVERIFY2(reference.converter, qPrintable(reference.failedFile));
+
+    QByteArray text = NovelText().make(2 * 1000 * 1000);
+    // Where segmentation and the chain part ways, and text beside Chinese.
+    text += "我们的软件在内存里。后来皇后的头发干了，他干活很干净。\n"
+            "𠮷野家的鱼香肉丝，éà ASCII 123，一只猫只是在台上看了看钟表；鬆了一口氣\n"
+            "数据库、服务器、打印机、鼠标和硬盘，信息和网络，出租车和自行车。\n";
+    if (traditionalInput) {
+        const auto toTraditional = loadOpenccConverter(folder, u"s2t.json"_s);
+        QVERIFY(toTraditional.converter);
+        text = QByteArray::fromStdString(toTraditional.converter->Convert(text.toStdString()));
+    }
+    const QByteArray expected = QByteArray::fromStdString(reference.converter->Convert(text.toStdString()));
+    QVERIFY(expected != text);
+    const QByteArray converted = convert(conversion, chunks(text, 100 * 1000 + 7));
+    if (converted != expected) {
+        const QList<QByteArray> got = converted.split('\n'), want = expected.split('\n');
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            QVERIFY2(got[i] == want[i], qPrintable(u"line %1: %2 instead of %3"_s.arg(i + 1).arg(
+                QString::fromUtf8(got[i]), QString::fromUtf8(want[i]))));
+        QCOMPARE(got.size(), want.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChineseConverter)

@@ -1,5 +1,7 @@
 #include "AddQueue.h"
 #include "AppFonts.h"
+#include "BookInfoDialog.h"
+#include "EpubFixtures.h"
 #include "FileFacts.h"
 #include "FileIo.h"
 #include "FileListModel.h"
@@ -15,6 +17,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +116,13 @@ private slots:
     void merge_whileFactsPending_isByteExact();
     void merge_whileAdding_takesEveryFile();
     void merge_cancelledSaveDialog_doesNothing();
+    void saveDialog_filterDecidesTheSuffix_data();
+    void saveDialog_filterDecidesTheSuffix();
+    void merge_book_asksForItsFactsFirst_data();
+    void merge_book_asksForItsFactsFirst();
+    void merge_bookDialogEscaped_writesNothing();
+    void merge_badBook_warnsAndKeepsOutput_data();
+    void merge_badBook_warnsAndKeepsOutput();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_refusedOutput_warnsAtOnce_data();
     void merge_refusedOutput_warnsAtOnce();
@@ -123,6 +135,10 @@ private slots:
     void outputChoices_stayConsistent();
     void addFolder_appendsTextFilesAsOneStep_data();
     void addFolder_appendsTextFilesAsOneStep();
+    void saveDialog_proposesTheFolderName();
+    void launchArguments_foldersGiveTheirTextFiles_data();
+    void launchArguments_foldersGiveTheirTextFiles();
+    void launchesWhileAFolderIsRead_keepTheirOrder();
     void encodingMenu_choiceShownAndMerged();
 
 private:
@@ -149,7 +165,11 @@ private:
         m_modals.append({&T::staticMetaObject, [handler](QWidget *w) { handler(static_cast<T *>(w)); }});
     }
     void pollModals();
-    void saveAs(const QString &typedName);
+    // book: the dialog's EPUB filter is picked first, as a user would.
+    void saveAs(const QString &typedName, bool book = false);
+    // Chapters in 雨夜归人/ under the test folder, with a cover beside them
+    // (a small picture, unless given).
+    void listBookChapters(const QByteArray &cover = {});
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
     void pressMerge();
@@ -219,23 +239,40 @@ void TestMainWindow::pollModals()
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         m_unexpected.append(box->text());
         box->reject();
-    } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s) {
+    } else if ((qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s)
+               || qobject_cast<BookInfoDialog *>(w)) {
         m_unexpected.append(w->windowTitle());
         qobject_cast<QDialog *>(w)->reject();
     }
 }
 
-// Expects the save dialog next, checks its settings and saves under typedName.
-void TestMainWindow::saveAs(const QString &typedName)
+namespace {
+
+// Picks a filter as the user does, with the keyboard on its list.
+void pickFilter(QFileDialog *dlg, bool book)
 {
-    onModal<QFileDialog>([this, typedName](QFileDialog *dlg) {
+    auto *types = dlg->findChild<QComboBox *>(u"fileTypeCombo"_s);
+    QVERIFY(types);
+    QTest::keyClick(types, book ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(types->currentIndex(), book ? 1 : 0);
+}
+
+} // namespace
+
+// Expects the save dialog next, checks its settings and saves under typedName.
+void TestMainWindow::saveAs(const QString &typedName, bool book)
+{
+    onModal<QFileDialog>([this, typedName, book](QFileDialog *dlg) {
         QCOMPARE(dlg->objectName(), u"saveDialog"_s);
         QCOMPARE(dlg->windowTitle(), u"文件合并另存为"_s);
         QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dlg->nameFilters(), QStringList{u"文本文档(*.txt)"_s});
+        QCOMPARE(dlg->nameFilters(), (QStringList{u"文本文档(*.txt)"_s, u"EPUB 电子书(*.epub)"_s}));
+        QCOMPARE(dlg->selectedNameFilter(), u"文本文档(*.txt)"_s);
         QCOMPARE(dlg->defaultSuffix(), u"txt"_s);
         QVERIFY(dlg->testOption(QFileDialog::DontConfirmOverwrite));
         dlg->setDirectory(m_dir->path());
+        if (book)
+            pickFilter(dlg, true);
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typedName);
         QMetaObject::invokeMethod(dlg, "accept");
     });
@@ -805,6 +842,184 @@ void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+void TestMainWindow::saveDialog_filterDecidesTheSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<bool>>("picks"); // true: the book's filter
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("a text's name becomes a book's") << u"全书.txt"_s << QList<bool>{true} << u"全书.epub"_s << u"epub"_s;
+    QTest::newRow("and back") << u"全书.txt"_s << QList<bool>{true, false} << u"全书.txt"_s << u"txt"_s;
+    QTest::newRow("a name without suffix gets the book's") << u"全书"_s << QList<bool>{true} << u"全书"_s << u"epub"_s;
+}
+
+// The proposed name follows the filter; a name typed without a suffix gets the filter's.
+void TestMainWindow::saveDialog_filterDecidesTheSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, picks);
+    QFETCH(QString, shown);
+    QFETCH(QString, suffix);
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
+    const QStringList before = listing(m_dir->path());
+    onModal<QFileDialog>([&](QFileDialog *dlg) {
+        dlg->setDirectory(m_dir->path());
+        auto *name = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        name->setText(typed);
+        for (const bool book : picks)
+            pickFilter(dlg, book);
+        QCOMPARE(name->text(), shown);
+        QCOMPARE(dlg->defaultSuffix(), suffix);
+        dlg->reject();
+    });
+    pressMerge();
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(listing(m_dir->path()), before);
+}
+
+void TestMainWindow::listBookChapters(const QByteArray &cover)
+{
+    const QDir book(m_dir->filePath(u"雨夜归人"_s));
+    QVERIFY(book.mkpath(u"."_s));
+    QVERIFY(writeFile(book.filePath(u"第1章.txt"_s), "1"));
+    QVERIFY(writeFile(book.filePath(u"第2章.txt"_s), "2"));
+    if (cover.isEmpty()) {
+        QImage picture(30, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(book.filePath(u"cover.png"_s)));
+    } else {
+        QVERIFY(writeFile(book.filePath(u"cover.png"_s), cover));
+    }
+    m_window->fileList()->appendPaths({book.filePath(u"第1章.txt"_s), book.filePath(u"第2章.txt"_s)});
+}
+
+void TestMainWindow::merge_book_asksForItsFactsFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("bookFilter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("book");
+    QTest::newRow("typed .epub") << u"全书.epub"_s << false << u"全书.epub"_s << true;
+    QTest::newRow("typed .EPUB") << u"全书.EPUB"_s << false << u"全书.EPUB"_s << true;
+    QTest::newRow("the book's filter, no suffix") << u"全书"_s << true << u"全书.epub"_s << true;
+    QTest::newRow("the book's filter, another suffix") << u"雨夜.上"_s << true << u"雨夜.上.epub"_s << true;
+    QTest::newRow("the book's filter, typed .txt: a text") << u"全书.txt"_s << true << u"全书.txt"_s << false;
+}
+
+// A book asks for its title, author and cover, prefilled from the chapters'
+// folder; a text asks nothing.
+void TestMainWindow::merge_book_asksForItsFactsFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, bookFilter);
+    QFETCH(QString, written);
+    QFETCH(bool, book);
+    listBookChapters();
+    // Renamed in the list: a book's chapter is titled as the list shows it.
+    FileListModel *list = m_window->fileList();
+    QVERIFY(list->setData(list->index(1, FileListModel::NameColumn), u"第二章 风雨.txt"_s));
+    saveAs(typed, bookFilter);
+    QString proposed;
+    if (book) {
+        onModal<BookInfoDialog>([&proposed](BookInfoDialog *dlg) {
+            auto *author = dlg->findChild<QLineEdit *>(u"authorEdit"_s);
+            proposed = dlg->findChild<QLineEdit *>(u"titleEdit"_s)->text() + u'|' + author->text() + u'|'
+                + QDir::fromNativeSeparators(dlg->findChild<QLineEdit *>(u"coverEdit"_s)->text());
+            author->setText(u"江南"_s);
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    }
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(proposed, book ? u"雨夜归人||"_s + m_dir->filePath(u"雨夜归人/cover.png"_s) : QString());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QVERIFY2(QFileInfo(m_dir->filePath(written)).isFile(), qPrintable(listing(m_dir->path()).join(u'\n')));
+    const QByteArray bytes = readFile(m_dir->filePath(written));
+    if (!book) {
+        QCOMPARE(bytes, QByteArray("12"));
+        return;
+    }
+    // The book the dialog described: its title, the author typed, the cover, a chapter per file.
+    const BookFiles files = readBook(bytes);
+    QVERIFY(files.ok);
+    const QString opf = QString::fromUtf8(files.files.value(u"OEBPS/content.opf"_s));
+    QVERIFY2(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s) && opf.contains(u"江南</dc:creator>"_s), qPrintable(opf));
+    QVERIFY(files.names.contains(u"OEBPS/images/cover.png"_s));
+    QCOMPARE(navOutline(files.files.value(u"OEBPS/nav.xhtml"_s)),
+             u"第1章>text/c0001.xhtml;第二章 风雨>text/c0002.xhtml"_s);
+}
+
+void TestMainWindow::merge_bookDialogEscaped_writesNothing()
+{
+    listBookChapters();
+    QVERIFY(writeFile(m_dir->filePath(u"全书.epub"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    saveAs(u"全书.epub"_s);
+    onModal<BookInfoDialog>([](BookInfoDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    pressMerge();
+
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput_data()
+{
+    QTest::addColumn<QByteArray>("cover"); // the folder's cover.png
+    QTest::addColumn<QString>("title");    // typed in the dialog; empty: as proposed
+    QTest::addColumn<QStringList>("messageParts");
+    QImage wide(4097, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray widePng;
+    QBuffer buffer(&widePng);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && wide.save(&buffer, "PNG"));
+    QTest::newRow("a cover that is no picture")
+        << QByteArray("not a picture") << QString()
+        << QStringList{u"不能用作封面的图片"_s, QDir::toNativeSeparators(u"雨夜归人/cover.png"_s),
+                       u"封面不是JPEG、PNG或GIF图片"_s};
+    QTest::newRow("a cover too wide") << widePng << QString()
+                                      << QStringList{u"封面图片太大（4097×2像素），宽和高都不能超过4096像素"_s};
+    QTest::newRow("a title XML cannot hold") << QByteArray() << u"雨夜\x01归人"_s
+                                             << QStringList{u"书名中有电子书不能容纳的字符（U+0001"_s};
+}
+
+// What the book cannot be made of is said before anything is written.
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput()
+{
+    QFETCH(QByteArray, cover);
+    QFETCH(QString, title);
+    QFETCH(QStringList, messageParts);
+    listBookChapters(cover);
+    QVERIFY(writeFile(m_dir->filePath(u"全书.epub"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    saveAs(u"全书.epub"_s);
+    onModal<BookInfoDialog>([title](BookInfoDialog *dlg) {
+        if (!title.isEmpty())
+            dlg->findChild<QLineEdit *>(u"titleEdit"_s)->setText(title);
+        dlg->accept();
+    });
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    for (const QString &part : messageParts)
+        QVERIFY2(m_messages[0].text.contains(part), qPrintable(m_messages[0].text));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
+}
+
 void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 {
     QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
@@ -1086,7 +1301,7 @@ void TestMainWindow::mergeConvert_fails_warnsAndKeepsOutput_data()
     QTest::newRow("undecodable: the file and the byte")
         << u"坏.txt"_s << QByteArray(u"中"_s.toUtf8() + QByteArray(100000, 'x') + "\xFF") << u"utf8EncodingAction"_s
         << u"文件合并失败，没有写入任何内容。\n\n无法转换为UTF-8的文件：\n%1\n\n"
-           u"原因：第100004个字节起的内容不是有效的UTF-8文本"_s;
+           u"原因：第100004个字节起的内容不是有效的UTF-8文本。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     // The message names the character, its code and its line, and the menu entry that helps.
     QTest::newRow("unencodable: the character, its line and the menu")
         << u"日文.txt"_s << u"繁體\r\n第二行\r\nかな\r\n"_s.toUtf8() << u"big5EncodingAction"_s
@@ -1219,6 +1434,105 @@ void TestMainWindow::addFolder_appendsTextFilesAsOneStep()
     QTRY_COMPARE(QApplication::activeWindow(), m_window);
     QTest::keySequence(m_window, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(this->locations(), locations.mid(0, 1));
+}
+
+// The chapters of 三体 in their folder: the save dialog offers 三体.txt; a
+// cancel there merges nothing.
+void TestMainWindow::saveDialog_proposesTheFolderName()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"三体/卷二"_s));
+    const QStringList files = {root.filePath(u"三体/第1章.txt"_s), root.filePath(u"三体/卷二/第2章.txt"_s)};
+    for (const QString &file : files)
+        QVERIFY(writeFile(file, "x"));
+    m_window->appendFiles(files);
+    QString proposed;
+    onModal<QFileDialog>([&proposed](QFileDialog *dlg) {
+        QCOMPARE(dlg->objectName(), u"saveDialog"_s);
+        proposed = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        dlg->reject();
+    });
+    pressMerge();
+    QTRY_VERIFY(m_modals.isEmpty());
+    QCOMPARE(proposed, u"三体.txt"_s);
+    QCOMPARE(m_messages.size(), 0);
+    QCOMPARE(root.entryList(QDir::Files), QStringList());
+}
+
+void TestMainWindow::launchArguments_foldersGiveTheirTextFiles_data()
+{
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("message");
+    const QStringList book = {u"小说/第2章.txt"_s, u"小说/第10章.txt"_s};
+    QTest::newRow("a folder between files, with subfolders")
+        << true << QStringList{u"a.txt"_s, u"小说"_s, u"b.txt"_s}
+        << QStringList{u"a.txt"_s} + book + QStringList{u"小说/附录/后记.txt"_s, u"b.txt"_s} << QString();
+    QTest::newRow("this folder only") << false << QStringList{u"小说"_s, u"a.txt"_s} << book + QStringList{u"a.txt"_s}
+                                      << QString();
+    QTest::newRow("a folder named like a text file")
+        << false << QStringList{u"卷二.txt"_s} << QStringList{u"卷二.txt/第1章.txt"_s} << QString();
+    QTest::newRow("a folder without .txt files: said, the files added")
+        << true << QStringList{u"a.txt"_s, u"空"_s} << QStringList{u"a.txt"_s} << u"文件夹中没有.txt文件：\n"_s;
+}
+
+// 发送到, 打开方式 or the command line with folders among the files: each
+// folder gives its ".txt" files where it stood, as "添加文件夹…" would, and the
+// whole launch is one step.
+void TestMainWindow::launchArguments_foldersGiveTheirTextFiles()
+{
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+    const QDir root(m_dir->path());
+    for (const QString &folder : {u"小说/附录"_s, u"空"_s, u"卷二.txt"_s})
+        QVERIFY(root.mkpath(folder));
+    for (const QString &file : {u"小说/第10章.txt"_s, u"小说/第2章.txt"_s, u"小说/附录/后记.txt"_s, u"小说/目录.md"_s,
+                                u"卷二.txt/第1章.txt"_s, u"空/notes.md"_s, u"a.txt"_s, u"b.txt"_s})
+        QVERIFY(writeFile(root.filePath(file), "x"));
+    if (!subfolders)
+        pickInMenu(child<QAction>("includeSubfoldersAction"));
+    for (QString &argument : arguments)
+        argument = root.filePath(argument);
+    for (QString &file : expected)
+        file = root.filePath(file);
+    if (!message.isEmpty())
+        onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    QUndoStack *undo = m_window->findChild<QUndoStack *>();
+    const int steps = undo->count();
+
+    m_window->appendFromLaunch(arguments);
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    QTRY_VERIFY(m_modals.isEmpty());
+    QCOMPARE(locations(), expected);
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(m_messages[0].text, message + QDir::toNativeSeparators(root.filePath(u"空"_s)));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(undo->count(), steps + 1);
+    undo->undo();
+    QCOMPARE(locations(), QStringList());
+}
+
+// A launch that comes while a folder is still being read waits its turn, so
+// the files join the list in the order they were sent.
+void TestMainWindow::launchesWhileAFolderIsRead_keepTheirOrder()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"小说"_s));
+    for (const QString &file : {u"小说/第1章.txt"_s, u"a.txt"_s, u"b.txt"_s})
+        QVERIFY(writeFile(root.filePath(file), "x"));
+    m_window->appendFromLaunch({root.filePath(u"小说"_s)});
+    m_window->appendFromLaunch({root.filePath(u"a.txt"_s)});
+    m_window->appendFolder(root.filePath(u"小说"_s));
+    m_window->appendFromLaunch({root.filePath(u"b.txt"_s)});
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    QCOMPARE(locations(), (QStringList{root.filePath(u"小说/第1章.txt"_s), root.filePath(u"a.txt"_s),
+                                       root.filePath(u"小说/第1章.txt"_s), root.filePath(u"b.txt"_s)}));
+    QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 4);
 }
 
 // Detection cannot be sure of one short line; the person can say what it is.

@@ -1,9 +1,10 @@
 #include "EncodingDetection.h"
 #include "FileIo.h"
+#include "ChineseConverter.h"
 #include "MergeEngine.h"
+#include "NovelText.h"
 #include "TestSupport.h"
 #include "TextTranscoder.h"
-#include "UserTexts.h"
 
 #include "SampleTexts.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -43,13 +45,90 @@ Q_DECLARE_METATYPE(OutputLineBreaks)
 Q_DECLARE_METATYPE(ChineseConversion)
 Q_DECLARE_METATYPE(FileIo::OutputCall::Kind)
 Q_DECLARE_METATYPE(FileIo::FileError::Operation)
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
-// The reason as the window words it.
-QString reasonOf(const MergeResult &result)
+// What a failed file call says, the fact that decides the user's words
+// first (their words for each are tested in tst_usertexts).
+QString fileFacts(const FileIo::FileError &error)
 {
-    return UserTexts::failureReason(result, UserTexts::Interface::Window);
+    if (error.unusableName)
+        return u"unusable name"_s;
+    if (error.readOnly)
+        return u"read-only"_s;
+    if (!error.missingRoot.isEmpty())
+        return u"missing "_s + error.missingRoot;
+    switch (error.kind) {
+    case FileIo::FileKind::Folder:
+        return u"a folder"_s;
+    case FileIo::FileKind::Device:
+        return u"a device"_s;
+    case FileIo::FileKind::Fifo:
+        return u"a FIFO"_s;
+    case FileIo::FileKind::Socket:
+        return u"a socket"_s;
+    case FileIo::FileKind::Other:
+        return u"not a plain file"_s;
+    case FileIo::FileKind::Missing:
+    case FileIo::FileKind::Regular:
+        break;
+    }
+    const std::pair<int, const char *> names[] = {
+        {ENOENT, "ENOENT"}, {ENOTDIR, "ENOTDIR"}, {EISDIR, "EISDIR"},   {EACCES, "EACCES"},
+        {ENOSPC, "ENOSPC"}, {EFBIG, "EFBIG"},     {EROFS, "EROFS"},     {ENAMETOOLONG, "ENAMETOOLONG"},
+        {ELOOP, "ELOOP"},   {EBUSY, "EBUSY"},     {ETXTBSY, "ETXTBSY"},
+    };
+    const int code = error.errnoCode();
+    for (const auto &[value, name] : names) {
+        if (code == value)
+            return QString::fromLatin1(name);
+    }
+    if (code != 0)
+        return u"errno %1"_s.arg(code);
+    return u"system: "_s + error.systemText;
+}
+
+// A failure in facts, for comparing and for a test's own messages.
+QString factsOf(const MergeResult &r)
+{
+    const QString encoding = encodingName(r.encoding);
+    switch (r.problem) {
+    case MergeResult::Problem::None:
+        return r.ok() ? u"merged"_s : u"cancelled"_s;
+    case MergeResult::Problem::File:
+        return fileFacts(r.fileError);
+    case MergeResult::Problem::UncertainEncoding:
+        return u"too little text, maybe "_s + encoding;
+    case MergeResult::Problem::Conversion:
+        switch (r.conversionError) {
+        case TextTranscoder::Error::UnknownEncoding:
+            return u"no encoding recognised"_s;
+        case TextTranscoder::Error::Unsupported:
+            return u"no converter for "_s + (r.failedOnOutput ? outputEncodingKey(r.outputEncoding) : encoding);
+        case TextTranscoder::Error::Invalid:
+            return u"not %1 from byte %2"_s.arg(encoding).arg(r.errorOffset + 1);
+        case TextTranscoder::Error::IncompleteAtEnd:
+            return u"%1 cut at the end, from byte %2"_s.arg(encoding).arg(r.errorOffset + 1);
+        case TextTranscoder::Error::None:
+            break;
+        }
+        return u"conversion"_s;
+    case MergeResult::Problem::Unencodable:
+        return u"U+%1 on line %2 not in %3"_s.arg(QString::number(uint(r.character), 16).toUpper().rightJustified(4, u'0'))
+            .arg(r.line)
+            .arg(r.outputEncoding == OutputEncoding::Unchanged ? u"its own "_s + encoding
+                                                               : outputEncodingKey(r.outputEncoding));
+    case MergeResult::Problem::NoRoom:
+        return u"no room"_s;
+    case MergeResult::Problem::Dictionaries:
+        return u"dictionaries: "_s + r.dictionaryError;
+    case MergeResult::Problem::Cover:
+        return u"cover refused: problem %1, %2x%3"_s.arg(int(r.coverProblem)).arg(r.coverWidth).arg(r.coverHeight);
+    case MergeResult::Problem::BookText:
+        return u"book text refused: U+%1"_s.arg(QString::number(uint(r.character), 16).toUpper());
+    }
+    return QString();
 }
 
 // Bytes of every value, CR and LF included, different for each seed.
@@ -275,6 +354,8 @@ private slots:
     void durable_syncedThenRenamedThenNameSynced();
     void durable_failedCall_failsTheMerge_data();
     void durable_failedCall_failsTheMerge();
+    void largeInput_convertedInPieces_sameAsOneStream_data();
+    void largeInput_convertedInPieces_sameAsOneStream();
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Merges into a file and into a device; both must hold expected.
@@ -286,7 +367,7 @@ private:
 void TestMergeEngine::expectMerged(const QStringList &inputs, const MergeOptions &options, const QByteArray &expected)
 {
     const MergeResult r = mergeFiles(inputs, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.bytesWritten, qint64(expected.size()));
 
@@ -364,7 +445,7 @@ void TestMergeEngine::merge()
     QVERIFY(QDir().mkpath(path(u"out"_s)));
     QVERIFY(writeFile(out, "an older file of that name"));
     const MergeResult toFile = mergeFiles(inputs, out);
-    QVERIFY2(toFile.ok(), qPrintable(reasonOf(toFile)));
+    QVERIFY2(toFile.ok(), qPrintable(factsOf(toFile)));
     QCOMPARE(toFile.bytesWritten, qint64(expected.size()));
     QVERIFY(readFile(out) == expected);
     QCOMPARE(listing(path(u"out"_s)), QStringList{out});
@@ -372,7 +453,7 @@ void TestMergeEngine::merge()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const MergeResult toDevice = mergeFiles(inputs, &buffer);
-    QVERIFY2(toDevice.ok(), qPrintable(reasonOf(toDevice)));
+    QVERIFY2(toDevice.ok(), qPrintable(factsOf(toDevice)));
     QVERIFY(buffer.data() == expected);
 }
 
@@ -384,7 +465,7 @@ void TestMergeEngine::outputIsAnInput_getsTheOriginalBytes()
     const QStringList inputs = {path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)};
 
     const MergeResult r = mergeFiles(inputs, path(u"a.txt"_s));
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QVERIFY(readFile(path(u"a.txt"_s)) == a + "bee" + a);
     QCOMPARE(listing(m_dir->path()), (QStringList{path(u"a.txt"_s), path(u"b.txt"_s)}));
 }
@@ -396,27 +477,27 @@ void TestMergeEngine::failure_data()
     QTest::addColumn<qint64>("sizeLimit");
     QTest::addColumn<QString>("failed");
     QTest::addColumn<bool>("onOutput");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
 
     const QStringList ab = {u"a.txt"_s, u"b.txt"_s};
     const QString out = u"out.txt"_s;
     QTest::newRow("missing input") << QStringList{u"a.txt"_s, u"gone.txt"_s, u"b.txt"_s} << out << qint64(0)
-                                   << u"gone.txt"_s << false << u"找不到该文件或其所在的文件夹"_s;
+                                   << u"gone.txt"_s << false << u"ENOENT"_s;
     QTest::newRow("folder as input") << QStringList{u"a.txt"_s, u"folder.txt"_s} << out << qint64(0)
-                                     << u"folder.txt"_s << false << u"这是一个文件夹，不是文件"_s;
+                                     << u"folder.txt"_s << false << u"a folder"_s;
     QTest::newRow("output folder missing") << ab << u"nowhere/out.txt"_s << qint64(0) << u"nowhere/out.txt"_s
-                                           << true << u"找不到该文件或其所在的文件夹"_s;
+                                           << true << u"ENOENT"_s;
     QTest::newRow("output is a folder") << ab << u"folder.txt"_s << qint64(0) << u"folder.txt"_s << true
-                                        << u"这是一个文件夹，不是文件"_s;
+                                        << u"a folder"_s;
     QTest::newRow("output folder is a file") << ab << u"a.txt/out.txt"_s << qint64(0) << u"a.txt/out.txt"_s
-                                             << true << u"路径中有一部分不是文件夹"_s;
+                                             << true << u"ENOTDIR"_s;
     const QString longName = QString(300, u'x') + u".txt"_s;
-    QTest::newRow("output name too long") << ab << longName << qint64(0) << longName << true << u"文件名太长"_s;
+    QTest::newRow("output name too long") << ab << longName << qint64(0) << longName << true << u"ENAMETOOLONG"_s;
     QTest::newRow("write limit while buffering") << ab << out << qint64(100 << 10) << out << true
-                                                 << u"文件太大，超出了允许的大小"_s;
+                                                 << u"EFBIG"_s;
     QTest::newRow("write limit during kernel copy") << QStringList{u"a.txt"_s, u"big.txt"_s} << out
                                                     << qint64(2 << 20) << out << true
-                                                    << u"文件太大，超出了允许的大小"_s;
+                                                    << u"EFBIG"_s;
 }
 
 void TestMergeEngine::failure()
@@ -426,7 +507,7 @@ void TestMergeEngine::failure()
     QFETCH(qint64, sizeLimit);
     QFETCH(QString, failed);
     QFETCH(bool, onOutput);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
 #ifndef Q_OS_UNIX
     if (sizeLimit > 0)
         QSKIP("needs a per-process file size limit (RLIMIT_FSIZE), which Windows has not");
@@ -452,7 +533,7 @@ void TestMergeEngine::failure()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(failed));
     QCOMPARE(r.failedOnOutput, onOutput);
-    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(factsOf(r), facts);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -475,7 +556,7 @@ void TestMergeEngine::inputInUse_namesItAndKeepsOutput()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, path(u"用.txt"_s));
     QVERIFY(!r.failedOnOutput);
-    QCOMPARE(reasonOf(r), u"文件正被其他程序使用"_s);
+    QCOMPARE(factsOf(r), u"EBUSY"_s);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 #endif
@@ -487,26 +568,26 @@ void TestMergeEngine::refused_saysWhyAndKeepsOutput_data()
     QTest::addColumn<QString>("output"); // likewise, "out.txt"
     QTest::addColumn<QString>("hold"); // how another program holds the file that fails, if one does
     QTest::addColumn<bool>("onOutput");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
 
-    QTest::newRow("read-only output") << u"b.txt"_s << u"readonly.txt"_s << QString() << true << u"目标文件是只读的"_s;
+    QTest::newRow("read-only output") << u"b.txt"_s << u"readonly.txt"_s << QString() << true << u"read-only"_s;
 #ifdef Q_OS_WIN
     const QString q = missingDrive();
     QTest::newRow("output on a missing drive")
-        << u"b.txt"_s << q + u"\\out.txt"_s << QString() << true << u"找不到驱动器 %1"_s.arg(q);
+        << u"b.txt"_s << q + u"\\out.txt"_s << QString() << true << u"missing %1"_s.arg(q);
     QTest::newRow("output on a drive-relative name")
-        << u"b.txt"_s << q + u"out.txt"_s << QString() << true << u"找不到驱动器 %1"_s.arg(q);
+        << u"b.txt"_s << q + u"out.txt"_s << QString() << true << u"missing %1"_s.arg(q);
     QTest::newRow("input on a missing drive")
-        << q + u"\\b.txt"_s << u"out.txt"_s << QString() << false << u"找不到驱动器 %1"_s.arg(q);
+        << q + u"\\b.txt"_s << u"out.txt"_s << QString() << false << u"missing %1"_s.arg(q);
     QTest::newRow("output on a missing share")
         << u"b.txt"_s << u"\\\\txtmerge-nosuchhost\\share\\out.txt"_s << QString() << true
-        << u"找不到网络位置 \\\\txtmerge-nosuchhost\\share"_s;
+        << u"missing \\\\txtmerge-nosuchhost\\share"_s;
     QTest::newRow("output open in another program")
-        << u"b.txt"_s << u"out.txt"_s << u"no-delete"_s << true << u"文件正被其他程序使用"_s;
+        << u"b.txt"_s << u"out.txt"_s << u"no-delete"_s << true << u"EBUSY"_s;
     QTest::newRow("input locked by another program")
-        << u"b.txt"_s << u"out.txt"_s << u"lock"_s << false << u"文件正被其他程序使用"_s;
+        << u"b.txt"_s << u"out.txt"_s << u"lock"_s << false << u"EBUSY"_s;
     QTest::newRow("input shared with no other program")
-        << u"b.txt"_s << u"out.txt"_s << u"share-none"_s << false << u"文件正被其他程序使用"_s;
+        << u"b.txt"_s << u"out.txt"_s << u"share-none"_s << false << u"EBUSY"_s;
 #endif
 }
 
@@ -519,7 +600,7 @@ void TestMergeEngine::refused_saysWhyAndKeepsOutput()
     QFETCH(QString, output);
     QFETCH(QString, hold);
     QFETCH(bool, onOutput);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
     const auto full
         = [this](const QString &name) { return name.contains(u':') || name.startsWith(u'\\') ? name : path(name); };
     QVERIFY(writeFile(path(u"a.txt"_s), "a"));
@@ -547,7 +628,7 @@ void TestMergeEngine::refused_saysWhyAndKeepsOutput()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, failed);
     QCOMPARE(r.failedOnOutput, onOutput);
-    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(factsOf(r), facts);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"readonly.txt"_s)), QByteArray("kept as it was"));
     QVERIFY(isReadOnly(path(u"readonly.txt"_s)));
@@ -576,7 +657,7 @@ void TestMergeEngine::failingDevice()
     QCOMPARE(r.status, MergeResult::Failed);
     QVERIFY(r.failedOnOutput);
     QVERIFY(r.failedPath.isEmpty());
-    QCOMPARE(reasonOf(r), u"系统提示：test device is full"_s);
+    QCOMPARE(factsOf(r), u"system: test device is full"_s);
     QVERIFY(device.received == QByteArray(a + b).left(capacity));
 }
 
@@ -630,7 +711,7 @@ void TestMergeEngine::progress_totalOfInputsFromTheStart()
     MergeControl control;
     control.progress = [&](qint64 done, qint64 total) { reports.append({done, total}); };
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), control);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QVERIFY(reports.size() >= 2);
     for (const auto &[done, total] : reports) {
         QCOMPARE(total, qint64(1000 + (3 << 20)));
@@ -647,13 +728,10 @@ void TestMergeEngine::oddFiles_data()
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("failed");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
 
-    const QString device = u"这是一个设备，不是普通文件"_s, fifo = u"这是一个管道（FIFO），不是普通文件"_s,
-                  socket = u"这是一个套接字，不是普通文件"_s, folder = u"这是一个文件夹，不是文件"_s,
-                  loop = u"符号链接的层次太多"_s,
-                  name = u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
-                         u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    const QString device = u"a device"_s, fifo = u"a FIFO"_s, socket = u"a socket"_s, folder = u"a folder"_s,
+                  loop = u"ELOOP"_s, name = u"unusable name"_s;
     const auto in = [](const QString &odd) { return QStringList{u"a.txt"_s, odd, u"b.txt"_s}; };
     const QString out = u"out.txt"_s;
     QTest::newRow("input /dev/zero") << in(u"/dev/zero"_s) << out << u"/dev/zero"_s << device;
@@ -684,7 +762,7 @@ void TestMergeEngine::oddFiles_data()
     QTest::newRow("output link loop") << in(u"a.txt"_s) << u"loop"_s << u"loop"_s << loop;
     QTest::newRow("output name not valid UTF-8") << in(u"a.txt"_s) << mangled << mangled << name;
     QTest::newRow("output volume too small") << QStringList{u"a.txt"_s, u"huge-sparse"_s} << out << out
-                                             << u"磁盘空间不足"_s;
+                                             << u"no room"_s;
 
     QTest::newRow("output link to a file: target replaced, link kept")
         << in(u"a.txt"_s) << u"out-link"_s << QString() << QString();
@@ -700,7 +778,7 @@ void TestMergeEngine::oddFiles()
     QFETCH(QStringList, inputs);
     QFETCH(QString, output);
     QFETCH(QString, failed);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
 
     const QByteArray a = pattern(60 << 10, 1), b = pattern(70 << 10, 2);
     QVERIFY(writeFile(path(u"a.txt"_s), a));
@@ -786,7 +864,7 @@ void TestMergeEngine::oddFiles()
         r = mergeFiles(fullInputs, full(output));
     }
     if (failed.isEmpty()) {
-        QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+        QVERIFY2(r.ok(), qPrintable(factsOf(r)));
         QCOMPARE(readFile(full(output)), expected);
         QStringList after = before;
         if (!before.contains(full(output))) {
@@ -803,7 +881,7 @@ void TestMergeEngine::oddFiles()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, full(failed));
     QCOMPARE(r.failedOnOutput, failed == output);
-    QVERIFY2(reasonOf(r).startsWith(reason), qPrintable(reasonOf(r)));
+    QCOMPARE(factsOf(r), facts);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(contents(full(output)), outputBefore);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
@@ -855,7 +933,7 @@ void TestMergeEngine::readOnlyFullVolume_saysReadOnly()
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, old, MergeControl());
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.failedPath, old);
-    QCOMPARE(reasonOf(r), u"磁盘是只读的"_s);
+    QCOMPARE(factsOf(r), u"EROFS"_s);
     QCOMPARE(readFile(old), QByteArray("kept as it was"));
 #endif
 }
@@ -874,7 +952,7 @@ void TestMergeEngine::kernelCopyStopsShort_restIsRead()
     FileIo::setTestHooks(hooks);
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s));
     FileIo::setTestHooks({});
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     if (s_kernelBudget == 3 << 20)
         QSKIP("this build copies without the kernel");
     QCOMPARE(s_kernelBudget, qint64(0)); // the kernel did copy, and then stopped short
@@ -902,7 +980,7 @@ void TestMergeEngine::sparseInputOver4GiB_mergedExactly()
 
     const QString out = path(u"out.txt"_s);
     const MergeResult r = mergeFiles({path(u"head.txt"_s), big, path(u"tail.txt"_s)}, out);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QCOMPARE(r.bytesWritten, 5 + bigSize + 4);
 
     QFile f(out);
@@ -1052,40 +1130,39 @@ void TestMergeEngine::convert_characterAcrossReads()
     MergeOptions options;
     options.encoding = OutputEncoding::Utf8;
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QVERIFY(readFile(path(u"out.txt"_s)) == QString(text + u'.').toUtf8());
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
 
     const QByteArray xs(300000, 'x');
     const QByteArray opening = gbk(ChapterOpening);
     QTest::newRow("GBK, bad byte past what detection read")
         << QByteArray(opening + xs + "\x80")
-        << u"第%1个字节起的内容不是有效的GB18030/GBK文本"_s.arg(opening.size() + xs.size() + 1);
+        << u"not GB18030/GBK from byte %1"_s.arg(opening.size() + xs.size() + 1);
     QTest::newRow("Big5, a code without a character far in")
         << QByteArray(encoded("Big5", SampleTexts::traditionalChinese().at(1)) + xs + "\x81\x40")
-        << u"第%1个字节起的内容不是有效的Big5文本"_s.arg(encoded("Big5", SampleTexts::traditionalChinese().at(1)).size()
-                                                       + xs.size() + 1);
+        << u"not Big5 from byte %1"_s.arg(encoded("Big5", SampleTexts::traditionalChinese().at(1)).size() + xs.size() + 1);
     QTest::newRow("GBK, too short to be sure") << gbk(u"第一章\r\n"_s)
-        << u"文字太少，无法可靠地判断它的编码（可能是GB18030/GBK），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
+        << u"too little text, maybe GB18030/GBK"_s;
     QTest::newRow("UTF-8, stray byte far in")
-        << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"第300004个字节起的内容不是有效的UTF-8文本"_s;
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xFF") << u"not UTF-8 from byte 300004"_s;
     QTest::newRow("UTF-8 ending inside a character")
-        << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"文件结尾是不完整的UTF-8字符（第300004个字节起）"_s;
+        << QByteArray(u"中"_s.toUtf8() + xs + "\xE4\xB8") << u"UTF-8 cut at the end, from byte 300004"_s;
     QTest::newRow("binary, not guessed")
-        << QByteArray("PK\x03\x04\0\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+        << QByteArray("PK\x03\x04\0\0", 6) << u"no encoding recognised"_s;
     QTest::newRow("UTF-16 holding a NUL character, not taken for text")
-        << QByteArray("a\0\0\0b\0", 6) << u"无法识别文件的编码，不能转换为UTF-8"_s;
+        << QByteArray("a\0\0\0b\0", 6) << u"no encoding recognised"_s;
 }
 
 void TestMergeEngine::convert_undecodable_failsWithNoOutput()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
     QVERIFY(writeFile(path(u"坏.txt"_s), content));
     QVERIFY(writeFile(path(u"c.txt"_s), "c"));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
@@ -1100,7 +1177,7 @@ void TestMergeEngine::convert_undecodable_failsWithNoOutput()
     QCOMPARE(r.failedPath, path(u"坏.txt"_s));
     QVERIFY(r.failedOnConversion());
     QVERIFY(!r.failedOnOutput);
-    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(factsOf(r), facts);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -1135,7 +1212,7 @@ void TestMergeEngine::convert_fileChangedBeforeItsTurn_readAsItIsThen()
     options.encoding = OutputEncoding::Utf8;
     options.addLineBreaks = lineBreaks;
     const MergeResult r = mergeFiles({first, changing}, path(u"out.txt"_s), control, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QVERIFY(changed);
     QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), SampleTexts::simplifiedChinese().at(0) + u'\n' + later);
 }
@@ -1146,7 +1223,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection_data()
     QTest::addColumn<TextEncoding>("chosen");
     QTest::addColumn<bool>("convert");
     QTest::addColumn<QByteArray>("expected"); // empty: the merge fails
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
 
     using E = TextEncoding;
     // Too short for detection to be sure; a person knows.
@@ -1156,7 +1233,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection_data()
                                         << QString();
     QTest::newRow("GBK chosen as UTF-8: stops at the first byte that is not")
         << QByteArray("abc" + gbk(ChapterOpening)) << E::Utf8 << true << QByteArray()
-        << u"第4个字节起的内容不是有效的UTF-8文本"_s;
+        << u"not UTF-8 from byte 4"_s;
     // Without conversion the choice still decides the form of an added break.
     QTest::newRow("UTF-16 LE without a mark, chosen: break in UTF-16")
         << encoded("UTF-16LE", u"中"_s) << E::Utf16LE << false
@@ -1171,7 +1248,7 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     QFETCH(TextEncoding, chosen);
     QFETCH(bool, convert);
     QFETCH(QByteArray, expected);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
     QVERIFY(writeFile(path(u"a.txt"_s), content));
     QVERIFY(writeFile(path(u"b.txt"_s), "."));
     MergeOptions options;
@@ -1182,11 +1259,11 @@ void TestMergeEngine::chosenEncoding_usedInsteadOfDetection()
     if (expected.isEmpty()) {
         QCOMPARE(r.status, MergeResult::Failed);
         QCOMPARE(r.failedPath, path(u"a.txt"_s));
-        QCOMPARE(reasonOf(r), reason);
+        QCOMPARE(factsOf(r), facts);
         QVERIFY(!QFile::exists(path(u"out.txt"_s)));
         return;
     }
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
 }
 
@@ -1308,7 +1385,7 @@ void TestMergeEngine::lineBreaksAcrossReads()
     options.lineBreaks = lineBreaks;
     options.addLineBreaks = true;
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"b.txt"_s)}, path(u"out.txt"_s), {}, options);
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
     const QByteArray expected = withBreaks(QString::fromUtf8(content), breakOf(lineBreaks)).toUtf8() + "next";
     QVERIFY(readFile(path(u"out.txt"_s)) == expected);
 }
@@ -1321,50 +1398,47 @@ void TestMergeEngine::unencodable_refusedWithCharacterAndLine_data()
     QTest::addColumn<OutputLineBreaks>("lineBreaks");
     QTest::addColumn<uint>("character");
     QTest::addColumn<qint64>("line");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("facts");
     QTest::addColumn<bool>("gbkOnly"); // only where GB18030 is written with GBK's code page
 
     using E = OutputEncoding;
     using L = OutputLineBreaks;
-    const QString advice = u"请在文件列表的右键菜单“输出编码”中选择能表示它的编码（如UTF-8）"_s;
     QTest::newRow("Big5: a character outside the BMP on line 3")
         << u"中文\n第二行\r\n有𠮷字\n"_s.toUtf8() << QString() << E::Big5 << L::Keep << 0x20BB7u << qint64(3)
-        << u"第3行的字符“𠮷”（U+20BB7）无法用Big5编码表示。"_s + advice << false;
+        << u"U+20BB7 on line 3 not in big5"_s << false;
     QTest::newRow("Big5: a kana after many reads")
         << QByteArray(u"繁體中文的一行字\r\n"_s.toUtf8().repeated(30000) + u"ひらがな"_s.toUtf8()) << QString() << E::Big5
-        << L::Keep << 0x3072u << qint64(30001) << u"第30001行的字符“ひ”（U+3072）无法用Big5编码表示。"_s + advice
-        << false;
+        << L::Keep << 0x3072u << qint64(30001) << u"U+3072 on line 30001 not in big5"_s << false;
     QTest::newRow("Big5: é, which Windows' best fit would write as e")
         << u"café"_s.toUtf8() << QString() << E::Big5 << L::Keep << 0xE9u << qint64(1)
-        << u"第1行的字符“é”（U+00E9）无法用Big5编码表示。"_s + advice << false;
+        << u"U+00E9 on line 1 not in big5"_s << false;
     QTest::newRow("Big5 with LF: lines as the input has them")
         << QByteArray("a\rb\r\nc\n\rd" + u"𠮷"_s.toUtf8()) << QString() << E::Big5 << L::Lf << 0x20BB7u << qint64(5)
-        << u"第5行的字符“𠮷”（U+20BB7）无法用Big5编码表示。"_s + advice << false;
+        << u"U+20BB7 on line 5 not in big5"_s << false;
     const QByteArray upToRead = u"中"_s.toUtf8() + QByteArray(TextDetectPrefixSize - 4, 'x');
     QTest::newRow("Big5: after a CRLF split between reads, one line")
         << QByteArray(upToRead + "\r\n" + u"あ"_s.toUtf8()) << QString() << E::Big5 << L::CrLf << 0x3042u
-        << qint64(2) << u"第2行的字符“あ”（U+3042）无法用Big5编码表示。"_s + advice << false;
+        << qint64(2) << u"U+3042 on line 2 not in big5"_s << false;
     QTest::newRow("Big5: after a lone CR at the end of a read, one line")
         << QByteArray(upToRead + "\r" + u"あ"_s.toUtf8()) << QString() << E::Big5 << L::Keep << 0x3042u << qint64(2)
-        << u"第2行的字符“あ”（U+3042）无法用Big5编码表示。"_s + advice << false;
+        << u"U+3042 on line 2 not in big5"_s << false;
     QTest::newRow("Big5: in the heading")
         << u"中文"_s.toUtf8() << u"𠮷野家"_s << E::Big5 << L::Keep << 0x20BB7u << qint64(0)
-        << u"文件名中的字符“𠮷”（U+20BB7）无法用Big5编码表示，不能作为标题写入。"_s + advice << false;
+        << u"U+20BB7 on line 0 not in big5"_s << false;
     // Not converting, a heading is written in its input's own encoding, and
     // refused like one in the output's: never written in another encoding.
     QTest::newRow("not converting: a Big5 text's heading with a character Big5 lacks")
         << big5(TraditionalOpening) << u"𠮷野家"_s << E::Unchanged << L::Keep << 0x20BB7u << qint64(0)
-        << u"文件名中的字符“𠮷”（U+20BB7）无法用Big5编码表示，不能作为标题写入。"_s + advice << false;
+        << u"U+20BB7 on line 0 not in its own Big5"_s << false;
     QTest::newRow("not converting: a Western text's heading in Chinese")
         << encoded("windows-1252", SampleTexts::western().at(0)) << u"第2章"_s << E::Unchanged << L::Keep << 0x7B2Cu
-        << qint64(0) << u"文件名中的字符“第”（U+7B2C）无法用Windows-1252/ISO-8859-1编码表示，不能作为标题写入。"_s + advice
-        << false;
+        << qint64(0) << u"U+7B2C on line 0 not in its own Windows-1252/ISO-8859-1"_s << false;
     QTest::newRow("GB18030 with GBK's code page: a character GBK lacks")
         << u"中文\n𠮷"_s.toUtf8() << QString() << E::Gb18030 << L::Keep << 0x20BB7u << qint64(2)
-        << u"第2行的字符“𠮷”（U+20BB7）无法用GB18030编码表示。"_s + advice << true;
+        << u"U+20BB7 on line 2 not in gb18030"_s << true;
     QTest::newRow("GB18030 with GBK's code page: the euro sign, not its byte 0x80")
         << u"价格：€5"_s.toUtf8() << QString() << E::Gb18030 << L::Keep << 0x20ACu << qint64(1)
-        << u"第1行的字符“€”（U+20AC）无法用GB18030编码表示。"_s + advice << true;
+        << u"U+20AC on line 1 not in gb18030"_s << true;
 }
 
 // Nothing is written: the old output stays, no temporary file is left.
@@ -1376,7 +1450,7 @@ void TestMergeEngine::unencodable_refusedWithCharacterAndLine()
     QFETCH(OutputLineBreaks, lineBreaks);
     QFETCH(uint, character);
     QFETCH(qint64, line);
-    QFETCH(QString, reason);
+    QFETCH(QString, facts);
     QFETCH(bool, gbkOnly);
     if (gbkOnly && !gb18030IsGbkOnly())
         QSKIP("this system writes every character in GB18030; only where its code page (54936) is missing "
@@ -1401,7 +1475,7 @@ void TestMergeEngine::unencodable_refusedWithCharacterAndLine()
     QVERIFY(!r.failedOnOutput);
     QCOMPARE(uint(r.character), character);
     QCOMPARE(r.line, line);
-    QCOMPARE(reasonOf(r), reason);
+    QCOMPARE(factsOf(r), facts);
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -1502,8 +1576,6 @@ void TestMergeEngine::chinese_dictionariesMissing_nothingWritten()
     QCOMPARE(r.status, MergeResult::Failed);
     QCOMPARE(r.problem, MergeResult::Problem::Dictionaries);
     QVERIFY2(r.dictionaryError.contains(QDir::toNativeSeparators(missing)), qPrintable(r.dictionaryError));
-    QVERIFY2(UserTexts::mergeFailure(r, UserTexts::Interface::Window).contains(r.dictionaryError),
-             qPrintable(UserTexts::mergeFailure(r, UserTexts::Interface::Window)));
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
 }
@@ -1677,6 +1749,73 @@ void TestMergeEngine::durable_failedCall_failsTheMerge()
     QCOMPARE(r.fileError.errnoCode(), EIO);
     QCOMPARE(readFile(path(u"out.txt"_s)), renamed ? QByteArray("new") : QByteArray("old"));
     QCOMPARE(listing(m_dir->path()), before); // no temporary file left
+}
+
+void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<ChineseConversion>("chinese");
+    QTest::addColumn<qint64>("badOffset"); // -1: converts
+
+    const QByteArray novel = NovelText().make(5 * 1000 * 1000);
+    const auto linesUpTo = [&novel](qsizetype size) { return novel.left(novel.indexOf('\n', size) + 1); };
+    const QByteArray gbk = encodeText("GB18030", QString::fromUtf8(novel));
+    QVERIFY(!gbk.isEmpty());
+    QTest::newRow("GBK, to Traditional") << gbk << TextEncoding::Gb18030 << ChineseConversion::ToTraditional
+                                         << qint64(-1);
+    QTest::newRow("GBK, no break at the end") << gbk + encodeText("GB18030", u"第"_s) << TextEncoding::Gb18030 << ChineseConversion::ToTaiwan
+                                              << qint64(-1);
+    // The mark is dropped at the start only; after a line feed, where pieces
+    // start, it is text.
+    const QByteArray marks = "\xEF\xBB\xBF" + QByteArray(novel).replace("\n", "\n\xEF\xBB\xBF");
+    QTest::newRow("UTF-8, marks at the start and after every line feed")
+        << marks << TextEncoding::Utf8Bom << ChineseConversion::ToTaiwan << qint64(-1);
+    // Nine MiB without a line break: the rest of the input goes in one stream.
+    const QByteArray longLine = linesUpTo(2500000) + QByteArray(9 * 1024 * 1024, 'x') + linesUpTo(2000000);
+    QTest::newRow("a line longer than a piece") << longLine << TextEncoding::Utf8 << ChineseConversion::ToTraditional
+                                                << qint64(-1);
+    QByteArray bad = gbk;
+    const qint64 at = 3 * 1024 * 1024 + 17;
+    const qint64 start = bad.indexOf('\n', at) + 1; // a character's start
+    bad[start] = '\x80';
+    QTest::newRow("GBK, an invalid byte in the fourth piece") << bad << TextEncoding::Gb18030
+                                                              << ChineseConversion::ToTraditional << start;
+    QTest::newRow("GBK, cut inside the last character") << gbk + "\xB5" << TextEncoding::Gb18030
+                                                        << ChineseConversion::ToTraditional << qint64(gbk.size());
+}
+
+// An input of megabytes is converted in pieces on several threads; what comes
+// out is what the same steps make of it in one stream, and a bad byte is
+// named at its offset in the input.
+void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(ChineseConversion, chinese);
+    QFETCH(qint64, badOffset);
+    QVERIFY(writeFile(path(u"big.txt"_s), content));
+    MergeOptions options;
+    options.encoding = OutputEncoding::Utf8;
+    options.chinese = chinese;
+    if (badOffset >= 0) {
+        const MergeResult r = mergeFiles({ path(u"big.txt"_s) }, path(u"out.txt"_s), {}, options);
+        QVERIFY(r.failedOnConversion());
+        QCOMPARE(r.errorOffset, badOffset);
+        QVERIFY(!QFile::exists(path(u"out.txt"_s)));
+        return;
+    }
+    TextTranscoder transcoder(encoding);
+    ChineseConverter converter(chinese);
+    QByteArray decoded, expected;
+    QVERIFY(transcoder.feed(content, decoded) && transcoder.finish(decoded));
+    converter.feed(decoded, expected);
+    converter.finish(expected);
+    const MergeResult r = mergeFiles({ path(u"big.txt"_s) }, path(u"out.txt"_s), {}, options);
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
+    const QByteArray merged = readFile(path(u"out.txt"_s));
+    QCOMPARE(merged.size(), expected.size());
+    QVERIFY(merged == expected);
 }
 
 QTEST_GUILESS_MAIN(TestMergeEngine)

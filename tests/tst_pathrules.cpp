@@ -14,6 +14,8 @@ private slots:
     void fileNamePart_data();
     void fileNamePart();
     void droppedTextFiles_takesOnlyLocalTxt();
+    void proposedOutputName_data();
+    void proposedOutputName();
 #ifdef Q_OS_WIN
     void droppedTextFiles_takesUncPaths();
 #endif
@@ -100,6 +102,38 @@ void TestPathRules::droppedTextFiles_takesUncPaths()
     QCOMPARE(droppedTextFiles(urls), (QStringList { u"\\\\server\\share\\a.txt"_s, u"C:\\d\\c.txt"_s }));
 }
 #endif
+
+void TestPathRules::proposedOutputName_data()
+{
+    QTest::addColumn<QStringList>("paths"); // under the file system's root, "/" or "C:\\"
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("one folder") << QStringList{u"小说/三体/第1章.txt"_s, u"小说/三体/第2章.txt"_s} << u"三体.txt"_s;
+    QTest::newRow("its subfolders") << QStringList{u"小说/三体/卷一/第1章.txt"_s, u"小说/三体/卷二/第1章.txt"_s}
+                                    << u"三体.txt"_s;
+    QTest::newRow("the folder and one below") << QStringList{u"三体/序.txt"_s, u"三体/卷一/第1章.txt"_s} << u"三体.txt"_s;
+    QTest::newRow("names alike, folders apart") << QStringList{u"书/三体一/a.txt"_s, u"书/三体二/a.txt"_s} << u"书.txt"_s;
+    QTest::newRow("one file") << QStringList{u"三体/第1章.txt"_s} << u"三体.txt"_s;
+    QTest::newRow("only the root in common") << QStringList{u"三体/a.txt"_s, u"球状闪电/b.txt"_s} << QString();
+    QTest::newRow("in the root") << QStringList{u"a.txt"_s, u"b.txt"_s} << QString();
+    QTest::newRow("nothing listed") << QStringList() << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("case ignored, the first one's spelling")
+        << QStringList{u"Novels\\Book\\a.txt"_s, u"novels\\BOOK\\b.txt"_s} << u"Book.txt"_s;
+#else
+    QTest::newRow("case counts") << QStringList{u"Novels/Book/a.txt"_s, u"Novels/BOOK/b.txt"_s} << u"Novels.txt"_s;
+#endif
+}
+
+// The save dialog's proposal: the list's common folder, named as a text file.
+void TestPathRules::proposedOutputName()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, proposed);
+    const QString root = QDir::toNativeSeparators(QDir::rootPath());
+    for (QString &path : paths)
+        path.prepend(root);
+    QCOMPARE(::proposedOutputName(paths, u".txt"_s), proposed);
+}
 
 QTEST_GUILESS_MAIN(TestPathRules)
 #include "tst_pathrules.moc"

@@ -29,6 +29,7 @@ private slots:
     void cleanup();
     void filesGoToTheOpenWindow_data();
     void filesGoToTheOpenWindow();
+    void folder_givesItsTextFiles();
     void noFiles_bringsTheWindowForward();
     void mergeWithAWindowOpen_mergesItself();
     void firstLaunch_becomesTheWindow();
@@ -146,6 +147,21 @@ void TestSecondLaunch::filesGoToTheOpenWindow()
     QCOMPARE(m_window->fileList()->locations(), before);
     undoStack()->redo();
     QCOMPARE(m_window->fileList()->locations(), before + added);
+}
+
+// 发送到 on a folder and a file: the folder's ".txt" files join the open
+// window's list where the folder stood, as "添加文件夹…" would add them.
+void TestSecondLaunch::folder_givesItsTextFiles()
+{
+    const QStringList before = m_window->fileList()->locations();
+    const int steps = undoStack()->count();
+    QProcess launch;
+    QVERIFY2(run(launch, { u"书 库"_s, u"第1章 风雨.txt"_s }), "the launch did not end");
+    QCOMPARE(launch.exitCode(), 0);
+    QTRY_VERIFY(!m_window->isAddingFolder());
+    const QStringList added = { path(u"书 库/附录.txt"_s), path(u"第1章 风雨.txt"_s) };
+    QCOMPARE(m_window->fileList()->locations(), before + added);
+    QCOMPARE(undoStack()->count(), steps + 1);
 }
 
 // Started again without files (the menu entry, a second click): the open

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
+#include "LineBreaks.h"
 #include "TextTranscoder.h"
 
 #include "SampleTexts.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -28,19 +30,28 @@ Result convert(TextEncoding from, const QList<QByteArrayView> &pieces)
 {
     Result r;
     TextTranscoder t(from);
+    // The breaks of the text as it comes out, piece by piece, as a merge
+    // counts them for the break it adds after an input: a CRLF may come out
+    // in two pieces.
+    LineBreakScanner lines;
     r.ok = true;
     for (const QByteArrayView piece : pieces) {
+        const qsizetype before = r.out.size();
         if (!t.feed(piece, r.out)) {
             r.ok = false;
             break;
         }
+        lines.feed(QByteArrayView(r.out).sliced(before));
     }
-    if (r.ok)
+    if (r.ok) {
+        const qsizetype before = r.out.size();
         r.ok = t.finish(r.out);
+        lines.feed(QByteArrayView(r.out).sliced(before));
+    }
     r.errorOffset = t.errorOffset();
     r.error = t.error();
-    r.lineBreaks = t.lineBreaks().style();
-    r.endsWithBreak = t.lineBreaks().endsWithLineBreak();
+    r.lineBreaks = lines.style();
+    r.endsWithBreak = lines.endsWithLineBreak();
     return r;
 }
 
@@ -79,6 +90,11 @@ private slots:
     void invalid_stopsAtOffset_data();
     void invalid_stopsAtOffset();
     void unknownEncoding_refused();
+    void encodingForKey_data();
+    void encodingForKey();
+    void encodingKeys_nameEveryChoiceOfTheMenu();
+    void everyCode_decodesAsIcu_data();
+    void everyCode_decodesAsIcu();
 };
 
 void TestTextTranscoder::initTestCase()
@@ -159,7 +175,7 @@ void TestTextTranscoder::convert_anySplit_sameBytes()
     QFETCH(TextEncoding, from);
     QFETCH(QByteArray, input);
 #ifdef Q_OS_WIN
-    if (input == "<not encodable>" || needsMissingCodePage(from, input))
+    if (input == "<not encodable>" || fixtureUnlikeTables(from, input))
         QSKIP(NotEncodableHere);
 #endif
     QFETCH(QString, expected);
@@ -247,6 +263,121 @@ void TestTextTranscoder::unknownEncoding_refused()
     QVERIFY(!t.feed("abc", out));
     QVERIFY(!t.finish(out));
     QVERIFY(out.isEmpty());
+}
+
+void TestTextTranscoder::encodingForKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<TextEncoding>("encoding");
+    using E = TextEncoding;
+    QTest::newRow("utf-8") << u"utf-8"_s << E::Utf8;
+    QTest::newRow("case ignored") << u"UTF-16LE"_s << E::Utf16LE;
+    QTest::newRow("gb18030") << u"gb18030"_s << E::Gb18030;
+    QTest::newRow("gbk, its other name") << u"GBK"_s << E::Gb18030;
+    QTest::newRow("big5") << u"Big5"_s << E::Big5;
+    QTest::newRow("big5-hkscs") << u"big5-hkscs"_s << E::Big5Hkscs;
+    QTest::newRow("iso-8859-1") << u"iso-8859-1"_s << E::Windows1252;
+    QTest::newRow("not offered by hand: ASCII") << u"ascii"_s << E::Unknown;
+    QTest::newRow("an output encoding's name only") << u"utf-8-bom"_s << E::Unknown;
+    QTest::newRow("a detector's name only") << u"gb2312"_s << E::Unknown;
+    QTest::newRow("the menu's spelling") << u"UTF-16 LE"_s << E::Unknown;
+    QTest::newRow("Chinese") << u"国标"_s << E::Unknown;
+    QTest::newRow("empty") << QString() << E::Unknown;
+}
+
+void TestTextTranscoder::encodingForKey()
+{
+    QFETCH(QString, key);
+    QFETCH(TextEncoding, encoding);
+    QCOMPARE(::encodingForKey(key), encoding);
+}
+
+// Every encoding the menu offers has command-line names, each naming it.
+void TestTextTranscoder::encodingKeys_nameEveryChoiceOfTheMenu()
+{
+    QVERIFY(encodingsOfferedByHand().size() >= 10);
+    for (const TextEncoding encoding : encodingsOfferedByHand()) {
+        const QStringList keys = encodingKeys(encoding).split(u'/');
+        QVERIFY2(!keys.constFirst().isEmpty(), qPrintable(encodingName(encoding)));
+        for (const QString &key : keys)
+            QCOMPARE(::encodingForKey(key), encoding);
+    }
+    QCOMPARE(encodingKeys(TextEncoding::Ascii), QString());
+}
+
+void TestTextTranscoder::everyCode_decodesAsIcu_data()
+{
+    QTest::addColumn<TextEncoding>("from");
+    for (const TextEncoding encoding : { TextEncoding::Gb18030, TextEncoding::Big5, TextEncoding::Big5Hkscs,
+             TextEncoding::ShiftJis, TextEncoding::EucJp, TextEncoding::EucKr, TextEncoding::Windows1252 })
+        QTest::newRow(qPrintable(encodingName(encoding))) << encoding;
+}
+
+// Every code of one to four bytes, each between two line breaks, decodes to
+// what ICU makes of it, or is refused at its offset where ICU refuses it or
+// makes of it what no text holds (U+FFFD, a C1 control, a private-use code
+// point of the BMP, its substitute U+001A); control bytes stand for themselves.
+void TestTextTranscoder::everyCode_decodesAsIcu()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows' Qt has no ICU to compare with");
+#else
+    QFETCH(TextEncoding, from);
+    QList<QByteArray> codes;
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray code;
+        for (const int value : values)
+            code += char(value);
+        return code;
+    };
+    for (int b = 0; b < 256; ++b)
+        codes.append(QByteArray(1, char(b)));
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x20; trail <= 0xFF; ++trail)
+            codes.append(bytes({ lead, trail }));
+        if (from == TextEncoding::EucJp) {
+            for (int third = 0xA0; third <= 0xFF; ++third)
+                codes.append(bytes({ 0x8F, lead, third }));
+        }
+    }
+    if (from == TextEncoding::Gb18030) {
+        // The BMP's four-byte codes, those past it (every 7th) and past the last.
+        for (quint32 linear = 0; linear < 1237600; linear += linear < 40000 ? 1 : 7)
+            codes.append(bytes({ int(0x81 + linear / 12600), int(0x30 + linear / 1260 % 10),
+                int(0x81 + linear / 10 % 126), int(0x30 + linear % 10) }));
+    }
+    const char *codec = encodingInfo(from).codec;
+    qsizetype checked = 0, refused = 0;
+    for (const QByteArray &code : std::as_const(codes)) {
+        QStringDecoder icu(codec, QStringDecoder::Flag::Stateless);
+        const QString text = icu.decode(code);
+        const bool control = code.size() == 1 && (uchar(code[0]) < 0x20 || code[0] == 0x7F);
+        bool expectText = control || (!icu.hasError() && !text.isEmpty());
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (!control && (u == 0xFFFD || (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF) || u == 0x1A))
+                expectText = false;
+        }
+        // Only bytes of one character by the encoding's structure (which the
+        // tests above hold to), between bytes that cannot continue one.
+        const auto *p = reinterpret_cast<const uchar *>(code.constData());
+        if (characterLength(encodingInfo(from).structure, p, code.size()) != code.size())
+            continue;
+        const QByteArray input = "\n" + code + "\n";
+        const Result r = convert(from, QList<QByteArrayView> { input });
+        const QByteArray at = code.toHex(' ');
+        if (expectText) {
+            QVERIFY2(r.ok, at.constData());
+            QCOMPARE(r.out, "\n" + (control ? code : text.toUtf8()) + "\n");
+        } else {
+            QVERIFY2(!r.ok, at.constData());
+            QCOMPARE(r.errorOffset, 1);
+            ++refused;
+        }
+        ++checked;
+    }
+    QVERIFY(refused > 0 && checked - refused > 100);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestTextTranscoder)

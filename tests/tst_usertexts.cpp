@@ -1,5 +1,6 @@
 #include "UserTexts.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cerrno>
@@ -9,6 +10,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(TextTranscoder::Error)
 Q_DECLARE_METATYPE(UserTexts::Interface)
 Q_DECLARE_METATYPE(OutputEncoding)
+Q_DECLARE_METATYPE(FileIo::FileError)
 
 namespace {
 
@@ -37,9 +39,19 @@ private slots:
     void unencodable_namesCharacterLineAndWayOut();
     void unencodableHeading_notConverting_namesInputsEncoding_data();
     void unencodableHeading_notConverting_namesInputsEncoding();
+    void wrongEncoding_advisesWhatTheInterfaceOffers_data();
+    void wrongEncoding_advisesWhatTheInterfaceOffers();
+    void folderInput_commandLineSuggestsAWildcard_data();
+    void folderInput_commandLineSuggestsAWildcard();
     void noRoom_givesBothSizes();
+    void fileError_saysTheFact_data();
+    void fileError_saysTheFact();
     void fileError_windowsCodeSaidAsErrno();
+    void dictionaries_nameTheFileAndNoInput();
     void mergeFailure_namesSideAndFile();
+    void bookRefused_saysWhy_data();
+    void bookRefused_saysWhy();
+    void mergeNote_countsDroppedCharacters();
 };
 
 void TestUserTexts::conversionReason_saysWhere_data()
@@ -74,7 +86,7 @@ void TestUserTexts::conversionFailure_namesTheOutputEncoding()
     r.errorOffset = 9;
     r.encoding = TextEncoding::Big5;
     QCOMPARE(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine),
-             u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第10个字节起的内容不是有效的Big5文本"_s);
+             u"文件合并失败，没有写入任何内容。\n\n无法转换为GB18030的文件：\n第1章.txt\n\n原因：第10个字节起的内容不是有效的Big5文本。请用 --input-encoding 指定它的编码"_s);
 }
 
 void TestUserTexts::conversionReason_saysWhere()
@@ -95,7 +107,7 @@ void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers_data()
             << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请在文件列表的右键菜单“编码”中为它指定编码"_s;
     QTest::newRow("command line: no list there")
             << UserTexts::Interface::CommandLine
-            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并"_s;
+            << u"文字太少，无法可靠地判断它的编码（可能是Big5），没有转换。请用 --input-encoding 指定它的编码（如 --input-encoding big5），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并"_s;
 }
 
 void TestUserTexts::uncertainEncoding_advisesWhatTheInterfaceOffers()
@@ -172,6 +184,66 @@ void TestUserTexts::unencodableHeading_notConverting_namesInputsEncoding()
     QCOMPARE(UserTexts::mergeFailure(r, where), expected);
 }
 
+void TestUserTexts::wrongEncoding_advisesWhatTheInterfaceOffers_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<TextTranscoder::Error>("error");
+    QTest::addColumn<QString>("expected");
+    using E = TextTranscoder::Error;
+    using I = UserTexts::Interface;
+    const QString window = u"请在文件列表的右键菜单“编码”中为它指定编码"_s;
+    const QString commandLine = u"请用 --input-encoding 指定它的编码"_s;
+    // A 29-byte GBK chapter: too short to be told, not converted.
+    QTest::newRow("unknown, window") << I::Window << E::UnknownEncoding
+                                     << u"无法识别文件的编码，不能转换为UTF-8。"_s + window;
+    QTest::newRow("unknown, command line") << I::CommandLine << E::UnknownEncoding
+                                           << u"无法识别文件的编码，不能转换为UTF-8。"_s + commandLine;
+    QTest::newRow("not valid in the one detected, window")
+        << I::Window << E::Invalid << u"第10个字节起的内容不是有效的Big5文本。"_s + window;
+    QTest::newRow("cut at the end, command line")
+        << I::CommandLine << E::IncompleteAtEnd << u"文件结尾是不完整的Big5字符（第10个字节起）。"_s + commandLine;
+    // Nothing the person chooses helps where the system has no converter.
+    QTest::newRow("no converter here, window") << I::Window << E::Unsupported << u"此系统不能转换Big5编码"_s;
+}
+
+void TestUserTexts::wrongEncoding_advisesWhatTheInterfaceOffers()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(TextTranscoder::Error, error);
+    QFETCH(QString, expected);
+    MergeResult r = failedOn(MergeResult::Problem::Conversion);
+    r.conversionError = error;
+    r.errorOffset = 9;
+    r.encoding = error == TextTranscoder::Error::UnknownEncoding ? TextEncoding::Unknown : TextEncoding::Big5;
+    QCOMPARE(UserTexts::failureReason(r, where), expected);
+}
+
+void TestUserTexts::folderInput_commandLineSuggestsAWildcard_data()
+{
+    QTest::addColumn<UserTexts::Interface>("where");
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<QString>("expected");
+    const QString folder = u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("an input, command line")
+        << UserTexts::Interface::CommandLine << false
+        << folder + u"；要合并其中的文本文件，请写作 "_s + QDir::toNativeSeparators(u"章节/*.txt"_s);
+    QTest::newRow("the output, command line") << UserTexts::Interface::CommandLine << true << folder;
+    QTest::newRow("an input, window: the list adds a folder's files") << UserTexts::Interface::Window << false
+                                                                       << folder;
+}
+
+void TestUserTexts::folderInput_commandLineSuggestsAWildcard()
+{
+    QFETCH(UserTexts::Interface, where);
+    QFETCH(bool, output);
+    QFETCH(QString, expected);
+    MergeResult r = failedOn(MergeResult::Problem::File);
+    r.failedPath = u"章节"_s;
+    r.failedOnOutput = output;
+    r.fileError.kind = FileIo::FileKind::Folder;
+    QCOMPARE(UserTexts::failureReason(r, where), expected);
+}
+
 void TestUserTexts::noRoom_givesBothSizes()
 {
     MergeResult r = failedOn(MergeResult::Problem::NoRoom);
@@ -180,6 +252,65 @@ void TestUserTexts::noRoom_givesBothSizes()
     r.bytesAvailable = qint64(1229) << 20;
     QCOMPARE(UserTexts::failureReason(r, UserTexts::Interface::CommandLine),
              u"磁盘空间不足：需要 4.00 GB，只有 1.20 GB 可用"_s);
+}
+
+void TestUserTexts::fileError_saysTheFact_data()
+{
+    QTest::addColumn<FileIo::FileError>("error");
+    QTest::addColumn<QString>("expected");
+
+    const auto withErrno = [](int code) {
+        FileIo::FileError e;
+        e.codeKind = FileIo::FileError::CodeKind::Errno;
+        e.code = code;
+        return e;
+    };
+    const auto ofKind = [&](FileIo::FileKind kind) {
+        FileIo::FileError e = withErrno(EACCES); // the kind says more than the call's code
+        e.kind = kind;
+        return e;
+    };
+    FileIo::FileError unusable = withErrno(ENOENT);
+    unusable.unusableName = true;
+    FileIo::FileError readOnly = withErrno(EACCES);
+    readOnly.readOnly = true;
+    FileIo::FileError drive = withErrno(ENOENT);
+    drive.missingRoot = u"Q:"_s;
+    FileIo::FileError share = withErrno(ENOENT);
+    share.missingRoot = u"\\\\host\\share"_s;
+    FileIo::FileError device;
+    device.operation = FileIo::FileError::Operation::Write;
+    device.systemText = u"test device is full"_s;
+
+    QTest::newRow("unusable name")
+        << unusable << u"文件名中有无法识别的字符（可能不是UTF-8编码，例如从压缩包解出的GBK文件名），"
+                       u"无法确定它指的是哪个文件；请先把文件改名"_s;
+    QTest::newRow("read-only output") << readOnly << u"目标文件是只读的"_s;
+    QTest::newRow("missing drive") << drive << u"找不到驱动器 Q:"_s;
+    QTest::newRow("missing share") << share << u"找不到网络位置 \\\\host\\share"_s;
+    QTest::newRow("folder") << ofKind(FileIo::FileKind::Folder) << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("device") << ofKind(FileIo::FileKind::Device) << u"这是一个设备，不是普通文件"_s;
+    QTest::newRow("FIFO") << ofKind(FileIo::FileKind::Fifo) << u"这是一个管道（FIFO），不是普通文件"_s;
+    QTest::newRow("socket") << ofKind(FileIo::FileKind::Socket) << u"这是一个套接字，不是普通文件"_s;
+    QTest::newRow("ENOENT") << withErrno(ENOENT) << u"找不到该文件或其所在的文件夹"_s;
+    QTest::newRow("ENOTDIR") << withErrno(ENOTDIR) << u"路径中有一部分不是文件夹"_s;
+    QTest::newRow("EISDIR") << withErrno(EISDIR) << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("ENAMETOOLONG") << withErrno(ENAMETOOLONG) << u"文件名太长"_s;
+    QTest::newRow("EFBIG") << withErrno(EFBIG) << u"文件太大，超出了允许的大小"_s;
+    QTest::newRow("ENOSPC") << withErrno(ENOSPC) << u"磁盘空间不足"_s;
+    QTest::newRow("EROFS") << withErrno(EROFS) << u"磁盘是只读的"_s;
+    QTest::newRow("ELOOP") << withErrno(ELOOP) << u"符号链接的层次太多"_s;
+    QTest::newRow("EBUSY") << withErrno(EBUSY) << u"文件正被其他程序使用"_s;
+    QTest::newRow("ETXTBSY") << withErrno(ETXTBSY) << u"文件正被其他程序使用"_s;
+    QTest::newRow("a device's own words") << device << u"系统提示：test device is full"_s;
+}
+
+// The facts the merge engine reports (tst_mergeengine), in the user's words.
+void TestUserTexts::fileError_saysTheFact()
+{
+    QFETCH(FileIo::FileError, error);
+    QFETCH(QString, expected);
+    QCOMPARE(UserTexts::fileErrorReason(error), expected);
 }
 
 // Windows reports its own numbers; the user reads the same words as on Linux.
@@ -205,6 +336,54 @@ void TestUserTexts::mergeFailure_namesSideAndFile()
              u"文件合并失败，没有写入任何内容。\n\n无法读取文件：\n第1章.txt\n\n原因：没有访问权限"_s);
     r.failedOnOutput = true;
     QVERIFY(UserTexts::mergeFailure(r, UserTexts::Interface::CommandLine).contains(u"无法写入文件：\n第1章.txt"_s));
+}
+
+// No file is at fault: the message names the dictionary that did not load
+// and no input.
+void TestUserTexts::dictionaries_nameTheFileAndNoInput()
+{
+    const QString missing = u"/usr/share/opencc/t2s.json"_s;
+    const MergeResult r = MergeResult::dictionariesMissing(missing);
+    QCOMPARE(UserTexts::mergeFailure(r, UserTexts::Interface::Window),
+             u"文件合并失败，没有写入任何内容。\n\n原因：无法载入简繁转换的词典（/usr/share/opencc/t2s.json），请重新安装本程序"_s);
+}
+
+void TestUserTexts::bookRefused_saysWhy_data()
+{
+    QTest::addColumn<MergeResult>("result");
+    QTest::addColumn<QString>("expected");
+    CoverImage image;
+    image.problem = CoverImage::Problem::NotImage;
+    QTest::newRow("not an image") << MergeResult::coverRefused(u"封面.jpg"_s, image, 100)
+                                  << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\n封面.jpg\n\n"
+                                     u"原因：封面不是JPEG、PNG或GIF图片"_s;
+    image = {CoverImage::Problem::TooLarge, "image/png", "png", 20, 20};
+    QTest::newRow("too large") << MergeResult::coverRefused(u"c.png"_s, image, qint64(12) << 20)
+                               << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\nc.png\n\n"
+                                  u"原因：封面图片太大（12.0 MB），不能超过10.0 MB"_s;
+    image = {CoverImage::Problem::TooManyPixels, "image/jpeg", "jpg", 5000, 300};
+    QTest::newRow("too many pixels") << MergeResult::coverRefused(u"c.jpg"_s, image, 1000)
+                                     << u"文件合并失败，没有写入任何内容。\n\n不能用作封面的图片：\nc.jpg\n\n"
+                                        u"原因：封面图片太大（5000×300像素），宽和高都不能超过4096像素"_s;
+    QTest::newRow("title") << MergeResult::bookTextRefused(MergeResult::BookField::Title, 0x1)
+                           << u"文件合并失败，没有写入任何内容。\n\n原因：书名中有电子书不能容纳的字符"
+                              u"（U+0001，一个不可见的特殊字符），请删去它"_s;
+    QTest::newRow("author") << MergeResult::bookTextRefused(MergeResult::BookField::Author, 0xFFFF)
+                            << u"文件合并失败，没有写入任何内容。\n\n原因：作者中有电子书不能容纳的字符"
+                               u"（U+FFFF，一个不可见的特殊字符），请删去它"_s;
+}
+
+void TestUserTexts::bookRefused_saysWhy()
+{
+    QFETCH(MergeResult, result);
+    QFETCH(QString, expected);
+    QCOMPARE(UserTexts::mergeFailure(result, UserTexts::Interface::Window), expected);
+}
+
+void TestUserTexts::mergeNote_countsDroppedCharacters()
+{
+    QCOMPARE(UserTexts::mergeNote(MergeResult::succeeded(100)), QString());
+    QCOMPARE(UserTexts::mergeNote(MergeResult::succeeded(100, 3)), u"文中有3个电子书不能容纳的不可见字符，已略去。"_s);
 }
 
 QTEST_GUILESS_MAIN(TestUserTexts)

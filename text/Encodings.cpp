@@ -14,22 +14,22 @@ using S = ByteStructure;
 // refuses its extra characters there, which stops a merge rather than
 // garbling it.
 constexpr std::array<EncodingInfo, 15> Table = {{
-    // encoding       name                       BOM             unit structure      codec          page   detector names                                  by hand
-    {E::Unknown,     u"",                       "",             1, S::None,       nullptr,       0,     "",                                             false},
-    {E::Ascii,       u"ASCII",                  "",             1, S::Utf8,       nullptr,       20127, "ASCII",                                        false},
-    {E::Utf8,        u"UTF-8",                  "",             1, S::Utf8,       nullptr,       65001, "UTF-8",                                        true},
-    {E::Utf8Bom,     u"UTF-8",                  "\xEF\xBB\xBF", 1, S::Utf8,       nullptr,       65001, "",                                             false},
-    {E::Utf16LE,     u"UTF-16 LE",              "",             2, S::Utf16LE,    nullptr,       1200,  "UTF-16LE",                                     true},
-    {E::Utf16BE,     u"UTF-16 BE",              "",             2, S::Utf16BE,    nullptr,       1201,  "UTF-16BE",                                     true},
-    {E::Utf16LEBom,  u"UTF-16 LE",              "\xFF\xFE",     2, S::Utf16LE,    nullptr,       1200,  "",                                             false},
-    {E::Utf16BEBom,  u"UTF-16 BE",              "\xFE\xFF",     2, S::Utf16BE,    nullptr,       1201,  "",                                             false},
-    {E::Gb18030,     u"GB18030/GBK",            "",             1, S::Gb18030,    "GB18030",     54936, "GB18030|GBK|GB2312|EUC-CN",                    true},
-    {E::Big5,        u"Big5",                   "",             1, S::Big5,       "Big5",        950,   "BIG5|CP950",                                   true},
-    {E::Big5Hkscs,   u"Big5-HKSCS",             "",             1, S::Big5,       "Big5-HKSCS",  950,   "BIG5-HKSCS|BIG5HKSCS",                         true},
-    {E::ShiftJis,    u"Shift_JIS",              "",             1, S::ShiftJis,   "windows-31j", 932,   "SHIFT_JIS|SJIS|CP932|WINDOWS-31J",             true},
-    {E::EucJp,       u"EUC-JP",                 "",             1, S::EucJp,      "EUC-JP",      20932, "EUC-JP",                                       true},
-    {E::EucKr,       u"EUC-KR",                 "",             1, S::EucKr,      "windows-949", 949,   "EUC-KR|UHC|CP949",                             true},
-    {E::Windows1252, u"Windows-1252/ISO-8859-1", "",            1, S::SingleByte, "windows-1252", 1252, "WINDOWS-1252|ISO-8859-1|CP1252",               true},
+    // encoding       name                       BOM             unit structure      codec          page   detector names                                  by hand (--input-encoding)
+    {E::Unknown,     u"",                       "",             1, S::None,       nullptr,       0,     "",                                             ""},
+    {E::Ascii,       u"ASCII",                  "",             1, S::Utf8,       nullptr,       20127, "ASCII",                                        ""},
+    {E::Utf8,        u"UTF-8",                  "",             1, S::Utf8,       nullptr,       65001, "UTF-8",                                        "utf-8"},
+    {E::Utf8Bom,     u"UTF-8",                  "\xEF\xBB\xBF", 1, S::Utf8,       nullptr,       65001, "",                                             ""},
+    {E::Utf16LE,     u"UTF-16 LE",              "",             2, S::Utf16LE,    nullptr,       1200,  "UTF-16LE",                                     "utf-16le"},
+    {E::Utf16BE,     u"UTF-16 BE",              "",             2, S::Utf16BE,    nullptr,       1201,  "UTF-16BE",                                     "utf-16be"},
+    {E::Utf16LEBom,  u"UTF-16 LE",              "\xFF\xFE",     2, S::Utf16LE,    nullptr,       1200,  "",                                             ""},
+    {E::Utf16BEBom,  u"UTF-16 BE",              "\xFE\xFF",     2, S::Utf16BE,    nullptr,       1201,  "",                                             ""},
+    {E::Gb18030,     u"GB18030/GBK",            "",             1, S::Gb18030,    "GB18030",     54936, "GB18030|GBK|GB2312|EUC-CN",                    "gb18030|gbk"},
+    {E::Big5,        u"Big5",                   "",             1, S::Big5,       "Big5",        950,   "BIG5|CP950",                                   "big5"},
+    {E::Big5Hkscs,   u"Big5-HKSCS",             "",             1, S::Big5,       "Big5-HKSCS",  950,   "BIG5-HKSCS|BIG5HKSCS",                         "big5-hkscs"},
+    {E::ShiftJis,    u"Shift_JIS",              "",             1, S::ShiftJis,   "windows-31j", 932,   "SHIFT_JIS|SJIS|CP932|WINDOWS-31J",             "shift_jis"},
+    {E::EucJp,       u"EUC-JP",                 "",             1, S::EucJp,      "EUC-JP",      20932, "EUC-JP",                                       "euc-jp"},
+    {E::EucKr,       u"EUC-KR",                 "",             1, S::EucKr,      "windows-949", 949,   "EUC-KR|UHC|CP949",                             "euc-kr"},
+    {E::Windows1252, u"Windows-1252/ISO-8859-1", "",            1, S::SingleByte, "windows-1252", 1252, "WINDOWS-1252|ISO-8859-1|CP1252",               "windows-1252|iso-8859-1"},
 }};
 
 constexpr bool tableInEnumOrder()
@@ -215,25 +215,53 @@ QList<TextEncoding> encodingsOfferedByHand()
 {
     QList<TextEncoding> result;
     for (const EncodingInfo &info : Table) {
-        if (info.offeredByHand)
+        if (*info.keys != '\0')
             result.append(info.encoding);
     }
     return result;
 }
+
+namespace {
+
+// Whether name is one of the '|'-separated names, case ignored.
+bool isOneOf(QByteArrayView names, QByteArrayView name)
+{
+    while (!names.isEmpty()) {
+        const qsizetype bar = names.indexOf('|');
+        const QByteArrayView alias = bar < 0 ? names : names.first(bar);
+        if (alias.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+        names = bar < 0 ? QByteArrayView() : names.sliced(bar + 1);
+    }
+    return false;
+}
+
+} // namespace
 
 TextEncoding encodingForDetectorName(QByteArrayView name)
 {
     if (name.isEmpty())
         return TextEncoding::Unknown;
     for (const EncodingInfo &info : Table) {
-        QByteArrayView names(info.detectorNames);
-        while (!names.isEmpty()) {
-            const qsizetype bar = names.indexOf('|');
-            const QByteArrayView alias = bar < 0 ? names : names.first(bar);
-            if (alias.compare(name, Qt::CaseInsensitive) == 0)
-                return info.encoding;
-            names = bar < 0 ? QByteArrayView() : names.sliced(bar + 1);
-        }
+        if (isOneOf(info.detectorNames, name))
+            return info.encoding;
+    }
+    return TextEncoding::Unknown;
+}
+
+QString encodingKeys(TextEncoding encoding)
+{
+    return QString::fromLatin1(encodingInfo(encoding).keys).replace(u'|', u'/');
+}
+
+TextEncoding encodingForKey(QStringView key)
+{
+    const QByteArray name = key.toLatin1();
+    if (name.isEmpty() || QString::fromLatin1(name) != key)
+        return TextEncoding::Unknown;
+    for (const EncodingInfo &info : Table) {
+        if (isOneOf(info.keys, name))
+            return info.encoding;
     }
     return TextEncoding::Unknown;
 }

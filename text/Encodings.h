@@ -44,7 +44,9 @@ struct EncodingInfo
     unsigned codePage;
     // The names the detector library gives it, '|'-separated.
     const char *detectorNames;
-    bool offeredByHand; // listed in the list's "编码" menu
+    // Listed in the list's "编码" menu when not empty: the names the command
+    // line takes for it (--input-encoding), '|'-separated, the usual one first.
+    const char *keys;
 };
 
 const EncodingInfo &encodingInfo(TextEncoding encoding);
@@ -54,6 +56,12 @@ QList<TextEncoding> encodingsOfferedByHand();
 
 // The encoding the detector library calls name; Unknown when it is none of ours.
 TextEncoding encodingForDetectorName(QByteArrayView name);
+
+// The command line's names for an encoding offered by hand, '/'-separated
+// ("gb18030/gbk"); empty for the others.
+QString encodingKeys(TextEncoding encoding);
+// The encoding offered by hand that key names, case ignored; Unknown when none.
+TextEncoding encodingForKey(QStringView key);
 
 inline QString encodingName(TextEncoding encoding)
 {

@@ -1,299 +1,208 @@
 #include "LegacyDecoder.h"
 
-#include <map>
-#include <mutex>
+#include "LegacyTables.h"
 
-#ifdef Q_OS_WIN
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#  include <climits>
-#else
-#  include <QStringDecoder>
-#  include <QStringEncoder>
-#endif
+#include <cstring>
 
 namespace {
 
-// ICU's converters substitute rather than always report: U+FFFD or U+001A for
-// a refused byte, a C1 control or a private-use point for codes without a
-// character. Checked the same way on both backends so that they agree.
-bool holdsOnlyText(QStringView text, QByteArrayView bytes)
+// Bytes of the UTF-8 character that starts with lead.
+constexpr int utf8Length(quint32 lead)
 {
-    qsizetype substitutes = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFFFD || (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF))
-            return false;
-        if (u == 0x1A)
-            ++substitutes;
-    }
-    return substitutes == 0 || substitutes == bytes.count('\x1A');
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-#ifdef Q_OS_WIN
-// The code page Windows converts an encoding with; 0 when it has none.
-unsigned usableCodePage(TextEncoding encoding)
+// GB18030's four-byte code at p as its code point; 0 when refused.
+char32_t gbFourByte(const LegacyTable &table, const uchar *p)
 {
-    const EncodingInfo &info = encodingInfo(encoding);
-    unsigned page = info.codePage;
-    // Wine knows GBK (936) but not GB18030 (54936); GBK is its two-byte part,
-    // so there only the four-byte codes are refused.
-    if (page == 54936 && !IsValidCodePage(page))
-        page = 936;
-    return info.codec && IsValidCodePage(page) ? page : 0;
-}
-#endif
-
-} // namespace
-
-#ifdef Q_OS_WIN
-
-LegacyDecoder::LegacyDecoder(TextEncoding encoding) : m_codePage(usableCodePage(encoding))
-{
-    findPassThrough(encoding);
-}
-
-LegacyDecoder::~LegacyDecoder() = default;
-
-bool LegacyDecoder::isValid() const
-{
-    return m_codePage != 0;
-}
-
-bool LegacyDecoder::decodeRun(QByteArrayView bytes, QString &out)
-{
-    if (bytes.isEmpty())
-        return true;
-    if (!isValid() || bytes.size() > INT_MAX)
-        return false;
-    const int size = int(bytes.size());
-    // MB_ERR_INVALID_CHARS: fail on an invalid byte instead of mapping it to a default character.
-    const int units = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (units <= 0)
-        return false;
-    const qsizetype at = out.size();
-    out.resize(at + units);
-    auto *w = reinterpret_cast<wchar_t *>(out.data() + at);
-    if (MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, w, units) != units
-        || !holdsOnlyText(QStringView(out).sliced(at), bytes)) {
-        out.truncate(at);
-        return false;
-    }
-    return true;
-}
-
-#else
-
-LegacyDecoder::LegacyDecoder(TextEncoding encoding)
-    : m_codec(encodingInfo(encoding).codec)
-{
-    if (m_codec) {
-        m_decoder = std::make_unique<QStringDecoder>(m_codec, QStringDecoder::Flag::Stateless);
-        if (!m_decoder->isValid())
-            m_decoder.reset();
-    }
-    findPassThrough(encoding);
-}
-
-LegacyDecoder::~LegacyDecoder() = default;
-
-bool LegacyDecoder::isValid() const
-{
-    return m_decoder != nullptr;
-}
-
-bool LegacyDecoder::decodeRun(QByteArrayView bytes, QString &out)
-{
-    if (bytes.isEmpty())
-        return true;
-    if (!m_decoder)
-        return false;
-    const QString text = m_decoder->decode(bytes);
-    // Stateless: an error does not carry into the next call.
-    if (m_decoder->hasError()) {
-        m_decoder = std::make_unique<QStringDecoder>(m_codec, QStringDecoder::Flag::Stateless);
-        return false;
-    }
-    if (!holdsOnlyText(text, bytes))
-        return false;
-    out.append(text);
-    return true;
-}
-
-#endif
-
-// Every encoding of the table has its control bytes stand alone (no lead or
-// trail byte is below 0x20 or 0x7F), and Windows' code pages map them to
-// themselves. ICU's windows-31j does not: it swaps 0x1A, 0x1C and 0x7F as IBM's
-// tables do. Such bytes are taken out of what the backend sees and kept as
-// themselves, so that a file means the same on every platform, whatever the
-// reads' boundaries.
-void LegacyDecoder::findPassThrough(TextEncoding encoding)
-{
-    if (!isValid())
-        return;
-    // Once per encoding: a decoder is made for every file detected or converted.
-    static std::mutex lock;
-    static std::map<TextEncoding, std::bitset<256>> known;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (const auto found = known.find(encoding); found != known.end()) {
-        m_passThrough = found->second;
-        return;
-    }
-    for (int byte = 0; byte < 0x80; ++byte) {
-        if (byte >= 0x20 && byte != 0x7F)
-            continue;
-        const char c = char(byte);
-        QString text;
-        if (!decodeRun(QByteArrayView(&c, 1), text) || text != QString(QChar(byte)))
-            m_passThrough.set(size_t(byte));
-    }
-    known.emplace(encoding, m_passThrough);
-}
-
-bool LegacyDecoder::decode(QByteArrayView bytes, QString &out)
-{
-    if (m_passThrough.none())
-        return decodeRun(bytes, out);
-    const qsizetype at = out.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= bytes.size(); ++i) {
-        const bool end = i == bytes.size();
-        if (!end && !m_passThrough.test(size_t(uchar(bytes[i]))))
-            continue;
-        if (!decodeRun(bytes.sliced(start, i - start), out)) {
-            out.truncate(at);
-            return false;
-        }
-        if (!end)
-            out.append(QChar(char16_t(uchar(bytes[i]))));
-        start = i + 1;
-    }
-    return true;
-}
-
-#ifdef Q_OS_WIN
-
-LegacyEncoder::LegacyEncoder(TextEncoding encoding)
-    : m_codePage(usableCodePage(encoding))
-    , m_gbkOnly(m_codePage == 936 && encodingInfo(encoding).codePage == 54936)
-{
-}
-
-LegacyEncoder::~LegacyEncoder() = default;
-
-bool LegacyEncoder::isValid() const
-{
-    return m_codePage != 0;
-}
-
-bool LegacyEncoder::encodeRun(QStringView text, QByteArray &out)
-{
-    if (text.isEmpty())
-        return true;
-    // Code page 936 writes the euro sign as the lone byte 0x80, which GBK
-    // and GB18030 do not have: outside GBK, so refused like the rest.
-    if (!isValid() || text.size() > INT_MAX / 4 || (m_gbkOnly && text.contains(QChar(0x20AC))))
-        return false;
-    const auto *w = reinterpret_cast<const wchar_t *>(text.utf16());
-    const int units = int(text.size());
-    // 54936 takes neither the flag nor the default-character check (it has a
-    // code for every character); a round trip shows what it could not write.
-    const bool complete = m_codePage == 54936;
-    const DWORD flags = complete ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL lossy = FALSE;
-    BOOL *check = complete ? nullptr : &lossy;
-    // At most four bytes a code unit (GB18030's four-byte codes for characters of the BMP).
-    const qsizetype at = out.size();
-    out.resize(at + qsizetype(units) * 4);
-    const int size = WideCharToMultiByte(m_codePage, flags, w, units, out.data() + at, units * 4, nullptr, check);
-    bool ok = size > 0 && !lossy;
-    if (ok && complete) {
-        QString back(units, Qt::Uninitialized);
-        ok = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, out.constData() + at, size,
-                                 reinterpret_cast<wchar_t *>(back.data()), units)
-                == units
-            && back == text;
-    }
-    out.truncate(ok ? at + size : at);
-    return ok;
-}
-
-#else
-
-LegacyEncoder::LegacyEncoder(TextEncoding encoding)
-    : m_codec(encodingInfo(encoding).codec)
-{
-    if (m_codec) {
-        m_encoder = std::make_unique<QStringEncoder>(m_codec, QStringEncoder::Flag::Stateless);
-        if (!m_encoder->isValid())
-            m_encoder.reset();
-    }
-}
-
-LegacyEncoder::~LegacyEncoder() = default;
-
-bool LegacyEncoder::isValid() const
-{
-    return m_encoder != nullptr;
-}
-
-bool LegacyEncoder::encodeRun(QStringView text, QByteArray &out)
-{
-    if (text.isEmpty())
-        return true;
-    if (!m_encoder)
-        return false;
-    const qsizetype at = out.size();
-    out.resize(at + m_encoder->requiredSpace(text.size()));
-    char *end = m_encoder->appendToBuffer(out.data() + at, text);
-    // ICU writes a substitute and says so; the error stays with the encoder.
-    if (m_encoder->hasError()) {
-        m_encoder = std::make_unique<QStringEncoder>(m_codec, QStringEncoder::Flag::Stateless);
-        out.truncate(at);
-        return false;
-    }
-    out.truncate(end - out.constData());
-    return true;
-}
-
-#endif
-
-bool LegacyEncoder::encode(QStringView text, QByteArray &out, qsizetype *unencodable)
-{
-    if (encodeRun(text, out))
-        return true;
-    if (unencodable)
-        *unencodable = firstUnencodable(text);
-    return false;
-}
-
-// Only after a refusal: the span known to hold the first bad character is
-// halved until it is that character, which costs about one more pass over text.
-qsizetype LegacyEncoder::firstUnencodable(QStringView text)
-{
-    QByteArray scratch;
-    qsizetype lo = 0;
-    qsizetype hi = text.size();
-    const auto isPair = [&text](qsizetype at) {
-        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
-    };
-    while (hi - lo > 1 && !(hi - lo == 2 && isPair(lo))) {
-        qsizetype mid = lo + (hi - lo) / 2;
-        if (isPair(mid - 1)) // never between the halves of a pair
-            mid = mid + 1 < hi ? mid + 1 : mid - 1;
-        scratch.resize(0);
-        if (encodeRun(text.sliced(lo, mid - lo), scratch))
+    const quint32 linear = ((quint32(p[0] - 0x81) * 10 + (p[1] - 0x30)) * 126 + (p[2] - 0x81)) * 10 + (p[3] - 0x30);
+    // Assigned in two ranges only: 81308130..8431A439 for the rest of the BMP,
+    // 90308130..E3329A35, in order (the generator checks), past it.
+    if (linear >= 189000)
+        return linear <= 1237575 ? 0x10000 + (linear - 189000) : 0;
+    if (linear > 39419)
+        return 0;
+    const quint32 *ranges = table.fourByteRanges;
+    int lo = 0, hi = table.fourByteRangeCount; // the last run starting at or before linear
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (ranges[2 * mid] <= linear)
             lo = mid;
         else
             hi = mid;
     }
-    return lo;
+    return ranges[2 * lo + 1] ? ranges[2 * lo + 1] + (linear - ranges[2 * lo]) : 0;
 }
 
-QByteArray encodeLegacy(TextEncoding encoding, const QString &text)
+char *putUtf8(char *w, char32_t c)
 {
-    LegacyEncoder encoder(encoding);
-    QByteArray bytes;
-    return encoder.isValid() && encoder.encode(text, bytes) ? bytes : QByteArray();
+    if (c < 0x800) {
+        *w++ = char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        *w++ = char(0xE0 | (c >> 12));
+        *w++ = char(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        *w++ = char(0xF0 | (c >> 18));
+        *w++ = char(0x80 | ((c >> 12) & 0x3F));
+        *w++ = char(0x80 | ((c >> 6) & 0x3F));
+    }
+    *w++ = char(0x80 | (c & 0x3F));
+    return w;
+}
+
+// Whether the byte stands alone as a character (ASCII, half-width katakana).
+template<ByteStructure S>
+bool standsAlone(uchar b)
+{
+    return S == ByteStructure::SingleByte || b < 0x80 || (S == ByteStructure::ShiftJis && b >= 0xA1 && b <= 0xDF);
+}
+
+bool in(uchar b, uchar lo, uchar hi)
+{
+    return b >= lo && b <= hi;
+}
+
+// The entry of the character of two or more bytes at p and its length in
+// *length; LegacyInvalid where the bytes are no character or one without
+// text. There are at least four bytes at p, or the character is complete.
+template<ByteStructure S>
+quint32 multiByteEntry(const LegacyTable &table, const uchar *p, int *length, char32_t *fourByte)
+{
+    const uchar lead = p[0], trail = p[1];
+    *length = 2;
+    if (!in(lead, LegacyLeadFirst, LegacyLeadLast))
+        return LegacyInvalid;
+    if (S == ByteStructure::Gb18030 && in(trail, 0x30, 0x39)) {
+        *length = 4;
+        if (!in(p[2], 0x81, 0xFE) || !in(p[3], 0x30, 0x39))
+            return LegacyInvalid;
+        *fourByte = gbFourByte(table, p);
+        return *fourByte ? 0 : LegacyInvalid;
+    }
+    if (S == ByteStructure::EucJp && lead == 0x8F) {
+        *length = 3;
+        if (!in(trail, 0xA1, 0xFE) || !in(p[2], 0xA1, 0xFE))
+            return LegacyInvalid;
+        return table.triples[(trail - 0xA1) * 94 + (p[2] - 0xA1)];
+    }
+    if (!in(trail, LegacyTrailFirst, LegacyTrailLast))
+        return LegacyInvalid;
+    return table.pairs[(lead - LegacyLeadFirst) * LegacyTrails + (trail - LegacyTrailFirst)];
+}
+
+// Decodes from p until n (complete: the characters there are whole), or
+// until fewer than four bytes are left otherwise; stops before a character
+// that is invalid (*invalid set). Returns the bytes taken.
+template<ByteStructure S>
+qsizetype decodeWith(const LegacyTable &table, const uchar *p, qsizetype n, bool complete, QByteArray &out,
+    bool *invalid)
+{
+    // No character takes more than three bytes of UTF-8 a byte of input
+    // (a single byte for U+20AC), HKSCS's pairs of characters included; each
+    // is written four bytes at a time.
+    const qsizetype at = out.size();
+    out.resize(at + n * 3 + 16);
+    char *const begin = out.data() + at;
+    char *w = begin;
+    qsizetype i = 0;
+    *invalid = false;
+    while (i < n) {
+        if (table.asciiIdentity) {
+            while (n - i >= 8) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                std::memcpy(w, &word, 8);
+                w += 8;
+                i += 8;
+            }
+            if (i == n)
+                break;
+        }
+        int length = 1;
+        char32_t fourByte = 0;
+        quint32 entry;
+        if (standsAlone<S>(p[i])) {
+            entry = table.single[p[i]];
+        } else {
+            if (!complete && n - i < 4)
+                break;
+            entry = multiByteEntry<S>(table, p + i, &length, &fourByte);
+        }
+        if (entry == LegacyInvalid) {
+            *invalid = true;
+            break;
+        }
+        if (fourByte) {
+            w = putUtf8(w, fourByte);
+        } else if ((entry & 0xFF000000) == LegacyExtra) {
+            const char *extra = table.extras + (entry & 0xFFFFFF);
+            std::memcpy(w, extra + 1, size_t(uchar(extra[0])));
+            w += uchar(extra[0]);
+        } else {
+            std::memcpy(w, &entry, 4);
+            w += utf8Length(entry & 0xFF);
+        }
+        i += length;
+    }
+    out.truncate(at + (w - begin));
+    return i;
+}
+
+template<ByteStructure S>
+qsizetype decodeAll(const LegacyTable &table, QByteArrayView bytes, QByteArray &out, bool *invalid)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype done = decodeWith<S>(table, p, n, false, out, invalid);
+    if (*invalid || done == n)
+        return done;
+    // The last few bytes: as many as form whole characters.
+    bool cut = false;
+    const qsizetype whole = completeCharacters(S, bytes.sliced(done), &cut);
+    const qsizetype tail = decodeWith<S>(table, p + done, whole, true, out, invalid);
+    if (!*invalid && tail == whole)
+        *invalid = cut;
+    return done + tail;
+}
+
+} // namespace
+
+LegacyDecoder::LegacyDecoder(TextEncoding encoding)
+    : m_table(legacyTable(encoding))
+    , m_structure(encodingInfo(encoding).structure)
+{
+}
+
+qsizetype LegacyDecoder::decode(QByteArrayView bytes, QByteArray &out, bool *invalid) const
+{
+    switch (m_table ? m_structure : ByteStructure::None) {
+    case ByteStructure::Gb18030:
+        return decodeAll<ByteStructure::Gb18030>(*m_table, bytes, out, invalid);
+    case ByteStructure::ShiftJis:
+        return decodeAll<ByteStructure::ShiftJis>(*m_table, bytes, out, invalid);
+    case ByteStructure::EucJp:
+        return decodeAll<ByteStructure::EucJp>(*m_table, bytes, out, invalid);
+    case ByteStructure::SingleByte:
+        return decodeAll<ByteStructure::SingleByte>(*m_table, bytes, out, invalid);
+    case ByteStructure::Big5:
+        return decodeAll<ByteStructure::Big5>(*m_table, bytes, out, invalid);
+    case ByteStructure::EucKr:
+        return decodeAll<ByteStructure::EucKr>(*m_table, bytes, out, invalid);
+    default:
+        *invalid = !bytes.isEmpty();
+        return 0;
+    }
+}
+
+const LegacyTable *legacyTable(TextEncoding encoding)
+{
+    constexpr TextEncoding order[] = { TextEncoding::Gb18030, TextEncoding::Big5, TextEncoding::Big5Hkscs,
+        TextEncoding::ShiftJis, TextEncoding::EucJp, TextEncoding::EucKr, TextEncoding::Windows1252 };
+    for (size_t i = 0; i < sizeof order / sizeof *order; ++i) {
+        if (order[i] == encoding)
+            return &LegacyTables[i];
+    }
+    return nullptr;
 }

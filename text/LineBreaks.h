@@ -26,7 +26,6 @@ public:
     LineBreakStyle style() const;
     LineBreakStyle commonStyle() const;
     bool endsWithLineBreak() const;
-    bool crPending() const { return m_crPending; }
     // Breaks of every kind so far, a pending CR included.
     qint64 count() const { return m_lf + m_crLf + m_cr + (m_crPending ? 1 : 0); }
 

@@ -1,6 +1,6 @@
 #include "OutputEncoder.h"
 
-#include "LegacyDecoder.h"
+#include "LegacyEncoder.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,59 +27,7 @@ qsizetype wholeCharacters(QByteArrayView utf8)
     return n;
 }
 
-constexpr std::pair<OutputEncoding, const char *> EncodingKeys[] = {
-    { OutputEncoding::Unchanged, "unchanged" },
-    { OutputEncoding::Utf8, "utf-8" },
-    { OutputEncoding::Utf8Bom, "utf-8-bom" },
-    { OutputEncoding::Gb18030, "gb18030" },
-    { OutputEncoding::Big5, "big5" },
-};
-constexpr std::pair<OutputLineBreaks, const char *> LineBreakKeys[] = {
-    { OutputLineBreaks::Keep, "keep" },
-    { OutputLineBreaks::CrLf, "crlf" },
-    { OutputLineBreaks::Lf, "lf" },
-};
-
-template <typename Enum, size_t N> QString keyOf(const std::pair<Enum, const char *> (&keys)[N], Enum value)
-{
-    for (const auto &[e, key] : keys) {
-        if (e == value)
-            return QString::fromLatin1(key);
-    }
-    return QString();
-}
-
-template <typename Enum, size_t N>
-std::optional<Enum> valueOf(const std::pair<Enum, const char *> (&keys)[N], QStringView key)
-{
-    for (const auto &[e, name] : keys) {
-        if (key.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
-            return e;
-    }
-    return std::nullopt;
-}
-
 } // namespace
-
-QString outputEncodingKey(OutputEncoding encoding)
-{
-    return keyOf(EncodingKeys, encoding);
-}
-
-std::optional<OutputEncoding> outputEncodingForKey(QStringView key)
-{
-    return valueOf(EncodingKeys, key);
-}
-
-QString outputLineBreaksKey(OutputLineBreaks lineBreaks)
-{
-    return keyOf(LineBreakKeys, lineBreaks);
-}
-
-std::optional<OutputLineBreaks> outputLineBreaksForKey(QStringView key)
-{
-    return valueOf(LineBreakKeys, key);
-}
 
 TextEncoding textEncodingOf(OutputEncoding encoding)
 {

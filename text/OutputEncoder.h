@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class LegacyEncoder;
 
@@ -24,14 +23,6 @@ enum class OutputLineBreaks { Keep, CrLf, Lf };
 
 // The style every break becomes; None for Keep.
 LineBreakStyle uniformLineBreak(OutputLineBreaks lineBreaks);
-
-// The names the command line and the kept settings use: "unchanged",
-// "utf-8", "utf-8-bom", "gb18030", "big5"; "keep", "crlf", "lf". Read in any
-// case; nullopt for any other.
-QString outputEncodingKey(OutputEncoding encoding);
-std::optional<OutputEncoding> outputEncodingForKey(QStringView key);
-QString outputLineBreaksKey(OutputLineBreaks lineBreaks);
-std::optional<OutputLineBreaks> outputLineBreaksForKey(QStringView key);
 
 // The last stage of a converted merge, after each input has been decoded to
 // UTF-8: its line breaks made uniform when asked (CR, LF and CRLF each become

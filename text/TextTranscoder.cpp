@@ -43,7 +43,7 @@ char *putUtf8(char *w, char32_t c)
 
 } // namespace
 
-TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from), m_lines(TextEncoding::Utf8)
+TextTranscoder::TextTranscoder(TextEncoding from) : m_from(from)
 {
     const EncodingInfo &info = encodingInfo(from);
     if (info.structure == ByteStructure::None) {
@@ -84,6 +84,12 @@ bool TextTranscoder::finish(QByteArray &out)
     return process({}, out, true);
 }
 
+void TextTranscoder::resumeAt(qint64 offset)
+{
+    m_offset = offset;
+    m_atStart = offset == 0;
+}
+
 bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
 {
     if (hasError())
@@ -110,9 +116,7 @@ bool TextTranscoder::process(QByteArrayView chunk, QByteArray &out, bool last)
         }
     }
 
-    const qsizetype before = out.size();
     const qsizetype used = decode(data, out);
-    m_lines.feed(QByteArrayView(out).sliced(before));
     if (used < 0)
         return false;
     m_offset += used;
@@ -189,29 +193,11 @@ qsizetype TextTranscoder::decodeUtf16(QByteArrayView data, QByteArray &out)
 
 qsizetype TextTranscoder::decodeLegacy(QByteArrayView data, QByteArray &out)
 {
-    const ByteStructure structure = encodingInfo(m_from).structure;
     bool invalid = false;
-    const qsizetype complete = completeCharacters(structure, data, &invalid);
-    qint64 badOffset = invalid ? m_offset + complete : -1;
-    m_text.resize(0); // keeps its capacity
-    if (!m_legacy->decode(data.first(complete), m_text)) {
-        // The byte structure passed, yet the backend refused a character:
-        // find which one rather than write a substitute.
-        const auto *p = reinterpret_cast<const uchar *>(data.data());
-        m_text.resize(0);
-        for (qsizetype i = 0; i < complete;) {
-            const int len = characterLength(structure, p + i, complete - i);
-            if (!m_legacy->decode(data.sliced(i, len), m_text)) {
-                badOffset = m_offset + i;
-                break;
-            }
-            i += len;
-        }
-    }
-    out.append(m_text.toUtf8());
-    if (badOffset >= 0) {
-        failInvalid(badOffset);
+    const qsizetype used = m_legacy->decode(data, out, &invalid);
+    if (invalid) {
+        failInvalid(m_offset + used);
         return -1;
     }
-    return complete;
+    return used;
 }

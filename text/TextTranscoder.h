@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineBreaks.h"
+#include "Encodings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,6 +28,10 @@ public:
     bool feed(QByteArrayView chunk, QByteArray &out);
     // After the last chunk: false when the input ends inside a character.
     bool finish(QByteArray &out);
+    // Before the first chunk: the input is fed from offset on, a character's
+    // start (a leading byte-order mark is dropped only at offset 0), and
+    // error offsets count from the input's start.
+    void resumeAt(qint64 offset);
 
     enum class Error {
         None,
@@ -42,9 +46,6 @@ public:
     // (0 for an encoding that cannot be converted at all); -1 when none.
     qint64 errorOffset() const { return m_errorOffset; }
     TextEncoding encoding() const { return m_from; }
-
-    // Line breaks of the output so far, to add one after an input that lacks it.
-    const LineBreakScanner &lineBreaks() const { return m_lines; }
 
     // Whether this system can convert from the encoding at all.
     static bool canConvert(TextEncoding from);
@@ -61,11 +62,9 @@ private:
 
     TextEncoding m_from;
     std::unique_ptr<LegacyDecoder> m_legacy;
-    QString m_text;       // legacy input decoded, before it becomes UTF-8
     QByteArray m_carry;   // the start of a character the next chunk completes
     qint64 m_offset = 0;  // input offset of the first byte not yet consumed
     bool m_atStart = true;
     qint64 m_errorOffset = -1;
     Error m_error = Error::None;
-    LineBreakScanner m_lines;
 };

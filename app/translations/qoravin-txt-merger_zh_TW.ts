@@ -52,6 +52,116 @@
     </message>
 </context>
 <context>
+    <name>BookInfoDialog</name>
+    <message>
+        <source>电子书信息</source>
+        <translation>電子書資訊</translation>
+    </message>
+    <message>
+        <source>（可不填）</source>
+        <translation>（可不填）</translation>
+    </message>
+    <message>
+        <source>（无封面）</source>
+        <translation>（無封面）</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>選擇…</translation>
+    </message>
+    <message>
+        <source>不用封面</source>
+        <translation>不用封面</translation>
+    </message>
+    <message>
+        <source>书名：</source>
+        <translation>書名：</translation>
+    </message>
+    <message>
+        <source>作者：</source>
+        <translation>作者：</translation>
+    </message>
+    <message>
+        <source>封面：</source>
+        <translation>封面：</translation>
+    </message>
+    <message>
+        <source>选择封面图片</source>
+        <translation>選擇封面圖片</translation>
+    </message>
+    <message>
+        <source>无封面</source>
+        <translation>無封面</translation>
+    </message>
+    <message>
+        <source>无预览</source>
+        <translation>無預覽</translation>
+    </message>
+    <message>
+        <source>图片(*.jpg *.jpeg *.png *.gif)</source>
+        <translation>圖片(*.jpg *.jpeg *.png *.gif)</translation>
+    </message>
+</context>
+<context>
+    <name>BookOptions</name>
+    <message>
+        <source>电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。</source>
+        <translation>電子書的書名；預設為這些檔案所在資料夾的名稱，沒有時為輸出檔案的名稱。</translation>
+    </message>
+    <message>
+        <source>书名</source>
+        <translation>書名</translation>
+    </message>
+    <message>
+        <source>电子书的作者；默认为窗口中上次填写的作者。</source>
+        <translation>電子書的作者；預設為視窗中上次填寫的作者。</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>为给出的每个文件夹各合并一个文件，以文件夹命名，写入 -o 给出的文件夹（如 -o 书库 得到 书库/雨夜归人.epub）；子文件夹中的文件也加入，电子书中每个子文件夹为一卷。一个失败时照常生成其余的。</source>
+        <translation>為給出的每個資料夾各合併一個檔案，以資料夾命名，寫入 -o 給出的資料夾（如 -o 書庫 得到 書庫/雨夜歸人.epub）；子資料夾中的檔案也加入，電子書中每個子資料夾為一卷。一個失敗時照常產生其餘的。</translation>
+    </message>
+    <message>
+        <source>--each-folder 生成的格式：epub（电子书，默认）或 txt。</source>
+        <translation>--each-folder 產生的格式：epub（電子書，預設）或 txt。</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>--format 不接受“%1”，可用的值：txt、epub。</source>
+        <translation>--format 不接受「%1」，可用的值：txt、epub。</translation>
+    </message>
+    <message>
+        <source>--title 不能与 --each-folder 一起使用：每本书以它的文件夹命名。</source>
+        <translation>--title 不能與 --each-folder 一起使用：每本書以它的資料夾命名。</translation>
+    </message>
+    <message>
+        <source>--cover 不能与 --each-folder 一起使用：每本书用它自己文件夹中的封面图片（cover.jpg 等）。</source>
+        <translation>--cover 不能與 --each-folder 一起使用：每本書用它自己資料夾中的封面圖片（cover.jpg 等）。</translation>
+    </message>
+    <message>
+        <source>--format 只能与 --each-folder 一起使用：合并为一个文件时，由输出文件名的后缀（.txt 或 .epub）决定格式。</source>
+        <translation>--format 只能與 --each-folder 一起使用：合併為一個檔案時，由輸出檔名的副檔名（.txt 或 .epub）決定格式。</translation>
+    </message>
+    <message>
+        <source>--%1 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。</source>
+        <translation>--%1 只用於 EPUB 電子書（輸出檔名以 .epub 結尾，或 --format epub）。</translation>
+    </message>
+    <message>
+        <source>电子书的封面图片（JPEG、PNG 或 GIF）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 封面.png，给出空值则不要封面。</source>
+        <translation>電子書的封面圖片（JPEG、PNG 或 GIF）；預設為這些檔案所在資料夾中的 cover.jpg、cover.png、封面.jpg 或 封面.png，給出空值則不要封面。</translation>
+    </message>
+</context>
+<context>
     <name>ClearCommand</name>
     <message>
         <source>清空</source>
@@ -69,42 +179,6 @@
     <message>
         <source> / %1（%2%）</source>
         <translation> / %1（%2%）</translation>
-    </message>
-    <message>
-        <source>把多个文本文件按顺序合并为一个文件。
-不带 --merge 时打开窗口，给出的文件按顺序加入列表；
-带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。</source>
-        <translation>把多個文字檔依序合併為一個檔案。
-不帶 --merge 時開啟視窗，給出的檔案依序加入清單；
-帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）。</translation>
-    </message>
-    <message>
-        <source>不打开窗口，直接合并给出的文件。</source>
-        <translation>不開啟視窗，直接合併給出的檔案。</translation>
-    </message>
-    <message>
-        <source>合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。</source>
-        <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
-    </message>
-    <message>
-        <source>文件之间补充换行。</source>
-        <translation>檔案之間補上換行。</translation>
-    </message>
-    <message>
-        <source>在每个文件前插入文件名。</source>
-        <translation>在每個檔案前插入檔名。</translation>
-    </message>
-    <message>
-        <source>合并前按文件名的自然顺序排列（第2章在第10章之前）。</source>
-        <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
-    </message>
-    <message>
-        <source>要加入列表或合并的文件，按给出的顺序。</source>
-        <translation>要加入清單或合併的檔案，依給出的順序。</translation>
-    </message>
-    <message>
-        <source>[文件...]</source>
-        <translation>[檔案...]</translation>
     </message>
     <message>
         <source>选项 --%1 只能与 --merge 一起使用。</source>
@@ -131,18 +205,6 @@
         <translation>正在合併檔案：%1</translation>
     </message>
     <message>
-        <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
-        <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
-    </message>
-    <message>
-        <source>换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
-        <translation>換行符號：%1（維持原樣，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
-    </message>
-    <message>
-        <source>同 --encoding utf-8。</source>
-        <translation>同 --encoding utf-8。</translation>
-    </message>
-    <message>
         <source>--encoding 不接受“%1”，可用的值：%2。</source>
         <translation>--encoding 不接受「%1」，可用的值：%2。</translation>
     </message>
@@ -153,6 +215,54 @@
     <message>
         <source>--line-breaks 不接受“%1”，可用的值：%2。</source>
         <translation>--line-breaks 不接受「%1」，可用的值：%2。</translation>
+    </message>
+    <message>
+        <source>%1 只能选一个。</source>
+        <translation>%1 只能選一個。</translation>
+    </message>
+    <message>
+        <source>--input-encoding 不接受“%1”，可用的值：%2。</source>
+        <translation>--input-encoding 不接受「%1」，可用的值：%2。</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>編碼</translation>
+    </message>
+    <message>
+        <source>显示本说明后退出。</source>
+        <translation>顯示本說明後結束。</translation>
+    </message>
+    <message>
+        <source>显示版本号后退出。</source>
+        <translation>顯示版本號後結束。</translation>
+    </message>
+    <message>
+        <source>不打开窗口，直接合并给出的文件。</source>
+        <translation>不開啟視窗，直接合併給出的檔案。</translation>
+    </message>
+    <message>
+        <source>输出文件</source>
+        <translation>輸出檔案</translation>
+    </message>
+    <message>
+        <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
+        <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
+    </message>
+    <message>
+        <source>按此编码读取每个文件，不自动检测（文字太少、无法判断编码时用）：%1。</source>
+        <translation>依此編碼讀取每個檔案，不自動偵測（文字太少、無法判斷編碼時使用）：%1。</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>換行符號</translation>
+    </message>
+    <message>
+        <source>换行符：%1（保持原样，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
+        <translation>換行符號：%1（維持原樣，Windows 的 CRLF，Linux、macOS 的 LF）。crlf 和 lf 也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
+    </message>
+    <message>
+        <source>同 --encoding utf-8。</source>
+        <translation>同 --encoding utf-8。</translation>
     </message>
     <message>
         <source>把繁体字转为简体字（按词组转换，如“頭髮”转为“头发”）。</source>
@@ -167,8 +277,105 @@
         <translation>把簡體字轉為繁體字，並使用臺灣的慣用詞（如「软件」轉為「軟體」）。</translation>
     </message>
     <message>
-        <source>%1 只能选一个。</source>
-        <translation>%1 只能選一個。</translation>
+        <source>文件之间补充换行。</source>
+        <translation>檔案之間補上換行。</translation>
+    </message>
+    <message>
+        <source>在每个文件前插入文件名。</source>
+        <translation>在每個檔案前插入檔名。</translation>
+    </message>
+    <message>
+        <source>合并前按文件名的自然顺序排列（第2章在第10章之前）。</source>
+        <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
+    </message>
+    <message>
+        <source>把多个文本文件按顺序合并为一个文件。
+不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；
+带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。
+文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。</source>
+        <translation>把多個文字檔依序合併為一個檔案。
+不帶 --merge 時開啟視窗，給出的檔案依序加入清單，資料夾加入其中的 .txt 檔案；
+帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）。
+檔名中的 * 和 ? 在 Windows 上由本程式展開，依名稱排列。</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>選項：</translation>
+    </message>
+    <message>
+        <source>合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。与 --each-folder 一起用时为输出文件夹。</source>
+        <translation>合併結果寫入的檔案（與 --merge 一起使用），以 .epub 結尾時為電子書；已有的同名檔案會被取代。與 --each-folder 一起使用時為輸出資料夾。</translation>
+    </message>
+    <message>
+        <source>用法：%1 [文件或文件夹...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...
+
+</source>
+        <translation>用法：%1 [檔案或資料夾...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 輸出資料夾 [選項] 資料夾...
+
+</translation>
+    </message>
+    <message>
+        <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
+        <translation>缺少輸出資料夾，請用 -o 資料夾 指定各個檔案寫到哪裡。</translation>
+    </message>
+</context>
+<context>
+    <name>EachFolder</name>
+    <message>
+        <source>输出文件夹不存在：%1</source>
+        <translation>輸出資料夾不存在：%1</translation>
+    </message>
+    <message>
+        <source>-o 须是一个文件夹（--each-folder 在其中为每个文件夹生成一个文件）：%1</source>
+        <translation>-o 須是一個資料夾（--each-folder 在其中為每個資料夾產生一個檔案）：%1</translation>
+    </message>
+    <message>
+        <source>没有给出文件夹，请在选项后给出要各自合并的文件夹。</source>
+        <translation>沒有給出資料夾，請在選項後給出要各自合併的資料夾。</translation>
+    </message>
+    <message>
+        <source>不是文件夹：%1</source>
+        <translation>不是資料夾：%1</translation>
+    </message>
+    <message>
+        <source>文件夹没有名字，无法为它命名输出文件：%1</source>
+        <translation>資料夾沒有名稱，無法為它命名輸出檔案：%1</translation>
+    </message>
+    <message>
+        <source>“%1”和“%2”会生成同名的文件 %3，请分开合并。</source>
+        <translation>「%1」和「%2」會產生同名的檔案 %3，請分開合併。</translation>
+    </message>
+    <message>
+        <source>无法读取文件夹：
+%1</source>
+        <translation>無法讀取資料夾：
+%1</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 中有%2个子文件夹无法读取，没有生成。</source>
+        <translation>資料夾 %1 中有%2個子資料夾無法讀取，沒有產生。</translation>
+    </message>
+    <message>
+        <source>文件夹中没有.txt文件：
+%1</source>
+        <translation>資料夾中沒有.txt檔案：
+%1</translation>
+    </message>
+    <message>
+        <source>（%1/%2）%3 → %4</source>
+        <translation>（%1/%2）%3 → %4</translation>
+    </message>
+    <message>
+        <source>已中断：已完成的%1个保留，正在生成的没有写入。</source>
+        <translation>已中斷：已完成的%1個保留，正在產生的沒有寫入。</translation>
+    </message>
+    <message>
+        <source>完成%1个，失败%2个：%3</source>
+        <translation>完成%1個，失敗%2個：%3</translation>
     </message>
 </context>
 <context>
@@ -526,6 +733,17 @@
     </message>
 </context>
 <context>
+    <name>SaveFormats</name>
+    <message>
+        <source>文本文档(*.txt)</source>
+        <translation>文字文件(*.txt)</translation>
+    </message>
+    <message>
+        <source>EPUB 电子书(*.epub)</source>
+        <translation>EPUB 電子書(*.epub)</translation>
+    </message>
+</context>
+<context>
     <name>SortCommand</name>
     <message>
         <source>按名称排序</source>
@@ -709,10 +927,6 @@
         <translation>無法轉換為%1的檔案</translation>
     </message>
     <message>
-        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可按原样合并</source>
-        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。去掉 --encoding、--line-breaks、--utf8 和 --to-… 可依原樣合併</translation>
-    </message>
-    <message>
         <source>无法载入简繁转换的词典（%1），请重新安装本程序</source>
         <translation>無法載入簡繁轉換的詞典（%1），請重新安裝本程式</translation>
     </message>
@@ -723,6 +937,58 @@
         <translation>檔案合併失敗，沒有寫入任何內容。
 
 原因：%1</translation>
+    </message>
+    <message>
+        <source>书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
+        <translation>書名中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
+    </message>
+    <message>
+        <source>作者中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
+        <translation>作者中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
+    </message>
+    <message>
+        <source>封面不是JPEG、PNG或GIF图片</source>
+        <translation>封面不是JPEG、PNG或GIF圖片</translation>
+    </message>
+    <message>
+        <source>封面图片太大（%1），不能超过%2</source>
+        <translation>封面圖片太大（%1），不能超過%2</translation>
+    </message>
+    <message>
+        <source>封面图片太大（%1×%2像素），宽和高都不能超过%3像素</source>
+        <translation>封面圖片太大（%1×%2像素），寬和高都不能超過%3像素</translation>
+    </message>
+    <message>
+        <source>不能用作封面的图片</source>
+        <translation>不能用作封面的圖片</translation>
+    </message>
+    <message>
+        <source>文中有%1个电子书不能容纳的不可见字符，已略去。</source>
+        <translation>文中有%1個電子書不能容納的不可見字元，已略去。</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>没有与%1匹配的文件。</source>
+        <translation>沒有與%1相符的檔案。</translation>
+    </message>
+    <message>
+        <source>%1；要合并其中的文本文件，请写作 %2</source>
+        <translation>%1；要合併其中的文字檔，請寫作 %2</translation>
+    </message>
+    <message>
+        <source>文字太少，无法可靠地判断它的编码（可能是%1），没有转换。请用 --input-encoding 指定它的编码（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 按原样合并</source>
+        <translation>文字太少，無法可靠地判斷它的編碼（可能是%1），沒有轉換。請用 --input-encoding 指定它的編碼（如 --input-encoding %2），或去掉 --encoding、--line-breaks、--utf8 和 --to-… 依原樣合併</translation>
+    </message>
+    <message>
+        <source>%1。请在文件列表的右键菜单“编码”中为它指定编码</source>
+        <translation>%1。請在檔案清單的右鍵選單「編碼」中為它指定編碼</translation>
+    </message>
+    <message>
+        <source>%1。请用 --input-encoding 指定它的编码</source>
+        <translation>%1。請用 --input-encoding 指定它的編碼</translation>
     </message>
 </context>
 </TS>

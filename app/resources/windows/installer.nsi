@@ -4,7 +4,7 @@
 ; installed beside the program. Silent with /S (install and uninstall).
 ; makensis -INPUTCHARSET UTF8 with -DVERSION=… -DEXE=<path of the program>
 ; -DICON=<.ico> -DOUTFILE=<setup.exe> -DLICENSE=<LICENSE.txt> -DNOTICES=<THIRD-PARTY-NOTICES.txt>
-; -DOPENCC=<folder of the Chinese conversion's dictionaries>.
+; -DOPENCC=<folder of the Chinese conversion's dictionaries> -DFINISHBITMAP=<164×314 BMP>.
 ; A 64-bit installer: the program is 64-bit, and Wine in CI runs only 64-bit programs.
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -16,6 +16,8 @@ Target amd64-unicode
 
 Name "${APPNAME}"
 OutFile "${OUTFILE}"
+; Our name on the line above the buttons, where NSIS would name itself.
+BrandingText "${APPNAME} ${VERSION}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${APPKEY}"
 InstallDirRegKey HKCU "${UNINSTKEY}" "InstallLocation"
@@ -29,6 +31,10 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\qoravin-txt-merger.exe"
+; The finish page's picture: our icon, drawn at build time (cmake/WindowsApp.cmake).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${FINISHBITMAP}"
+; The stock instruction names a button "我同意(I)" that the page calls "我接受(I)".
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须在接受后才能安装 $(^NameDA)。"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -38,7 +44,10 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
-Section
+; Shown, ticked and fixed on the components page, so that the page says what
+; is installed in any case (the hidden sections below belong to it).
+Section "${APPNAME}（必需）" SectionProgram
+  SectionIn RO
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "/oname=qoravin-txt-merger.exe" "${EXE}"
@@ -94,6 +103,7 @@ Section /o "加入 PATH" SectionPath
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "程序本身、命令提示符用的控制台程序和简繁转换的词典，以及开始菜单、“发送到”和“打开方式”中的入口。"
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionPath} "把程序所在的文件夹加入 PATH，在命令提示符或 PowerShell 中直接输入 qoravin-txt-merger 即可使用。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
@@ -134,6 +144,19 @@ Section "-un.Explorer"
   Delete "$SENDTO\${APPNAME}.lnk"
   DeleteRegKey HKCU "${APPREG}"
   DeleteRegKey HKCU "${TXTOPENWITH}"
+SectionEnd
+
+; The settings the installed program keeps in the registry: asked about, as
+; a reinstall would want them back; kept unless the user says otherwise, and in
+; a silent uninstall.
+!define SETTINGSKEY "Software\Qoravin\qoravin-txt-merger"
+Section "-un.Settings"
+  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+    "是否同时删除本程序的设置（合并选项和上次使用的文件夹）？$\r$\n$\r$\n选择“否”会保留设置，再次安装后照旧使用。" \
+    /SD IDNO IDNO keep
+  DeleteRegKey HKCU "${SETTINGSKEY}"
+  DeleteRegKey /ifempty HKCU "Software\Qoravin"
+  keep:
 SectionEnd
 
 Section "Uninstall"

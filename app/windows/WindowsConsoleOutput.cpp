@@ -1,5 +1,7 @@
 #include "ConsoleOutput.h"
 
+#include <QCoreApplication>
+
 #include <io.h>
 
 #define WIN32_LEAN_AND_MEAN
@@ -74,6 +76,18 @@ void write(std::FILE *stream, const QString &text)
             return;
         from += written;
     }
+}
+
+void tell(std::FILE *stream, const QString &text)
+{
+    if (isAvailable(stream)) {
+        write(stream, text);
+        return;
+    }
+    const QString title = QCoreApplication::applicationName();
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()),
+        reinterpret_cast<const wchar_t *>(title.utf16()),
+        MB_OK | (stream == stderr ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void setInterruptFlag(std::atomic<bool> *flag)

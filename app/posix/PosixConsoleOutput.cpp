@@ -34,6 +34,11 @@ void write(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+void tell(std::FILE *stream, const QString &text)
+{
+    write(stream, text);
+}
+
 void setInterruptFlag(std::atomic<bool> *flag)
 {
     s_flag = flag;
