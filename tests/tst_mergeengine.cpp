@@ -1682,7 +1682,7 @@ void TestMergeEngine::durable_syncedThenRenamedThenNameSynced()
     FileIo::setTestHooks(hooks);
     const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s), {}, options);
     FileIo::setTestHooks({});
-    QVERIFY2(r.ok(), qPrintable(reasonOf(r)));
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
 
     QVERIFY(!s_calls.isEmpty());
     QCOMPARE(s_calls.first().kind, Call::Create);
