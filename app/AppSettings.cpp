@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 
+#include "MergeOptionsMenu.h"
 #include "OptionKeys.h"
 
 #include <QAction>
@@ -96,6 +97,22 @@ void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineB
     keepChoice(encodings, encodingKey);
     keepChoice(lineBreaks, u"options/lineBreaks"_s);
     keepChoice(chinese, u"options/chineseConversion"_s);
+}
+
+void AppSettings::keepRemovalRules(MergeOptionsMenu *options)
+{
+    if (!kept())
+        return;
+    const QString rulesKey = u"options/removalRules"_s;
+    const QString inUseKey = u"options/removalRulesInUse"_s;
+    QSettings settings;
+    options->setRemovalRules(settings.value(rulesKey).toString(), storedBool(settings.value(inUseKey)).value_or(false));
+    QObject::connect(options, &MergeOptionsMenu::removalRulesChanged, options,
+        [rulesKey, inUseKey](const QString &text, bool inUse) {
+            QSettings settings;
+            settings.setValue(rulesKey, text);
+            settings.setValue(inUseKey, inUse);
+        });
 }
 
 void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)

@@ -5,6 +5,7 @@
 class QAction;
 class QActionGroup;
 class QFileDialog;
+class MergeOptionsMenu;
 
 // What the window keeps between runs, where the platform keeps a program's
 // settings (the registry on Windows, ~/.config on Linux; the portable program
@@ -33,6 +34,10 @@ void keepChecked(QAction *action);
 // choice. An earlier version's "统一转换为UTF-8", where no encoding was kept
 // yet, becomes UTF-8.
 void keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks, QActionGroup *chinese);
+
+// The rules for removing lines and whether they are in use, as last left,
+// kept at each change.
+void keepRemovalRules(MergeOptionsMenu *options);
 
 // Opens the dialog in the folder it was last accepted in, if that still exists.
 void restoreFolder(QFileDialog *dialog, const QString &key);

@@ -11,6 +11,8 @@
 #include "Wildcards.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +37,8 @@ const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
+const QString TidyName = u"tidy"_s;
+const QString RemoveLinesName = u"remove-lines"_s;
 // The Chinese conversions, at most one of them.
 const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToSimplified), ChineseConversion::ToSimplified},
@@ -44,7 +48,7 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
 // What only a merge takes: without --merge, each is an error on the terminal.
 const QStringList MergeOnlyNames = QStringList{ OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name,
     NewlineName, HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first,
-    ChineseNames.at(2).first } + BookOptions::names();
+    ChineseNames.at(2).first, TidyName, RemoveLinesName } + BookOptions::names();
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -162,6 +166,14 @@ QList<OptionText> optionTexts()
         { { ChineseNames.at(2).first }, QString(),
             QCoreApplication::translate(
                 "CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { { TidyName }, QString(),
+            QCoreApplication::translate("CommandLine",
+                "整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。"
+                "也转换编码，未给出 --encoding 时转换为 UTF-8。") },
+        { { RemoveLinesName }, QCoreApplication::translate("CommandLine", "规则文件"),
+            QCoreApplication::translate("CommandLine",
+                "按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，"
+                "删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。") },
         { { NewlineName }, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
         { { HeadingsName }, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
         { { NaturalSortName }, QString(),
@@ -326,6 +338,24 @@ QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
     return QString();
 }
 
+// A rule that is not an expression is refused here, before anything is
+// written, as wrong arguments are.
+QString readRules(const QCommandLineParser &parser, MergeOptions *options)
+{
+    if (!parser.isSet(RemoveLinesName))
+        return QString();
+    const QString path = parser.value(RemoveLinesName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("CommandLine", "无法读取净化规则文件 %1：%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    options->removalRules = RemovalRules::fromUtf8(file.readAll());
+    if (!options->removalRules.isValid())
+        return QCoreApplication::translate("CommandLine", "%1（%2）")
+            .arg(UserTexts::rulesError(options->removalRules.error()), QDir::toNativeSeparators(path));
+    return QString();
+}
+
 // A short chapter's encoding cannot be told from its few characters: the
 // person names it, as the list's "编码" menu does for one file.
 QString readInputEncoding(const QCommandLineParser &parser, MergeRequest *request)
@@ -354,6 +384,9 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     if (chineseSet.size() > 1)
         return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
+    options.tidyParagraphs = parser.isSet(TidyName);
+    if (const QString wrong = readRules(parser, &options); !wrong.isEmpty())
+        return wrong;
     // With --each-folder, each output's own files give its headings.
     request->headings = parser.isSet(HeadingsName);
     if (request->headings && !request->book.eachFolder())
@@ -402,6 +435,11 @@ int runMerge(const MergeRequest &request)
     const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
+        if (!request.options.removalRules.isEmpty())
+            ConsoleOutput::write(stdout,
+                UserTexts::removedLines(
+                    request.options.removalRules, result.removedLines, UserTexts::Interface::CommandLine)
+                    + u'\n');
         if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
             printError(note);
         return Merged;

@@ -16,6 +16,7 @@
 #include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "RemovalRulesDialog.h"
 #include "SaveFormats.h"
 #include "UserTexts.h"
 
@@ -94,11 +95,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
     const MergeOptionsMenu *mergeOptions = listActions->mergeOptions();
-    for (QAction *option : {mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
-                            listActions->includeSubfoldersAction()})
+    for (QAction *option : { mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
+             mergeOptions->tidyParagraphsAction(), listActions->includeSubfoldersAction() })
         AppSettings::keepChecked(option);
+    AppSettings::keepRemovalRules(listActions->mergeOptions());
     AppSettings::keepOutputChoices(mergeOptions->outputEncodingChoices(), mergeOptions->lineBreakChoices(),
                                    mergeOptions->chineseChoices());
+    connect(mergeOptions, &MergeOptionsMenu::editRemovalRules, this, &MainWindow::editRemovalRules);
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -385,18 +388,25 @@ void MainWindow::mergeFiles()
     options.format = format;
     options.book = book;
     m_merge = new MergeWithProgress(this, inputs, output, options);
-    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
-        m_merge->deleteLater();
-        m_merge = nullptr;
-        if (result.ok()) {
-            const QString note = UserTexts::mergeNote(result);
-            showMessage(this, QMessageBox::Information,
-                        note.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！") + u"\n\n"_s + note);
-        }
-        else if (result.status == MergeResult::Failed)
-            showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
-    });
+    connect(m_merge, &MergeWithProgress::finished, this,
+            [this, rules = options.removalRules](const MergeResult &result) { showMergeResult(result, rules); });
     m_merge->start();
+}
+
+void MainWindow::showMergeResult(const MergeResult &result, const RemovalRules &rules)
+{
+    m_merge->deleteLater();
+    m_merge = nullptr;
+    if (result.ok()) {
+        QStringList notes { UserTexts::mergeNote(result),
+                            UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window) };
+        notes.removeAll(QString());
+        showMessage(this, QMessageBox::Information,
+                    notes.isEmpty() ? tr("恭喜，文件合并成功！")
+                                    : tr("恭喜，文件合并成功！") + u"\n\n"_s + notes.join(u"\n"_s));
+    } else if (result.status == MergeResult::Failed) {
+        showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
+    }
 }
 
 bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
@@ -408,6 +418,19 @@ bool MainWindow::askForBook(const QStringList &inputs, const QString &output, Bo
     *book = dialog.bookInfo();
     AppSettings::keepBookAuthor(book->author);
     return true;
+}
+
+void MainWindow::editRemovalRules()
+{
+    m_listActions->completePendingAdds(); // the preview reads every file added
+    QStringList names;
+    for (const FileEntry &entry : m_files->entries())
+        names.append(entry.name);
+    MergeOptionsMenu *options = m_listActions->mergeOptions();
+    RemovalRulesDialog dialog(
+        options->removalRulesText(), m_files->locations(), names, m_files->chosenEncodings(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        options->setRemovalRules(dialog.rules(), true);
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

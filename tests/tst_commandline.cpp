@@ -67,6 +67,7 @@ private slots:
     void book();
     void eachFolder_books();
     void eachFolder_ctrlC_keepsWhatWasMade();
+    void removeLines_countsPerRule();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -171,6 +172,9 @@ void TestCommandLine::merge_data()
     QTest::newRow("to Traditional by phrase, GBK in, UTF-8 out")
         << QStringList{u"--merge"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
         << u"第二章 風雨夜歸人。那天晚上雨下得很大。"_s.toUtf8();
+    QTest::newRow("tidied paragraphs, GBK in, UTF-8 out")
+        << QStringList { u"--merge"_s, u"--tidy"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"spaces.txt"_s }
+        << QString(TwoText + u"\n　　他来了。\n\n第3章 夜归\n"_s).toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
     QTest::newRow("a short GBK text read as --input-encoding says")
@@ -198,6 +202,7 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
     QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
+    QVERIFY(writeFile(path(u"spaces.txt"_s), u"\n    他来了。  \n\n\n\n  第3章 夜归\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"*.txt"_s), "star"));
     QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
     QVERIFY(writeFile(path(u"序.txt"_s), big5(ShortBig5Text)));
@@ -294,6 +299,17 @@ void TestCommandLine::refused_data()
     QTest::newRow("two folders of one name")
         << QStringList{merge, each, o, u"sub"_s, u"sub"_s, u"./sub/"_s} << 2
         << QStringList{u"“sub”和“./sub/”会生成同名的文件 sub.epub，请分开合并。"_s};
+    QTest::newRow("a rule that is no expression")
+        << QStringList { merge, u"--remove-lines"_s, u"bad-rules.txt"_s, o, out, a } << 2
+        << QStringList { u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s, u"bad-rules.txt"_s, u"--help"_s };
+    QTest::newRow("rules not in UTF-8") << QStringList { merge, u"--remove-lines"_s, u"gbk-rules.txt"_s, o, out, a }
+                                        << 2 << QStringList { u"净化规则不是UTF-8编码的文本（第1个字节无效）"_s };
+    QTest::newRow("rules file missing") << QStringList { merge, u"--remove-lines"_s, u"none.txt"_s, o, out, a } << 2
+                                        << QStringList { u"无法读取净化规则文件 none.txt"_s };
+    QTest::newRow("runaway expression") << QStringList { merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a,
+        u"aaa.txt"_s } << 1
+                                        << QStringList { u"净化规则无法处理的文件：\naaa.txt"_s,
+                                               u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s };
     QTest::newRow("a short GBK text: says how to name its encoding")
         << QStringList{merge, u"--utf8"_s, o, out, a, u"序章.txt"_s} << 1
         << QStringList{u"无法转换为UTF-8的文件：\n序章.txt"_s, u"请用 --input-encoding 指定它的编码"_s};
@@ -319,6 +335,10 @@ void TestCommandLine::refused()
     QVERIFY(writeFile(path(u"ji.txt"_s), u"吉\n𠮷"_s.toUtf8()));
     QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(writeFile(path(u"bad-rules.txt"_s), u"本章未完\n\n/(第.*章/\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"gbk-rules.txt"_s), gbk(u"本章未完"_s)));
+    QVERIFY(writeFile(path(u"runaway-rules.txt"_s), "/(a+)+$/\n"));
+    QVERIFY(writeFile(path(u"aaa.txt"_s), "ok\n" + QByteArray(5000, 'a') + "b\n"));
     QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
     const QStringList before = listing(m_dir->path());
 
@@ -487,6 +507,21 @@ void TestCommandLine::eachFolder_books()
     QVERIFY(other.names.filter(u"OEBPS/images/"_s).isEmpty());
 }
 
+// Each rule's count on standard output, in the rules' order, the lines gone
+// from the text (which is converted, to UTF-8 here).
+void TestCommandLine::removeLines_countsPerRule()
+{
+    QVERIFY(writeFile(path(u"rules.txt"_s), "\xEF\xBB\xBF" + u"本章未完\r\n\r\n/^求.+票/\r\n从未出现\r\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"1.txt"_s), gbk(u"第1章 开端\n本章未完，请点击下一页\n他来了。\n求月票！\n"_s)));
+    QVERIFY(writeFile(path(u"2.txt"_s), u"本章未完\n她走了。"_s.toUtf8()));
+    const Run r
+        = run({ u"--merge"_s, u"--remove-lines"_s, u"rules.txt"_s, u"-o"_s, u"out.txt"_s, u"1.txt"_s, u"2.txt"_s });
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), u"第1章 开端\n他来了。\n她走了。"_s);
+    QCOMPARE(QString::fromUtf8(r.output), u"本章未完: 2 行\n/^求.+票/: 1 行\n从未出现: 0 行\n"_s);
+}
+
 void TestCommandLine::help_listsTheMergeOptions()
 {
     const Run r = run({u"--help"_s});
@@ -498,7 +533,8 @@ void TestCommandLine::help_listsTheMergeOptions()
           u"--line-breaks 换行符"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
           u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"-h, -?, --help"_s,
           u"-v, --version"_s, u"--title 书名"_s, u"--author 作者"_s, u"--cover 图片"_s, u"--each-folder"_s,
-          u"--format 格式"_s, u"--merge --each-folder -o 输出文件夹"_s})
+          u"--format 格式"_s, u"--merge --each-folder -o 输出文件夹"_s, u"--tidy"_s,
+          u"--remove-lines 规则文件"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
     // Wholly the program's own words: none of Qt's stock lines, in English or translated.
     for (const QString &stock : {u"--help-all"_s, u"Usage"_s, u"Options"_s, u"Arguments"_s, u"files"_s,

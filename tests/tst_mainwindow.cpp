@@ -1240,18 +1240,18 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
     // At the end of the list's menu, after a separator: three submenus of
-    // choices, the first of each chosen, and two checkable entries, off.
+    // choices, the first of each chosen, and four checkable entries, off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 6);
-    QVERIFY(entries.at(entries.size() - 6)->isSeparator());
+    QVERIFY(entries.size() >= 8);
+    QVERIFY(entries.at(entries.size() - 8)->isSeparator());
     const QList<std::pair<QString, QStringList>> submenus = {
         {u"输出编码"_s, {u"不转换（逐字节合并）"_s, u"UTF-8"_s, u"UTF-8（带BOM）"_s, u"GB18030"_s, u"Big5"_s}},
         {u"换行符"_s, {u"保持原样"_s, u"CRLF（Windows）"_s, u"LF（Linux、macOS）"_s}},
         {u"简繁转换"_s, {u"不转换"_s, u"转为简体中文"_s, u"转为繁體中文"_s, u"转为繁體中文（台湾用词）"_s}},
     };
     for (int i = 0; i < 3; ++i) {
-        QAction *entry = entries.at(entries.size() - 5 + i);
+        QAction *entry = entries.at(entries.size() - 7 + i);
         QCOMPARE(entry->text(), submenus.at(i).first);
         QVERIFY(entry->menu() && entry->isEnabled());
         QStringList texts;
@@ -1262,9 +1262,11 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
         }
         QCOMPARE(texts, submenus.at(i).second);
     }
-    QCOMPARE(entries.at(entries.size() - 2)->text(), u"文件之间补充换行"_s);
-    QCOMPARE(entries.at(entries.size() - 1)->text(), u"在每个文件前插入文件名"_s);
-    for (QAction *option : entries.mid(entries.size() - 2)) {
+    QCOMPARE(entries.at(entries.size() - 4)->text(), u"文件之间补充换行"_s);
+    QCOMPARE(entries.at(entries.size() - 3)->text(), u"在每个文件前插入文件名"_s);
+    QCOMPARE(entries.at(entries.size() - 2)->text(), u"整理段落"_s);
+    QCOMPARE(entries.at(entries.size() - 1)->text(), u"净化规则…"_s);
+    for (QAction *option : entries.mid(entries.size() - 4)) {
         QVERIFY(option->isCheckable());
         QVERIFY(!option->isChecked());
         QVERIFY(option->isEnabled());

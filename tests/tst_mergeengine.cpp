@@ -127,6 +127,10 @@ QString factsOf(const MergeResult &r)
         return u"cover refused: problem %1, %2x%3"_s.arg(int(r.coverProblem)).arg(r.coverWidth).arg(r.coverHeight);
     case MergeResult::Problem::BookText:
         return u"book text refused: U+%1"_s.arg(QString::number(uint(r.character), 16).toUpper());
+    case MergeResult::Problem::RulesRefused:
+        return u"rules refused: line %1"_s.arg(r.rulesError.line);
+    case MergeResult::Problem::RuleGaveUp:
+        return u"rule on line %1 gave up on line %2"_s.arg(r.rulesError.line).arg(r.line);
     }
     return QString();
 }

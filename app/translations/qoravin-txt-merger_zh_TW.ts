@@ -322,6 +322,26 @@
         <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
         <translation>缺少輸出資料夾，請用 -o 資料夾 指定各個檔案寫到哪裡。</translation>
     </message>
+    <message>
+        <source>整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
+        <translation>整理段落：每段開頭統一為兩個全形空格，去掉行尾空白，連續的空行只留一行，章節標題不縮排。也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
+    </message>
+    <message>
+        <source>规则文件</source>
+        <translation>規則檔案</translation>
+    </message>
+    <message>
+        <source>按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。</source>
+        <translation>依規則檔案（UTF-8，每行一條規則）移除行：一般文字移除含有它的行，/…/ 之間是正規表示式，移除與之相符的行；空行不算規則。合併成功後列出每條規則移除的行數。也會轉換編碼。</translation>
+    </message>
+    <message>
+        <source>无法读取净化规则文件 %1：%2</source>
+        <translation>無法讀取淨化規則檔案 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1（%2）</translation>
+    </message>
 </context>
 <context>
     <name>EachFolder</name>
@@ -691,6 +711,22 @@
         <source>在每个文件前插入文件名</source>
         <translation>在每個檔案前插入檔名</translation>
     </message>
+    <message>
+        <source>整理段落</source>
+        <translation>整理段落</translation>
+    </message>
+    <message>
+        <source>每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进</source>
+        <translation>每段開頭統一為兩個全形空格，去掉行尾空白，連續的空行只留一行，章節標題不縮排</translation>
+    </message>
+    <message>
+        <source>净化规则…</source>
+        <translation>淨化規則…</translation>
+    </message>
+    <message>
+        <source>合并时删除网站加在章节里的广告、提示等行</source>
+        <translation>合併時移除網站加在章節裡的廣告、提示等行</translation>
+    </message>
 </context>
 <context>
     <name>MergeWithProgress</name>
@@ -716,6 +752,61 @@
     <message>
         <source>移动</source>
         <translation>移動</translation>
+    </message>
+</context>
+<context>
+    <name>RemovalRulesDialog</name>
+    <message>
+        <source>净化规则</source>
+        <translation>淨化規則</translation>
+    </message>
+    <message>
+        <source>合并时删除含有这些内容的行，每行一条规则。普通文字删除含有它的行；写在两个斜杠之间（如 /^求.*票$/）是正则表达式，删除与之匹配的行。空行不算规则；没有规则时不删除任何行。</source>
+        <translation>合併時移除含有這些內容的行，每行一條規則。一般文字移除含有它的行；寫在兩個斜線之間（如 /^求.*票$/）是正規表示式，移除與之相符的行。空行不算規則；沒有規則時不移除任何行。</translation>
+    </message>
+    <message>
+        <source>本章未完
+请点击下一页继续阅读
+/^求.*票$/</source>
+        <translation>本章未完
+請點擊下一頁繼續閱讀
+/^求.*票$/</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>列表中没有文件</source>
+        <translation>清單中沒有檔案</translation>
+    </message>
+    <message>
+        <source>看看这些规则会从列表中的文件里删除哪些行</source>
+        <translation>看看這些規則會從清單中的檔案裡移除哪些行</translation>
+    </message>
+    <message>
+        <source>正在读取列表中的文件…</source>
+        <translation>正在讀取清單中的檔案…</translation>
+    </message>
+    <message>
+        <source>%1：%2 行</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>%1 第%2行：%3</source>
+        <translation>%1 第%2行：%3</translation>
+    </message>
+    <message>
+        <source>净化规则第%1行的“%2”在 %3 的第%4行上匹配不完（正则表达式回溯过多）</source>
+        <translation>淨化規則第%1行的「%2」在 %3 的第%4行上比對不完（正規表示式回溯過多）</translation>
+    </message>
+    <message>
+        <source>未能作为文本读取：%1</source>
+        <translation>未能作為文字讀取：%1</translation>
+    </message>
+    <message>
+        <source>没有规则，不删除任何行</source>
+        <translation>沒有規則，不移除任何行</translation>
     </message>
 </context>
 <context>
@@ -939,6 +1030,22 @@
 原因：%1</translation>
     </message>
     <message>
+        <source>净化规则第%1行的“%2”在此文件的第%3行上匹配不完（正则表达式回溯过多），合并已停止。请改写这条规则</source>
+        <translation>淨化規則第%1行的「%2」在此檔案的第%3行上比對不完（正規表示式回溯過多），合併已停止。請改寫這條規則</translation>
+    </message>
+    <message>
+        <source>净化规则无法处理的文件</source>
+        <translation>淨化規則無法處理的檔案</translation>
+    </message>
+    <message>
+        <source>净化规则不是UTF-8编码的文本（第%1个字节无效）</source>
+        <translation>淨化規則不是UTF-8編碼的文字（第%1個位元組無效）</translation>
+    </message>
+    <message>
+        <source>净化规则第%1行的“%2”不是有效的正则表达式：%3（第%4个字符处）</source>
+        <translation>淨化規則第%1行的「%2」不是有效的正規表示式：%3（第%4個字元處）</translation>
+    </message>
+    <message>
         <source>书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
         <translation>書名中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
     </message>
@@ -989,6 +1096,14 @@
     <message>
         <source>%1。请用 --input-encoding 指定它的编码</source>
         <translation>%1。請用 --input-encoding 指定它的編碼</translation>
+    </message>
+    <message>
+        <source>%1: %2 行</source>
+        <translation>%1: %2 行</translation>
+    </message>
+    <message>
+        <source>净化规则共删除了 %1 行。</source>
+        <translation>淨化規則共移除了 %1 行。</translation>
     </message>
 </context>
 </TS>
