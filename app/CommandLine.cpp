@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "BookCheck.h"
+#include "CheckTexts.h"
 #include "BookOptions.h"
 #include "ConsoleOutput.h"
 #include "EachFolder.h"
@@ -25,10 +27,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum ExitStatus { Merged = 0, MergeFailed = 1, WrongArguments = 2, Interrupted = 130 };
+// --check: nothing found, something found.
+enum CheckStatus { Clean = 0, Findings = 1 };
 
 const QString HelpName = u"help"_s;
 const QString VersionName = u"version"_s;
 const QString MergeName = u"merge"_s;
+const QString CheckName = u"check"_s;
 const QString OutputName = u"output"_s;
 const QString EncodingName = u"encoding"_s;
 const QString InputEncodingName = u"input-encoding"_s;
@@ -112,7 +117,7 @@ CommandLineMode commandLineMode(int argc, char *argv[])
         // The merge's own options too, so that using them without --merge is
         // answered on the terminal rather than by a window.
         const QString given = QString::fromLocal8Bit(arg);
-        if (given.startsWith(u"-o") || given.startsWith(u"--" + MergeName))
+        if (given.startsWith(u"-o") || given.startsWith(u"--" + MergeName) || given.startsWith(u"--" + CheckName))
             merge = true;
         for (const QString &name : MergeOnlyNames) {
             if (given.startsWith(u"--" + name))
@@ -139,7 +144,13 @@ QList<OptionText> optionTexts()
     QList<OptionText> texts = {
         { { u"h"_s, u"?"_s, HelpName }, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。") },
         { { u"v"_s, VersionName }, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。") },
-        { { MergeName }, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
+        { { MergeName }, QString(),
+            QCoreApplication::translate("CommandLine",
+                "不打开窗口，直接合并给出的文件；合并前检查章节，发现的问题作为警告写到标准错误。") },
+        { { CheckName }, QString(),
+            QCoreApplication::translate("CommandLine",
+                "只检查给出的文件，不合并：缺少或重复的章节、内容相同的文件、空文件等，每个问题一行；"
+                "有问题时退出码为 1，没有问题时为 0 且不输出。可与 --merge 的选项一起用。") },
         { { u"o"_s, OutputName }, QCoreApplication::translate("CommandLine", "输出文件"),
             QCoreApplication::translate("CommandLine",
                 "合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。"
@@ -192,13 +203,14 @@ QString helpText()
     QString text = QCoreApplication::translate("CommandLine",
         "用法：%1 [文件或文件夹...]\n"
         "　　　%1 --merge -o 输出文件 [选项] 文件...\n"
-        "　　　%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...\n\n")
+        "　　　%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...\n"
+        "　　　%1 --check [选项] 文件...\n\n")
                        .arg(name);
     text += QCoreApplication::translate("CommandLine",
         "把多个文本文件按顺序合并为一个文件。\n"
         "不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；\n"
         "带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出"
-        "（成功时退出码为 0，失败为 1，参数错误为 2）。\n"
+        "（成功时退出码为 0，失败为 1，参数错误为 2）；带 --check 时只检查章节，不合并。\n"
         "文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。");
     text += u"\n\n"_s + QCoreApplication::translate("CommandLine", "选项：") + u'\n';
     for (const OptionText &option : optionTexts()) {
@@ -250,6 +262,7 @@ struct MergeRequest
     BookOptions book;
     bool headings = false;
     QList<EachFolder::Book> folders; // with --each-folder: an output for each
+    bool checkOnly = false; // --check
 };
 
 QStringList headingsFor(const QStringList &inputs)
@@ -263,7 +276,12 @@ QStringList headingsFor(const QStringList &inputs)
 // Each returns why the arguments are wrong, or nothing.
 QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
 {
-    if (!parser.isSet(MergeName)) {
+    request->checkOnly = parser.isSet(CheckName);
+    if (request->checkOnly && parser.isSet(MergeName))
+        return QCoreApplication::translate("CommandLine", "--check 与 --merge 不能同时使用：--merge 合并前也会检查。");
+    if (request->checkOnly && parser.isSet(OutputName))
+        return QCoreApplication::translate("CommandLine", "--check 只检查，不写文件，不能与 -o 一起使用。");
+    if (!parser.isSet(MergeName) && !request->checkOnly) {
         for (const QString &name : MergeOnlyNames) {
             if (parser.isSet(name))
                 return QCoreApplication::translate("CommandLine", "选项 --%1 只能与 --merge 一起使用。").arg(name);
@@ -278,7 +296,7 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
     const bool eachFolder = BookOptions::eachFolderAsked(parser);
     if (request->output.isEmpty() && eachFolder)
         return QCoreApplication::translate("CommandLine", "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。");
-    if (request->output.isEmpty())
+    if (request->output.isEmpty() && !request->checkOnly)
         return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
     if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
         return QCoreApplication::translate("CommandLine",
@@ -396,6 +414,45 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     return QString();
 }
 
+// The check's findings, one a line, each file named as it was given;
+// nullopt when interrupted.
+std::optional<QStringList> findings(const MergeRequest &request)
+{
+    QList<BookCheckItem> items;
+    for (qsizetype i = 0; i < request.inputs.size(); ++i) {
+        const QString &input = request.inputs.at(i);
+        items.append({fileNamePart(input), input, request.options.chosenEncodings.value(i), {}});
+    }
+    BookCheckControl control;
+    control.cancel = &g_interrupted;
+    const BookCheckResult result
+        = checkBook(items, {request.options.converts(), request.headings}, control);
+    if (result.cancelled)
+        return std::nullopt;
+    QStringList lines;
+    for (const BookFinding &finding : result.findings)
+        lines.append(CheckTexts::finding(finding, request.inputs));
+    return lines;
+}
+
+int interrupted(bool merging = true)
+{
+    printError(merging ? QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。")
+                       : QCoreApplication::translate("CommandLine", "检查已中断。"));
+    return Interrupted;
+}
+
+int runCheck(const MergeRequest &request)
+{
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const std::optional<QStringList> lines = findings(request);
+    if (!lines)
+        return interrupted(false);
+    for (const QString &line : *lines)
+        ConsoleOutput::write(stdout, line + u'\n');
+    return lines->isEmpty() ? Clean : Findings;
+}
+
 // One merge, its progress on the terminal, stopped by Ctrl+C.
 MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
 {
@@ -432,6 +489,12 @@ int runMerge(const MergeRequest &request)
     if (request.book.eachFolder())
         return runEachFolder(request);
     ConsoleOutput::setInterruptFlag(&g_interrupted);
+    // Told, not asked: a script that merges means to.
+    const std::optional<QStringList> warnings = findings(request);
+    if (!warnings)
+        return interrupted();
+    for (const QString &warning : *warnings)
+        printError(QCoreApplication::translate("CommandLine", "警告：%1").arg(warning));
     const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
@@ -444,8 +507,7 @@ int runMerge(const MergeRequest &request)
             printError(note);
         return Merged;
     case MergeResult::Cancelled:
-        printError(QCoreApplication::translate("CommandLine", "合并已中断，没有写入任何内容。"));
-        return Interrupted;
+        return interrupted();
     case MergeResult::Failed:
         break;
     }
@@ -469,5 +531,7 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         wrong = readInputEncoding(parser, &request);
     if (wrong.isEmpty())
         wrong = readTextOptions(parser, &request);
-    return wrong.isEmpty() ? runMerge(request) : wrongArguments(wrong);
+    if (!wrong.isEmpty())
+        return wrongArguments(wrong);
+    return request.checkOnly ? runCheck(request) : runMerge(request);
 }

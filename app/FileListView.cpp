@@ -94,6 +94,19 @@ void FileListView::selectRow(int row)
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void FileListView::selectRows(const QList<int> &rows)
+{
+    selectRow(rows.value(0, -1));
+    QItemSelection more;
+    for (const int row : rows) {
+        if (row >= 0 && row < model()->rowCount())
+            more.select(model()->index(row, 0), model()->index(row, model()->columnCount() - 1));
+    }
+    selectionModel()->select(more, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!rows.isEmpty())
+        scrollTo(model()->index(rows.first(), 0), QAbstractItemView::PositionAtCenter);
+}
+
 void FileListView::startDrag(Qt::DropActions supportedActions)
 {
     if (!(supportedActions & Qt::MoveAction))

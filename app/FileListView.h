@@ -24,6 +24,9 @@ public:
     // Selects the row and makes it current, so the keyboard carries on from
     // it; a row outside the list clears the selection.
     void selectRow(int row);
+    // Shows the rows a finding names: the first current, all selected (a
+    // person's next click selects one again).
+    void selectRows(const QList<int> &rows);
 
     // True while a row dragged within the list is being dropped: the move
     // the model makes then is the user's drag.

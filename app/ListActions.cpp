@@ -5,6 +5,7 @@
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "MergeOptionsMenu.h"
+#include "PreviewDialog.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -76,6 +77,8 @@ void ListActions::createActions()
     m_moveToBottom = makeAction(u"moveToBottomAction"_s, tr("移到底部"), {Qt::CTRL | Qt::Key_End});
     m_sortByName = makeAction(u"sortByNameAction"_s, tr("按名称排序"), {});
     m_clear = makeAction(u"clearAction"_s, tr("清空"), {});
+    m_preview = makeAction(u"previewAction"_s, tr("预览"), {Qt::Key_Space});
+    m_checkChapters = makeAction(u"checkChaptersAction"_s, tr("检查章节…"), {});
     // Undo and redo act wherever the focus is in the window (after 清空 it is
     // on that button); a name being edited keeps them for its own text.
     for (QAction *action : {m_undo, m_redo, m_addFolder})
@@ -83,8 +86,8 @@ void ListActions::createActions()
     // Chapters often sit in a folder per volume.
     m_includeSubfolders->setCheckable(true);
     m_includeSubfolders->setChecked(true);
-    for (QAction *action : {m_undo, m_redo, m_addFolder, m_remove, m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom,
-                            m_sortByName, m_clear})
+    for (QAction *action : {m_undo, m_redo, m_addFolder, m_preview, m_remove, m_moveUp, m_moveDown, m_moveToTop,
+                            m_moveToBottom, m_sortByName, m_clear})
         m_list->addAction(action);
     connect(m_undo, &QAction::triggered, m_stack, &QUndoStack::undo);
     connect(m_redo, &QAction::triggered, m_stack, &QUndoStack::redo);
@@ -95,6 +98,7 @@ void ListActions::createActions()
     connect(m_moveToTop, &QAction::triggered, this, [this] { moveSelectedTo(0); });
     connect(m_moveToBottom, &QAction::triggered, this, [this] { moveSelectedTo(m_files->rowCount() - 1); });
     connect(m_sortByName, &QAction::triggered, this, &ListActions::sortByName);
+    connect(m_preview, &QAction::triggered, this, &ListActions::previewSelected);
 }
 
 QAction *ListActions::makeAction(const QString &name, const QString &text, const QList<QKeySequence> &shortcuts)
@@ -117,12 +121,12 @@ void ListActions::createMenu()
     m_menu->addSeparator();
     m_menu->addActions({m_addFolder, m_includeSubfolders});
     m_menu->addSeparator();
-    m_menu->addAction(m_remove);
+    m_menu->addActions({m_preview, m_remove});
     m_menu->addMenu(m_encodingMenu);
     m_menu->addSeparator();
     m_menu->addActions({m_moveUp, m_moveDown, m_moveToTop, m_moveToBottom});
     m_menu->addSeparator();
-    m_menu->addAction(m_sortByName);
+    m_menu->addActions({m_sortByName, m_checkChapters});
     m_menu->addSeparator();
     m_menu->addAction(m_clear);
     m_menu->addSeparator();
@@ -166,6 +170,8 @@ void ListActions::updateEnabled()
     m_moveDown->setEnabled(row >= 0 && row < n - 1);
     m_moveToBottom->setEnabled(row >= 0 && row < n - 1);
     m_sortByName->setEnabled(n > 1);
+    m_preview->setEnabled(row >= 0);
+    m_checkChapters->setEnabled(n > 0);
     m_clear->setEnabled(n > 0);
     m_encodingMenu->menuAction()->setEnabled(row >= 0);
 }
@@ -268,4 +274,24 @@ void ListActions::rename(int row, const QString &name)
 {
     if (row >= 0 && row < m_files->rowCount() && m_files->entry(row).name != name)
         push(new RenameCommand(&m_context, row, name));
+}
+
+void ListActions::removeRows(const QList<int> &rows)
+{
+    if (!rows.isEmpty())
+        push(new RemoveRowsCommand(&m_context, rows));
+}
+
+void ListActions::previewSelected()
+{
+    const int row = m_list->selectedRow();
+    if (row < 0)
+        return;
+    const FileEntry &entry = m_files->entry(row);
+    PreviewDialog dialog(entry.name, entry.location,
+                         [location = entry.location, chosen = entry.chosenEncoding] {
+                             return readFilePreview(location, chosen);
+                         },
+                         m_list->window());
+    dialog.exec();
 }

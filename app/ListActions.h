@@ -34,6 +34,8 @@ public:
     // Picking the folder is the window's; the files come back to appendEntries().
     QAction *addFolderAction() const { return m_addFolder; }
     QAction *includeSubfoldersAction() const { return m_includeSubfolders; }
+    // "检查章节…": checking the book is the window's.
+    QAction *checkChaptersAction() const { return m_checkChapters; }
     // The merge options at the end of the menu, which the window reads when it merges.
     MergeOptionsMenu *mergeOptions() const { return m_mergeOptions; }
 
@@ -59,6 +61,10 @@ public slots:
     void moveSelectedTo(int row);
     void sortByName();
     void rename(int row, const QString &name);
+    // Rows in ascending order, as one step (the later copies a check found).
+    void removeRows(const QList<int> &rows);
+    // A look at the selected row's file ("预览", Space), without holding the window.
+    void previewSelected();
 
 private:
     void createActions();
@@ -88,6 +94,8 @@ private:
     QAction *m_moveToBottom = nullptr;
     QAction *m_sortByName = nullptr;
     QAction *m_clear = nullptr;
+    QAction *m_preview = nullptr;
+    QAction *m_checkChapters = nullptr;
     QMenu *m_menu = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
     MergeOptionsMenu *m_mergeOptions = nullptr;

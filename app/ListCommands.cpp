@@ -187,3 +187,25 @@ int RenameCommand::setName(const QString &name)
     files()->setData(files()->index(m_row, FileListModel::NameColumn), name);
     return m_row;
 }
+
+RemoveRowsCommand::RemoveRowsCommand(ListCommandContext *context, QList<int> rows)
+    : ListCommand(context, tr("移除副本"), true)
+    , m_rows(std::move(rows))
+{
+    for (const int row : m_rows)
+        m_entries.append(context->files()->entry(row));
+}
+
+int RemoveRowsCommand::forward()
+{
+    // From the last, so that each row is still where it was counted.
+    for (auto row = m_rows.crbegin(); row != m_rows.crend(); ++row)
+        files()->removeRows(*row, 1);
+    return m_rows.isEmpty() ? ListCommandContext::KeepSelection : std::min(m_rows.first(), files()->rowCount() - 1);
+}
+
+void RemoveRowsCommand::backward()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        files()->insertEntries(m_rows.at(i), {m_entries.at(i)});
+}

@@ -170,3 +170,20 @@ private:
     const QString m_old;
     const QString m_new;
 };
+
+// Several rows at once (the later copies of files listed twice), as one
+// step; the row that follows the first of them takes the selection.
+class RemoveRowsCommand : public ListCommand
+{
+public:
+    // rows: ascending, each once.
+    RemoveRowsCommand(ListCommandContext *context, QList<int> rows);
+
+protected:
+    int forward() override;
+    void backward() override;
+
+private:
+    const QList<int> m_rows;
+    QList<FileEntry> m_entries; // as they stood, in the order of m_rows
+};

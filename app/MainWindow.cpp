@@ -7,6 +7,7 @@
 #include "BookDefaults.h"
 #include "BookInfoDialog.h"
 #include "BuildSettings.h"
+#include "CheckWithProgress.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->downButton, &QPushButton::clicked, listActions, &ListActions::moveSelectedDown);
     connect(m_ui->mergeButton, &QPushButton::clicked, this, &MainWindow::mergeFiles);
     connect(listActions->addFolderAction(), &QAction::triggered, this, &MainWindow::addFolder);
+    connect(listActions->checkChaptersAction(), &QAction::triggered, this, &MainWindow::checkChapters);
     m_folderAdder = new FolderAdder(this);
     connect(m_folderAdder, &FolderAdder::finished, this, &MainWindow::takeFolderResult);
 
@@ -343,19 +345,94 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::mergeFiles()
 {
-    if (m_merge)
+    if (m_merge || m_check)
         return; // one at a time; the window takes no clicks meanwhile anyway
     // Every file the user has added, not only those in so far.
     m_listActions->completePendingAdds();
-    const QStringList inputs = m_files->locations();
-    if (inputs.size() < 2) {
-        const QString text = inputs.isEmpty() ? tr("没有需要合并的文件，请先选择！")
-                                              : tr("需要合并的文件数量应大于1，请继续选择文件！");
+    const qsizetype inputs = m_files->rowCount();
+    if (inputs < 2) {
+        const QString text = inputs == 0 ? tr("没有需要合并的文件，请先选择！")
+                                         : tr("需要合并的文件数量应大于1，请继续选择文件！");
         showMessage(this, QMessageBox::Warning, text);
         m_ui->addButton->setFocus();
         return;
     }
+    checkBook(CheckDialog::Purpose::BeforeMerge);
+}
 
+void MainWindow::checkChapters()
+{
+    if (m_merge || m_check)
+        return;
+    m_listActions->completePendingAdds();
+    checkBook(CheckDialog::Purpose::OnDemand);
+}
+
+MergeOptions MainWindow::mergeOptions() const
+{
+    MergeOptions options = m_listActions->mergeOptions()->options();
+    options.chosenEncodings = m_files->chosenEncodings();
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
+        // The names as shown: the user may have edited them for this purpose.
+        for (const FileEntry &entry : m_files->entries())
+            options.headings.append(mergeHeading(entry.name));
+    }
+    return options;
+}
+
+// Off the window's thread: reading thousands of files must not hold it.
+void MainWindow::checkBook(CheckDialog::Purpose purpose)
+{
+    const MergeOptions options = mergeOptions();
+    QList<BookCheckItem> items;
+    items.reserve(m_files->rowCount());
+    for (const FileEntry &entry : m_files->entries()) {
+        items.append({entry.name, entry.location, entry.chosenEncoding, {}});
+        if (entry.factsKnown() && entry.text.readable)
+            items.back().known = entry.text;
+    }
+    m_check = new CheckWithProgress(this, std::move(items), {options.converts(), !options.headings.isEmpty()});
+    connect(m_check, &CheckWithProgress::finished, this,
+            [this, purpose](const BookCheckResult &result) { showFindings(result, purpose); });
+    m_check->start();
+}
+
+// A clean book goes on to the save dialog as if nothing had been checked.
+void MainWindow::showFindings(const BookCheckResult &result, CheckDialog::Purpose purpose)
+{
+    m_check->deleteLater();
+    m_check = nullptr;
+    if (result.cancelled)
+        return;
+    const bool merging = purpose == CheckDialog::Purpose::BeforeMerge;
+    if (result.findings.isEmpty()) {
+        if (merging)
+            saveAndMerge();
+        else
+            showMessage(this, QMessageBox::Information, tr("检查完毕，没有发现问题。"));
+        return;
+    }
+    QStringList names;
+    for (const FileEntry &entry : m_files->entries())
+        names.append(entry.name);
+    CheckDialog dialog(result.findings, names, purpose, this);
+    connect(&dialog, &CheckDialog::rowsChosen, m_ui->fileListView, &FileListView::selectRows);
+    const int outcome = dialog.exec();
+    if (outcome == CheckDialog::RemoveCopies) {
+        m_listActions->removeRows(laterCopies(result.findings));
+        // What is left is checked again: the copies may have hidden a gap.
+        if (merging)
+            mergeFiles();
+        else
+            checkChapters();
+    } else if (outcome == QDialog::Accepted && merging) {
+        saveAndMerge();
+    }
+}
+
+void MainWindow::saveAndMerge()
+{
+    const QStringList inputs = m_files->locations();
     QFileDialog saveDialog(this);
     saveDialog.setObjectName(u"saveDialog"_s);
     saveDialog.setWindowTitle(tr("文件合并另存为"));
@@ -377,11 +454,9 @@ void MainWindow::mergeFiles()
     if (format == OutputFormat::Epub && !askForBook(inputs, output, &book))
         return;
 
-    MergeOptions options = m_listActions->mergeOptions()->options();
-    options.chosenEncodings = m_files->chosenEncodings();
-    // The names as shown: the user may have edited them for this purpose. A
-    // book's chapters are always titled by them (headings are its titles).
-    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked() || format == OutputFormat::Epub) {
+    MergeOptions options = mergeOptions();
+    // A book's chapters are always titled by the shown names (headings are its titles).
+    if (format == OutputFormat::Epub && options.headings.isEmpty()) {
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }

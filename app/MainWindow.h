@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BookInfo.h"
+#include "CheckDialog.h"
 #include "FolderAdder.h"
+#include "MergeEngine.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+class CheckWithProgress;
 class FileListModel;
 class ListActions;
 struct MergeResult;
@@ -66,13 +69,20 @@ private slots:
     void addFolder();
     void openHomePage();
     void openContactChat();
+    // Checks the book first; with findings, they are shown before anything is written.
     void mergeFiles();
+    // The same check on demand: its findings, or that there are none.
+    void checkChapters();
     // The rules for removing lines, in their editor with its preview.
     void editRemovalRules();
 
 private:
     void setupFileList();
     void loadPictures();
+    MergeOptions mergeOptions() const;
+    void checkBook(CheckDialog::Purpose purpose);
+    void showFindings(const BookCheckResult &result, CheckDialog::Purpose purpose);
+    void saveAndMerge();
     // The book dialog, prefilled; false when it was cancelled.
     bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
     // The merge's end: its message (with what the rules removed), or none when cancelled.
@@ -87,4 +97,5 @@ private:
     QList<QStringList> m_folderRequests; // waiting for the folder adder, oldest first
     QFileDialog *m_openDialog = nullptr;
     MergeWithProgress *m_merge = nullptr; // the merge running, if any
+    CheckWithProgress *m_check = nullptr; // the check running, if any
 };

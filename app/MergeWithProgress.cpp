@@ -1,8 +1,9 @@
 #include "MergeWithProgress.h"
 
+#include "InputBlocker.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QProgressDialog>
 #include <QThread>
 
@@ -13,30 +14,6 @@ namespace {
 constexpr int ProgressDelayMs = 1000;
 constexpr int ProgressRefreshMs = 100;
 constexpr int ProgressSteps = 1000;
-
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        return true;
-    default:
-        return false;
-    }
-}
 
 int steps(qint64 part, qint64 whole)
 {
@@ -63,7 +40,6 @@ MergeWithProgress::~MergeWithProgress()
     if (m_thread) {
         m_cancel = true;
         m_thread->wait();
-        qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
     }
 }
@@ -73,7 +49,7 @@ void MergeWithProgress::start()
     if (m_thread)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    qApp->installEventFilter(this);
+    m_blocker = std::make_unique<InputBlocker>();
     m_thread.reset(QThread::create([this] {
         MergeControl control;
         control.cancel = &m_cancel;
@@ -100,31 +76,15 @@ void MergeWithProgress::cancel()
     QApplication::changeOverrideCursor(Qt::WaitCursor);
 }
 
-bool MergeWithProgress::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!isUserInput(event->type()) || !watched->isWidgetType())
-        return false;
-    // The dialog's cancel button is the one thing that answers meanwhile.
-    auto *widget = static_cast<QWidget *>(watched);
-    return !(m_dialog && m_dialog->isVisible() && (widget == m_dialog.get() || m_dialog->isAncestorOf(widget)));
-}
-
 void MergeWithProgress::showDialog()
 {
     if (!m_thread || m_cancel)
         return;
-    m_dialog = std::make_unique<QProgressDialog>(tr("正在合并文件，请稍候……"), tr("取消"), 0, 0, m_window);
-    m_dialog->setObjectName(u"mergeProgress"_s);
-    m_dialog->setWindowTitle(tr("文件合并"));
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setMinimumDuration(0);
+    m_dialog = m_blocker->makeDialog(m_window, tr("正在合并文件，请稍候……"), tr("取消"), tr("文件合并"),
+                                     u"mergeProgress"_s, 0);
     connect(m_dialog.get(), &QProgressDialog::canceled, this, &MergeWithProgress::cancel);
     refresh();
     m_refreshTimer.start(ProgressRefreshMs);
-    // The cancel button must look clickable under the busy cursor.
-    QApplication::changeOverrideCursor(Qt::BusyCursor);
     m_dialog->show();
 }
 
@@ -149,14 +109,8 @@ void MergeWithProgress::workerDone()
     m_thread.reset();
     m_showTimer.stop();
     m_refreshTimer.stop();
-    // This can run inside the dialog's own setValue(), which processes events
-    // while the dialog is modal and reads its bar afterwards: deleted now, the
-    // dialog would be pulled out from under itself.
-    if (m_dialog) {
-        m_dialog->hide();
-        m_dialog.release()->deleteLater();
-    }
-    qApp->removeEventFilter(this);
+    InputBlocker::dismiss(m_dialog);
+    m_blocker.reset();
     QApplication::restoreOverrideCursor();
     emit finished(m_result);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+class InputBlocker;
 class QProgressDialog;
 class QThread;
 class QWidget;
@@ -35,9 +36,6 @@ public:
 signals:
     void finished(const MergeResult &result);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void showDialog();
     void refresh();
@@ -50,6 +48,7 @@ private:
     MergeResult m_result;
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QProgressDialog> m_dialog;
+    std::unique_ptr<InputBlocker> m_blocker;
     QTimer m_showTimer;
     QTimer m_refreshTimer;
     std::atomic<bool> m_cancel {false};

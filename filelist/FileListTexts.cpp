@@ -33,19 +33,22 @@ QString FileListTexts::encodingName(TextEncoding encoding)
     return *info.byteOrderMark ? tr("%1（带BOM）").arg(name) : name;
 }
 
+QString FileListTexts::encodingLine(const TextProperties &properties, TextEncoding chosen)
+{
+    if (chosen != TextEncoding::Unknown)
+        return tr("编码：%1（手动指定）").arg(encodingName(chosen));
+    if (!properties.readable)
+        return tr("无法读取此文件，编码未知");
+    if (properties.encoding == TextEncoding::Unknown)
+        return tr("编码：无法识别（可能不是文本文件）");
+    if (properties.uncertain)
+        return tr("编码：可能是%1（文字太少，无法确定）").arg(encodingName(properties.encoding));
+    return tr("编码：%1").arg(encodingName(properties.encoding));
+}
+
 QString FileListTexts::toolTip(const TextProperties &properties, TextEncoding chosen)
 {
-    QString encodingLine;
-    if (chosen != TextEncoding::Unknown)
-        encodingLine = tr("编码：%1（手动指定）").arg(encodingName(chosen));
-    else if (!properties.readable)
-        return tr("无法读取此文件，编码未知");
-    else if (properties.encoding == TextEncoding::Unknown)
-        return tr("编码：无法识别（可能不是文本文件）");
-    else if (properties.uncertain)
-        encodingLine = tr("编码：可能是%1（文字太少，无法确定）").arg(encodingName(properties.encoding));
-    else
-        encodingLine = tr("编码：%1").arg(encodingName(properties.encoding));
+    const QString encodingLine = FileListTexts::encodingLine(properties, chosen);
     // Read with the detected encoding; a hand-chosen one keeps CR and LF
     // where they are unless it changes the unit width.
     if (!properties.readable || properties.encoding == TextEncoding::Unknown

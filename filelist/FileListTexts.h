@@ -16,6 +16,8 @@ class FileListTexts
 public:
     // As the user sees it: "GB18030/GBK", "UTF-8（带BOM）", "无法识别".
     static QString encodingName(TextEncoding encoding);
+    // "编码：GB18030/GBK", with "（手动指定）" or as a guess where it is one.
+    static QString encodingLine(const TextProperties &properties, TextEncoding chosen = TextEncoding::Unknown);
     // A row's tooltip: encoding, line breaks, whether the file ends with one.
     // chosen: the encoding a person set for it, or Unknown.
     static QString toolTip(const TextProperties &properties, TextEncoding chosen = TextEncoding::Unknown);

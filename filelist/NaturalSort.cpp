@@ -69,22 +69,55 @@ quint64 multiplyCapped(quint64 a, quint64 b)
     return a != 0 && b > MaxSmall / a ? MaxSmall : a * b;
 }
 
+template <size_t N>
+bool isOneOf(const char16_t (&set)[N], QChar c)
+{
+    return std::char_traits<char16_t>::find(set, N - 1, c.unicode()) != nullptr;
+}
+
+qsizetype stemEnd(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? name.size() : dot;
+}
+
+// Words that number a book's extra parts: 番外一, 外传十二.
+bool followsNumberedExtra(QStringView name, qsizetype begin)
+{
+    const QStringView before = name.first(begin);
+    return before.endsWith(u"番外") || before.endsWith(u"外传") || before.endsWith(u"外傳");
+}
+
 // Chinese numerals are words too (统一, 一生, 万里): a run of them is a number
-// only where it counts something: right after 第, 卷 or 章, right before a
-// word for a part of a book, or as the whole name before its extension.
+// only where it counts something: right after 第, 卷, 章, 番外 or 外传, right
+// before a word for a part of a book, or as the whole name before its extension.
 bool numeralIsNumber(QStringView name, qsizetype begin, qsizetype end)
 {
-    if (begin > 0
-        && std::char_traits<char16_t>::find(
-            CountingPrefixes, std::size(CountingPrefixes) - 1, name.at(begin - 1).unicode()))
+    if (begin > 0 && (isOneOf(CountingPrefixes, name.at(begin - 1)) || followsNumberedExtra(name, begin)))
         return true;
-    if (end < name.size()
-        && std::char_traits<char16_t>::find(BookPartWords, std::size(BookPartWords) - 1, name.at(end).unicode()))
+    if (end < name.size() && isOneOf(BookPartWords, name.at(end)))
         return true;
-    qsizetype stemEnd = name.lastIndexOf(u'.');
-    if (stemEnd <= 0)
-        stemEnd = name.size();
-    return begin == 0 && end == stemEnd;
+    return begin == 0 && end == stemEnd(name);
+}
+
+// 上, 中 and 下 in that order where they name the parts of a whole (上卷,
+// 下部; 第1章（上）, 第1章 下; 卷中) rather than being words (上架, 下一章).
+int partPosition(QStringView name, qsizetype i)
+{
+    static constexpr char16_t Wholes[] = u"卷部集篇册冊";
+    static constexpr char16_t Openers[] = u"（(【[〔 _-";
+    static constexpr char16_t Closers[] = u"）)】]〕 _-";
+    static constexpr char16_t Counted[] = u"卷章回节節";
+    const char16_t c = name.at(i).unicode();
+    const int position = c == u'上' ? 1 : c == u'中' ? 2 : c == u'下' ? 3 : 0;
+    if (position == 0)
+        return 0;
+    const qsizetype end = stemEnd(name);
+    if (i + 1 < end && isOneOf(Wholes, name.at(i + 1)))
+        return position;
+    const bool alone = i + 1 == end || (i + 1 < end && isOneOf(Closers, name.at(i + 1)));
+    const bool after = i > 0 && (isOneOf(Openers, name.at(i - 1)) || isOneOf(Counted, name.at(i - 1)));
+    return alone && after ? position : 0;
 }
 
 // 二〇二三 and 一二 digit by digit; with units, 一千零一, 二十, 十一, 廿一,
@@ -136,6 +169,9 @@ struct Segment
     QStringView text; // empty for a number
     Number number;
     bool isNumber = false;
+    bool isPart = false; // 上, 中 or 下 as 1, 2 or 3
+    qsizetype begin = 0; // where it stands in the name
+    qsizetype end = 0;
 };
 
 using Segments = QVarLengthArray<Segment, 8>;
@@ -149,7 +185,7 @@ void split(QStringView name, Segments &out)
     qsizetype textStart = 0;
     const auto flushText = [&](qsizetype end) {
         if (end > textStart)
-            out.append({ name.sliced(textStart, end - textStart), {}, false });
+            out.append({ name.sliced(textStart, end - textStart), {}, false, false, textStart, end });
     };
     const auto codePointAt = [&](qsizetype i, qsizetype *units) -> char32_t {
         const QChar c = name.at(i);
@@ -165,6 +201,7 @@ void split(QStringView name, Segments &out)
         char32_t code = codePointAt(i, &units);
         if (QChar::category(code) == QChar::Number_DecimalDigit) {
             flushText(i);
+            const qsizetype begin = i;
             DigitRun digits;
             while (QChar::category(code) == QChar::Number_DecimalDigit) {
                 digits.add(QChar::digitValue(code));
@@ -173,8 +210,16 @@ void split(QStringView name, Segments &out)
                     break;
                 code = codePointAt(i, &units);
             }
-            out.append({ {}, digits.number(), true });
+            out.append({ {}, digits.number(), true, false, begin, i });
             textStart = i;
+            continue;
+        }
+        if (const int position = units == 1 ? partPosition(name, i) : 0) {
+            flushText(i);
+            Number number;
+            number.value = quint64(position);
+            out.append({ {}, number, true, true, i, i + 1 });
+            textStart = ++i;
             continue;
         }
         if (units == 1 && chineseNumeral(name.at(i).unicode()).kind != ChineseNumeral::None) {
@@ -183,7 +228,7 @@ void split(QStringView name, Segments &out)
                 ++end;
             if (numeralIsNumber(name, i, end)) {
                 flushText(i);
-                out.append({ {}, chineseNumber(name.sliced(i, end - i)), true });
+                out.append({ {}, chineseNumber(name.sliced(i, end - i)), true, false, i, end });
                 textStart = end;
             }
             i = end;
@@ -192,6 +237,47 @@ void split(QStringView name, Segments &out)
         i += units;
     }
     flushText(size);
+}
+
+// Where a name stands in a book: its front matter (the blurb, the preface,
+// the prologue), then everything else, then its back matter (the epilogue,
+// the afterword, the extras). Each word in its group's order; a name is
+// matter when it begins with the word (after brackets or spaces) and the word
+// ends there: 序 and 序言 are the preface, 序列 is not. 番外 and 外传 begin
+// longer words too: 番外篇, 番外一, 外传之二.
+int bookPlace(QStringView name)
+{
+    struct Matter
+    {
+        const char16_t *word;
+        int place;
+        bool prefix;
+    };
+    // clang-format off
+    static constexpr Matter Matters[] = {
+        {u"内容简介", -7, false}, {u"內容簡介", -7, false}, {u"序", -6, false}, {u"序言", -5, false},
+        {u"前言", -4, false}, {u"引子", -3, false}, {u"楔子", -2, false}, {u"序章", -1, false},
+        {u"尾声", 1, false}, {u"尾聲", 1, false}, {u"后记", 2, false}, {u"後記", 2, false},
+        {u"完本感言", 3, false}, {u"番外", 4, true}, {u"外传", 5, true}, {u"外傳", 5, true},
+    };
+    // clang-format on
+    static constexpr char16_t Openers[] = u"（(【[〔《 ";
+    qsizetype start = 0;
+    while (start < name.size() && isOneOf(Openers, name.at(start)))
+        ++start;
+    const QStringView rest = name.sliced(start, stemEnd(name) - std::min(start, stemEnd(name)));
+    int place = 0;
+    qsizetype longest = 0;
+    for (const Matter &m : Matters) {
+        const QStringView word(m.word);
+        if (word.size() <= longest || !rest.startsWith(word))
+            continue;
+        if (m.prefix || rest.size() == word.size() || !rest.at(word.size()).isLetter()) {
+            place = m.place;
+            longest = word.size();
+        }
+    }
+    return place;
 }
 
 // A text run is collated with a "0" after it where a number follows, so that
@@ -238,6 +324,9 @@ NaturalComparator::NaturalComparator()
 // too, so the names' lexicographic order is one as well.
 int NaturalComparator::compare(const QString &a, const QString &b) const
 {
+    // A book's front matter first, its back matter last: a key in front of the rest.
+    if (const int place = bookPlace(a) - bookPlace(b))
+        return sign(place);
     Segments sa, sb;
     split(a, sa);
     split(b, sb);
@@ -296,6 +385,7 @@ private:
     std::vector<Element> m_elements;
     std::vector<QByteArray> m_bigs;
     std::vector<std::pair<qsizetype, qsizetype>> m_spans; // per name: first element, count
+    std::vector<int> m_places; // per name, as NaturalComparator::compare() puts it first
     QHash<QString, int> m_ids { { NumberAsText.toString(), 0 } };
     QStringList m_texts { NumberAsText.toString() };
 };
@@ -303,10 +393,12 @@ private:
 template <typename Collate> RankedNames::RankedNames(const QStringList &names, const Collate &collate)
 {
     m_spans.reserve(size_t(names.size()));
+    m_places.reserve(size_t(names.size()));
     m_elements.reserve(size_t(names.size()) * 3);
     Segments segments;
     for (const QString &name : names) {
         split(name, segments);
+        m_places.push_back(bookPlace(name));
         add(segments);
     }
     rankTexts(collate);
@@ -369,6 +461,8 @@ int RankedNames::compare(const Element &a, const Element &b) const
 
 bool RankedNames::less(int a, int b) const
 {
+    if (m_places[size_t(a)] != m_places[size_t(b)])
+        return m_places[size_t(a)] < m_places[size_t(b)];
     const auto [aFirst, aCount] = m_spans[size_t(a)];
     const auto [bFirst, bCount] = m_spans[size_t(b)];
     const qsizetype n = std::min(aCount, bCount);
@@ -389,4 +483,16 @@ std::vector<int> naturalOrder(const QStringList &names)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ranked.less(a, b); });
     return order;
+}
+
+QList<NameNumber> numbersInName(QStringView name)
+{
+    Segments segments;
+    split(name, segments);
+    QList<NameNumber> numbers;
+    for (const Segment &s : segments) {
+        if (s.isNumber && s.number.digits.isEmpty() && s.number.value < MaxSmall)
+            numbers.append({s.begin, s.end, s.number.value, s.isPart});
+    }
+    return numbers;
 }

@@ -2,7 +2,9 @@
 
 #include "MergeRunState.h"
 #include "MergeSink.h"
+#include "FileIo.h"
 #include "TextSteps.h"
+#include "TitleMatch.h"
 
 #include <QHash>
 
@@ -12,6 +14,8 @@ namespace {
 
 // Detecting many inputs takes a while; look for a cancel this often.
 constexpr int DetectBetweenChecks = 64;
+// Enough of an input's start for its first line.
+constexpr qint64 FirstLineBytes = 4096;
 
 // For an added line break when no input has any to follow.
 #ifdef Q_OS_WIN
@@ -23,6 +27,18 @@ constexpr LineBreakStyle NativeLineBreak = LineBreakStyle::Lf;
 bool holdsText(const TextProperties &text)
 {
     return text.readable && text.encoding != TextEncoding::Unknown && text.hasText;
+}
+
+QString firstLineOf(const QString &path, const TextProperties &text, TextEncoding chosen)
+{
+    FileIo::InputFile file;
+    FileIo::FileError error;
+    if (!holdsText(text) || !file.open(path, &error))
+        return {};
+    QByteArray start(qsizetype(std::min(file.size(), FirstLineBytes)), Qt::Uninitialized);
+    const qint64 got = file.readAt(0, start.data(), start.size());
+    start.truncate(qsizetype(std::max<qint64>(got, 0)));
+    return firstTextLine(start, chosen != TextEncoding::Unknown ? chosen : text.encoding);
 }
 
 // The style most of the counted breaks have; None when there are none.
@@ -60,8 +76,11 @@ bool MergeJoins::prepare()
             if (m_state.cancelled())
                 return false;
         }
-        m_text.append(detectTextProperties(path, m_options.chosenEncodings.value(m_text.size())));
+        const TextEncoding chosen = m_options.chosenEncodings.value(m_text.size());
+        m_text.append(detectTextProperties(path, chosen));
         const TextProperties &text = m_text.constLast();
+        if (!m_options.headings.isEmpty())
+            m_firstLines.append(firstLineOf(path, text, chosen));
         if (text.encoding != TextEncoding::Unknown && text.encoding != TextEncoding::Ascii && !isUtf16(text.encoding))
             ++encodings[text.encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : text.encoding];
         if (text.commonLineBreak == LineBreakStyle::CrLf)
@@ -102,6 +121,9 @@ bool MergeJoins::putBefore(qsizetype index, MergeSink &sink, bool decoded, TextC
         return true;
     if (!putOwed(sink, decoded))
         return false;
+    // A file that begins with its own title needs no heading saying it again.
+    if (lineIsTitle(m_firstLines.value(index), m_options.headings.value(index)))
+        return true;
     const TextProperties text = m_text.value(index);
     const LineBreakStyle style = breakOrDefault(text.readable ? text.commonLineBreak : LineBreakStyle::None);
     const QString lines = m_options.headings.value(index)

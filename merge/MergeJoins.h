@@ -50,6 +50,8 @@ private:
     const MergeOptions &m_options;
     // Each input's text as detected at the start, when the joins need it.
     QList<TextProperties> m_text;
+    // With headings: each input's first line, to leave out a heading it already is.
+    QStringList m_firstLines;
     LineBreakStyle m_defaultBreak;
     TextEncoding m_asciiEncoding = TextEncoding::Utf8;
     qsizetype m_lastText = -1; // the last input that holds text, as detected at the start

@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "BookInfoDialog.h"
+#include "CheckDialog.h"
 #include "FileListModel.h"
 #include "MainWindow.h"
 
@@ -150,6 +151,11 @@ void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std
     connect(&poll, &QTimer::timeout, this, [&] {
         // File dialogs, messages and the book's dialog; a merge's progress may show too.
         QWidget *w = QApplication::activeModalWidget();
+        if (qobject_cast<CheckDialog *>(w) && w->isVisible()) {
+            // The check's findings before the merge (files listed twice): not what is tested here.
+            w->findChild<QPushButton *>(u"mergeAnywayButton"_s)->click();
+            return;
+        }
         if (!w || !w->isVisible()
             || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w) || qobject_cast<BookInfoDialog *>(w)))
             return;

@@ -45,6 +45,14 @@ QByteArray big5(const QString &text)
     return QStringEncoder("Big5").encode(text);
 }
 
+// What is said besides the warnings the check gives before a merge.
+QString withoutWarnings(const QString &errors)
+{
+    QStringList lines = errors.split(u'\n');
+    lines.removeIf([](const QString &line) { return line.startsWith(u"警告："_s); });
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 // Runs the program as a script would: no display at all, so that a merge that
@@ -58,6 +66,9 @@ private slots:
     void cleanup();
     void merge_data();
     void merge();
+    void check_data();
+    void check();
+    void merge_warnsOfFindingsAndMergesAnyway();
     void refused_data();
     void refused();
     void eachFolder_data();
@@ -209,10 +220,62 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"out.txt"_s), "an older file, replaced"));
 
     const Run r = run(arguments);
-    QCOMPARE(r.errors, QString());
+    // The check's warnings (第3章 to 第9章 are missing) are not this test's; nothing else is said.
+    QCOMPARE(withoutWarnings(r.errors), QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(readFile(path(u"out.txt"_s)), expected);
     QCOMPARE(r.output, QByteArray());
+}
+
+void TestCommandLine::check_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // stdout
+
+    // Files in every row: 第1章.txt, 第2章.txt and its copy 第2章(1).txt, 第4章.txt, 空.txt (empty).
+    QTest::newRow("a clean book: silent")
+        << QStringList{u"--check"_s, u"第1章.txt"_s, u"第2章.txt"_s} << 0 << QString();
+    QTest::newRow("a gap and a copy, one a line, named as given")
+        << QStringList{u"--check"_s, u"--natural-sort"_s, u"第4章.txt"_s, u"第2章(1).txt"_s, u"第1章.txt"_s,
+                       u"第2章.txt"_s}
+        << 1
+        << u"内容完全相同：“第2章.txt”、“第2章(1).txt”\n缺少第3章：在“第2章.txt”与“第4章.txt”之间\n"_s;
+    QTest::newRow("an empty file") << QStringList{u"--check"_s, u"第1章.txt"_s, u"./空.txt"_s} << 1
+                                   << u"“./空.txt”是空文件\n"_s;
+    QTest::newRow("with headings, a title the file has already")
+        << QStringList{u"--check"_s, u"--headings"_s, u"第1章.txt"_s, u"第2章.txt"_s} << 1
+        << u"“第1章.txt”的第一行就是标题，合并时不再插入文件名\n"_s;
+}
+
+void TestCommandLine::check()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QVERIFY(writeFile(path(u"第1章.txt"_s), u"第1章\n一\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
+    QVERIFY(writeFile(path(u"第2章(1).txt"_s), gbk(TwoText)));
+    QVERIFY(writeFile(path(u"第4章.txt"_s), u"四\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"空.txt"_s), ""));
+    const QStringList before = listing(m_dir->path());
+
+    const Run r = run(arguments);
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(r.output), output);
+    QCOMPARE(listing(m_dir->path()), before); // nothing written
+}
+
+// A script that merges means to: the findings are said, and the merge goes on.
+void TestCommandLine::merge_warnsOfFindingsAndMergesAnyway()
+{
+    QVERIFY(writeFile(path(u"第1章.txt"_s), "one\n"));
+    QVERIFY(writeFile(path(u"第3章.txt"_s), "three\n"));
+    const Run r = run({u"--merge"_s, u"-o"_s, u"out.txt"_s, u"第1章.txt"_s, u"第3章.txt"_s});
+    QCOMPARE(r.errors, u"警告：缺少第2章：在“第1章.txt”与“第3章.txt”之间\n"_s);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("one\nthree\n"));
 }
 
 void TestCommandLine::refused_data()
@@ -310,6 +373,12 @@ void TestCommandLine::refused_data()
         u"aaa.txt"_s } << 1
                                         << QStringList { u"净化规则无法处理的文件：\naaa.txt"_s,
                                                u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s };
+    QTest::newRow("--check writes nothing") << QStringList{u"--check"_s, o, out, a} << 2
+                                            << QStringList{u"--check 只检查，不写文件，不能与 -o 一起使用。"_s};
+    QTest::newRow("--check and --merge") << QStringList{u"--check"_s, merge, o, out, a} << 2
+                                         << QStringList{u"--check 与 --merge 不能同时使用"_s};
+    QTest::newRow("--check without files") << QStringList{u"--check"_s} << 2
+                                           << QStringList{u"没有需要合并的文件"_s};
     QTest::newRow("a short GBK text: says how to name its encoding")
         << QStringList{merge, u"--utf8"_s, o, out, a, u"序章.txt"_s} << 1
         << QStringList{u"无法转换为UTF-8的文件：\n序章.txt"_s, u"请用 --input-encoding 指定它的编码"_s};

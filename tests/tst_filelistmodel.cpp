@@ -425,8 +425,9 @@ void TestFileListModel::sortByName_data()
                               << QStringList{u"第1章.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s, u"第11章.txt"_s};
     QTest::newRow("case ignored") << QStringList{u"b.txt"_s, u"C.txt"_s, u"a.txt"_s}
                                   << QStringList{u"a.txt"_s, u"b.txt"_s, u"C.txt"_s};
-    QTest::newRow("chinese by pinyin") << QStringList{u"序章.txt"_s, u"附录.txt"_s, u"尾声.txt"_s}
-                                       << QStringList{u"附录.txt"_s, u"尾声.txt"_s, u"序章.txt"_s};
+    // Not a book's front or back matter (序章, 尾声), which go first and last.
+    QTest::newRow("chinese by pinyin") << QStringList{u"序列.txt"_s, u"附录.txt"_s, u"尾巴.txt"_s}
+                                       << QStringList{u"附录.txt"_s, u"尾巴.txt"_s, u"序列.txt"_s};
     QTest::newRow("leading zeros") << QStringList{u"p010.txt"_s, u"p9.txt"_s} << QStringList{u"p9.txt"_s, u"p010.txt"_s};
 }
 

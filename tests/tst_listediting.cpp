@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSemaphore>
@@ -509,12 +510,12 @@ void TestListEditing::contextMenu_opens_data()
     // Nothing to undo or redo yet. "编码" applies to the selected file like
     // "删除文件"; adding a folder and the five merge options at the end apply
     // to the whole list: always enabled.
-    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"0011111010111111111"_s;
-    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"0011110101111111111"_s;
-    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"0011111111111111111"_s;
-    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"0011000000111111111"_s;
-    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"0011110000011111111"_s;
-    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"0011000000001111111"_s;
+    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"001111110101111111111"_s;
+    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"001111101011111111111"_s;
+    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"001111111111111111111"_s;
+    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"001100000001111111111"_s;
+    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"001111100000111111111"_s;
+    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"001100000000001111111"_s;
 }
 
 void TestListEditing::contextMenu_opens()
@@ -557,18 +558,20 @@ void TestListEditing::contextMenu_opens()
         state.append(a->isEnabled() ? u'1' : u'0');
     }
     QCOMPARE(texts,
-        (QStringList { u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s, u"编码"_s, u"上移"_s,
-            u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s, u"清空"_s, u"输出编码"_s, u"换行符"_s,
-            u"简繁转换"_s, u"文件之间补充换行"_s, u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s }));
+        (QStringList { u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"预览"_s, u"删除文件"_s, u"编码"_s,
+            u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s, u"检查章节…"_s, u"清空"_s, u"输出编码"_s,
+            u"换行符"_s, u"简繁转换"_s, u"文件之间补充换行"_s, u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s }));
     QCOMPARE(state, enabled);
+    // A menu taller than the room below its place goes up until it fits on the screen.
+    const int lowest = menu->screen()->availableGeometry().bottom() + 1 - menu->height();
     if (!expectedAt.isNull()) {
         // At the pointer (moved sideways only if it would leave the screen).
-        QCOMPARE(menu->pos().y(), expectedAt.y());
+        QVERIFY2(qAbs(menu->pos().y() - std::min(expectedAt.y(), lowest)) <= 1, "the menu does not open at the pointer");
     } else if (selected >= 0) {
         // From the keyboard, the menu opens at the selected row.
         const QRect row = m_list->visualRect(m_list->currentIndex());
         const QPoint below = m_list->viewport()->mapToGlobal(row.bottomLeft());
-        QVERIFY2(qAbs(menu->pos().y() - below.y()) <= 1, "the menu does not open at the selected row");
+        QVERIFY2(qAbs(menu->pos().y() - std::min(below.y(), lowest)) <= 1, "the menu does not open at the selected row");
     }
 
     // A second request while it is open (some platforms send one with the key) changes nothing.

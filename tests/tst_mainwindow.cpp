@@ -1,6 +1,8 @@
 #include "AddQueue.h"
 #include "AppFonts.h"
 #include "BookInfoDialog.h"
+#include "CheckDialog.h"
+#include "CheckWithProgress.h"
 #include "EpubFixtures.h"
 #include "FileFacts.h"
 #include "FileIo.h"
@@ -10,6 +12,7 @@
 #include "ListActions.h"
 #include "MainWindow.h"
 #include "MergeWithProgress.h"
+#include "PreviewDialog.h"
 #include "SizeFormat.h"
 #include "TestSupport.h"
 #include "TextTranscoder.h"
@@ -30,9 +33,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -140,6 +145,15 @@ private slots:
     void launchArguments_foldersGiveTheirTextFiles();
     void launchesWhileAFolderIsRead_keepTheirOrder();
     void encodingMenu_choiceShownAndMerged();
+    void check_cleanBook_savesAtOnce();
+    void check_findings_askBeforeMerging_data();
+    void check_findings_askBeforeMerging();
+    void check_copies_removedAsOneStep();
+    void check_onDemand_data();
+    void check_onDemand();
+    void preview_showsTheStart_data();
+    void preview_showsTheStart();
+    void preview_slowFile_leavesTheWindowFree();
 
 private:
     template <typename T>
@@ -174,6 +188,7 @@ private:
     void clickOk(QMessageBox *box);
     void pressMerge();
     void verifyLargestSizeThatFits(const QLabel &label, int designSize);
+    QList<int> selectedRows() const;
     // Merges into typedName in the test folder and expects the success message.
     void mergeSucceeds(const QString &typedName);
 
@@ -196,6 +211,7 @@ private:
     QList<ModalHandler> m_modals;
     QList<Message> m_messages;
     QStringList m_unexpected;
+    QStringList m_findings; // of checks no test expected, merged anyway
 };
 
 void TestMainWindow::initTestCase()
@@ -213,6 +229,7 @@ void TestMainWindow::init()
     m_modals.clear();
     m_messages.clear();
     m_unexpected.clear();
+    m_findings.clear();
     connect(&m_modalPoll, &QTimer::timeout, this, &TestMainWindow::pollModals, Qt::UniqueConnection);
     m_modalPoll.start(20);
 }
@@ -239,6 +256,12 @@ void TestMainWindow::pollModals()
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         m_unexpected.append(box->text());
         box->reject();
+    } else if (qobject_cast<CheckDialog *>(w)) {
+        // Findings about a book that a test of something else merges anyway.
+        auto *findings = w->findChild<QListWidget *>(u"findingList"_s);
+        for (int i = 0; i < findings->count(); ++i)
+            m_findings.append(findings->item(i)->text());
+        w->findChild<QPushButton *>(u"mergeAnywayButton"_s)->click();
     } else if ((qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s)
                || qobject_cast<BookInfoDialog *>(w)) {
         m_unexpected.append(w->windowTitle());
@@ -278,11 +301,12 @@ void TestMainWindow::saveAs(const QString &typedName, bool book)
     });
 }
 
-// Presses 开始合并 and waits until the merge and the message after it are over.
+// Presses 开始合并 and waits until the check, the merge and the message after it are over.
 void TestMainWindow::pressMerge()
 {
     QTest::mouseClick(child<QPushButton>("mergeButton"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<MergeWithProgress *>(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<CheckWithProgress *>() && !m_window->findChild<MergeWithProgress *>(),
+                             20000);
 }
 
 void TestMainWindow::mergeSucceeds(const QString &typedName)
@@ -1591,6 +1615,230 @@ void TestMainWindow::encodingMenu_choiceShownAndMerged()
     choose(u"自动检测"_s);
     QVERIFY2(!toolTip().contains(u"手动指定"_s), qPrintable(toolTip()));
     QCOMPARE(m_window->fileList()->chosenEncodings(), (QList<TextEncoding>{TextEncoding::Unknown, TextEncoding::Unknown}));
+}
+
+QList<int> TestMainWindow::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : child<FileListView>("fileListView")->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// No finding, no box: the save dialog comes as it always did.
+void TestMainWindow::check_cleanBook_savesAtOnce()
+{
+    for (const QString &name : {u"楔子.txt"_s, u"第1章.txt"_s, u"第2章.txt"_s})
+        QVERIFY(writeFile(m_dir->filePath(name), name.toUtf8()));
+    m_window->appendFiles({m_dir->filePath(u"楔子.txt"_s), m_dir->filePath(u"第1章.txt"_s),
+                           m_dir->filePath(u"第2章.txt"_s)});
+    mergeSucceeds(u"全书.txt"_s);
+    QCOMPARE(m_findings, QStringList());
+    QCOMPARE(readFile(m_dir->filePath(u"全书.txt"_s)), QByteArray("楔子.txt第1章.txt第2章.txt"));
+}
+
+void TestMainWindow::check_findings_askBeforeMerging_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("仍然合并: the save dialog, then the merge") << u"mergeAnywayButton"_s << true;
+    QTest::newRow("返回修改: back to the list, nothing written") << u"backButton"_s << false;
+}
+
+void TestMainWindow::check_findings_askBeforeMerging()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, merged);
+    for (const QString &name : {u"第1章.txt"_s, u"第3章.txt"_s, u"后记.txt"_s})
+        QVERIFY(writeFile(m_dir->filePath(name), name.toUtf8()));
+    m_window->appendFiles({m_dir->filePath(u"第1章.txt"_s), m_dir->filePath(u"第3章.txt"_s),
+                           m_dir->filePath(u"后记.txt"_s)});
+    bool shown = false;
+    onModal<CheckDialog>([&](CheckDialog *dialog) {
+        shown = true;
+        QCOMPARE(dialog->windowTitle(), u"检查章节"_s);
+        QCOMPARE(dialog->findChild<QLabel *>(u"checkSummary"_s)->text(), u"发现 1 处问题："_s);
+        auto *findings = dialog->findChild<QListWidget *>(u"findingList"_s);
+        QCOMPARE(findings->count(), 1);
+        QCOMPARE(findings->item(0)->text(), u"缺少第2章：在“第1章.txt”与“第3章.txt”之间"_s);
+        QVERIFY(!dialog->findChild<QPushButton *>(u"removeCopiesButton"_s)); // no copies
+        // Choosing the finding shows the rows it names.
+        findings->setCurrentRow(0);
+        QCOMPARE(selectedRows(), (QList<int>{0, 1}));
+        dialog->findChild<QPushButton *>(button)->click();
+    });
+    if (merged) {
+        saveAs(u"全书.txt"_s);
+        onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    }
+    pressMerge();
+    QVERIFY(shown);
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(QFile::exists(m_dir->filePath(u"全书.txt"_s)), merged);
+    if (merged)
+        QCOMPARE(readFile(m_dir->filePath(u"全书.txt"_s)), QByteArray("第1章.txt第3章.txt后记.txt"));
+    QCOMPARE(m_window->fileList()->rowCount(), 3);
+}
+
+// The later copies go in one step, and one undo brings them back.
+void TestMainWindow::check_copies_removedAsOneStep()
+{
+    QVERIFY(writeFile(m_dir->filePath(u"第1章.txt"_s), "one"));
+    QVERIFY(writeFile(m_dir->filePath(u"第2章.txt"_s), "two"));
+    QVERIFY(writeFile(m_dir->filePath(u"第2章(1).txt"_s), "two"));
+    QVERIFY(writeFile(m_dir->filePath(u"第3章.txt"_s), "three"));
+    const QStringList listed = {m_dir->filePath(u"第1章.txt"_s), m_dir->filePath(u"第2章.txt"_s),
+                                m_dir->filePath(u"第2章(1).txt"_s), m_dir->filePath(u"第3章.txt"_s),
+                                m_dir->filePath(u"第1章.txt"_s)};
+    m_window->appendFiles(listed);
+    auto *stack = m_window->findChild<QUndoStack *>(u"listUndoStack"_s);
+    const int steps = stack->index();
+    onModal<CheckDialog>([](CheckDialog *dialog) {
+        auto *findings = dialog->findChild<QListWidget *>(u"findingList"_s);
+        QCOMPARE(findings->count(), 2);
+        QCOMPARE(findings->item(0)->text(), u"内容完全相同：“第1章.txt”、“第1章.txt”"_s);
+        QCOMPARE(findings->item(1)->text(), u"内容完全相同：“第2章.txt”、“第2章(1).txt”"_s);
+        dialog->findChild<QPushButton *>(u"removeCopiesButton"_s)->click();
+    });
+    // Checked again without the copies: clean, so the save dialog; not saved.
+    onModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    pressMerge();
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(locations(), (QStringList{listed.at(0), listed.at(1), listed.at(3)}));
+    QCOMPARE(stack->index(), steps + 1);
+    stack->undo();
+    QCOMPARE(locations(), listed);
+}
+
+void TestMainWindow::check_onDemand_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("said"); // the finding, or the message for none
+    QTest::newRow("findings") << QStringList{u"第1章.txt"_s, u"空.txt"_s} << u"“空.txt”是空文件"_s;
+    QTest::newRow("none") << QStringList{u"第1章.txt"_s} << u"检查完毕，没有发现问题。"_s;
+}
+
+// "检查章节…" in the list's menu: the findings, closed with 关闭, or word that there are none.
+void TestMainWindow::check_onDemand()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, said);
+    QStringList paths;
+    for (const QString &name : names) {
+        paths.append(m_dir->filePath(name));
+        QVERIFY(writeFile(paths.last(), name == u"空.txt"_s ? QByteArray() : name.toUtf8()));
+    }
+    m_window->appendFiles(paths);
+    QString shown;
+    onModal<QDialog>([&](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            shown = box->text();
+            clickOk(box);
+            return;
+        }
+        QVERIFY(qobject_cast<CheckDialog *>(dialog));
+        QVERIFY(!dialog->findChild<QPushButton *>(u"mergeAnywayButton"_s));
+        shown = dialog->findChild<QListWidget *>(u"findingList"_s)->item(0)->text();
+        dialog->findChild<QPushButton *>(u"closeButton"_s)->click();
+    });
+    auto *action = m_window->findChild<QAction *>(u"checkChaptersAction"_s);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_modals.isEmpty() && !m_window->findChild<CheckWithProgress *>(), 10000);
+    QCOMPARE(shown, said);
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_window->fileList()->rowCount(), names.size());
+}
+
+void TestMainWindow::preview_showsTheStart_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: the file is gone once listed
+    QTest::addColumn<bool>("byMenu"); // else Space on the row
+    QTest::addColumn<QString>("encodingLine");
+    QTest::addColumn<QString>("text");
+    const QString chapter = u"第一章 夜行\n夜色渐深，城外的山路上只剩下风声。他提着灯笼走了很久。\n"_s;
+    QTest::newRow("UTF-8, Space") << chapter.toUtf8() << false << u"编码：UTF-8"_s << chapter;
+    QTest::newRow("GBK, from the menu") << QByteArray(QStringEncoder("GB18030").encode(chapter)) << true
+                                        << u"编码：GB18030/GBK"_s << chapter;
+    QByteArray binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 2000; ++i)
+        binary.append(char((i * 37 + 11) % 256));
+    QTest::newRow("not text") << binary << false << u"这不是文本文件（无法识别编码），无法预览。"_s << QString();
+    QTest::newRow("unreadable") << QByteArray() << false << u"无法读取此文件。"_s << QString();
+}
+
+void TestMainWindow::preview_showsTheStart()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byMenu);
+    QFETCH(QString, encodingLine);
+    QFETCH(QString, text);
+    const QString file = m_dir->filePath(u"第1章.txt"_s);
+    QVERIFY(writeFile(file, bytes.isEmpty() ? QByteArray("gone") : bytes));
+    m_window->appendFiles({file});
+    if (bytes.isEmpty())
+        QVERIFY(QFile::remove(file));
+    auto *list = child<FileListView>("fileListView");
+    list->selectRow(0);
+    list->setFocus();
+    bool shown = false;
+    onModal<PreviewDialog>([&](PreviewDialog *dialog) {
+        shown = true;
+        auto *label = dialog->findChild<QLabel *>(u"previewEncoding"_s);
+        QTRY_VERIFY(label->text() != u"正在读取…"_s);
+        QCOMPARE(label->text(), encodingLine);
+        auto *view = dialog->findChild<QPlainTextEdit *>(u"previewText"_s);
+        QVERIFY(view->isReadOnly());
+        QCOMPARE(view->toPlainText(), text);
+        QCOMPARE(dialog->findChild<QLabel *>(u"previewPath"_s)->text(), QDir::toNativeSeparators(file));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    if (byMenu)
+        m_window->findChild<QAction *>(u"previewAction"_s)->trigger();
+    else
+        QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(shown);
+    QVERIFY(!m_window->findChild<PreviewDialog *>());
+    QCOMPARE(m_unexpected, QStringList());
+}
+
+// The file is read off the window's thread: until it comes, the dialog says
+// so and the window answers; closed first, the late answer is dropped.
+void TestMainWindow::preview_slowFile_leavesTheWindowFree()
+{
+    auto gate = std::make_shared<QSemaphore>();
+    auto *dialog = new PreviewDialog(u"慢.txt"_s, m_dir->filePath(u"慢.txt"_s), [gate] {
+        gate->acquire();
+        FilePreview preview;
+        preview.status = FilePreview::Status::Text;
+        preview.properties.readable = true;
+        preview.properties.encoding = TextEncoding::Utf8;
+        preview.text = u"终于读到了"_s;
+        return preview;
+    }, m_window);
+    dialog->show();
+    auto *label = dialog->findChild<QLabel *>(u"previewEncoding"_s);
+    QElapsedTimer waited;
+    waited.start();
+    QTest::qWait(100); // the event loop runs on meanwhile
+    QVERIFY(waited.elapsed() < 2000);
+    QCOMPARE(label->text(), u"正在读取…"_s);
+    gate->release();
+    QTRY_COMPARE(label->text(), u"编码：UTF-8"_s);
+    QCOMPARE(dialog->findChild<QPlainTextEdit *>(u"previewText"_s)->toPlainText(), u"终于读到了"_s);
+    delete dialog;
+
+    auto late = std::make_shared<QSemaphore>();
+    auto *closed = new PreviewDialog(u"慢.txt"_s, m_dir->filePath(u"慢.txt"_s), [late] {
+        late->acquire();
+        return FilePreview();
+    }, m_window);
+    closed->show();
+    delete closed;
+    late->release();
+    QTest::qWait(50); // its answer finds no dialog, and says nothing
+    QVERIFY(!m_window->findChild<PreviewDialog *>());
 }
 
 QTEST_MAIN(TestMainWindow)

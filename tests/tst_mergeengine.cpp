@@ -1623,6 +1623,13 @@ void TestMergeEngine::headings_data()
     QTest::newRow("convert and breaks")
         << QList<QByteArray>{gbk(ChapterOpening), u"第二\n"_s.toUtf8()} << true << true
         << QString(u"甲\n\n"_s + ChapterOpening + u"\n乙\n\n第二\n"_s).toUtf8();
+    // Spaces and punctuation aside, a first line that is the heading already.
+    QTest::newRow("a file that begins with its heading gets none")
+        << QList<QByteArray>{u"甲\n一\n"_s.toUtf8(), u"\r\n  乙！\r\n二\r\n"_s.toUtf8(), u"丙丁\n三\n"_s.toUtf8()}
+        << false << false << QByteArray(u"甲\n一\n\r\n  乙！\r\n二\r\n丙\n\n丙丁\n三\n"_s.toUtf8());
+    QTest::newRow("convert: a GBK file that begins with its heading")
+        << QList<QByteArray>{gbk(u"\u3000甲\r\n"_s + ChapterOpening), u"第二\n"_s.toUtf8()} << true << false
+        << QString(u"\u3000甲\r\n"_s + ChapterOpening + u"\r\n乙\n\n第二\n"_s).toUtf8();
 }
 
 void TestMergeEngine::headings()

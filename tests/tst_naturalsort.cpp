@@ -43,6 +43,9 @@ const QStringList &pool()
         u"统一.txt"_s, u"一生.txt"_s, u"一.txt"_s, u"十.txt"_s, u"万"_s, u"第一〇章"_s, u"a b"_s, u"a1"_s,
         u"(1)"_s, u"第一亿亿亿章"_s, u"第九九九九九九九九九九九九九九九九九九九九章"_s,
         u"第99999999999999999999章"_s, u"第１00000000000000000000章"_s, u"章"_s, u"0"_s, u"⁰"_s,
+        u"番外一"_s, u"番外十.txt"_s, u"番外"_s, u"外传三"_s, u"上卷"_s, u"下卷 第1章"_s, u"第1章（上）"_s,
+        u"第1章（下）"_s, u"第1章 中.txt"_s, u"楔子"_s, u"序.txt"_s, u"序章"_s, u"后记.txt"_s, u"序列"_s,
+        u"【楔子】"_s, u"天下"_s, u"下一章"_s,
     };
     return names;
 }
@@ -114,6 +117,32 @@ void TestNaturalSort::order_sameForEveryInputOrder_data()
     // Numerals inside words are text: 二月 (èr) and 一生 (yī) by pinyin, not as 2 and 1.
     QTest::newRow("words with numerals")
             << singles({u"第3章.txt"_s, u"二月.txt"_s, u"统一.txt"_s, u"万里.txt"_s, u"一生.txt"_s}) << true;
+    QTest::newRow("numbered extras")
+            << singles({u"番外一.txt"_s, u"番外二.txt"_s, u"番外十.txt"_s, u"外传三.txt"_s, u"外传十二.txt"_s})
+            << false;
+    QTest::newRow("parts of a volume") << singles({u"上卷.txt"_s, u"中卷.txt"_s, u"下卷.txt"_s}) << false;
+    QTest::newRow("parts of a chapter")
+            << singles({u"第1章（上）.txt"_s, u"第1章（中）.txt"_s, u"第1章（下）.txt"_s, u"第2章 上.txt"_s,
+                        u"第2章 下.txt"_s, u"第3章上.txt"_s})
+            << false;
+    // As parts, 中 would come before 下; as words, pinyin puts xià before zhōng.
+    QTest::newRow("上 中 下 inside words") << singles({u"下山.txt"_s, u"中原.txt"_s}) << true;
+    QTest::newRow("front matter, chapters, back matter")
+            << singles({u"内容简介.txt"_s, u"楔子.txt"_s, u"第1章.txt"_s, u"第2章.txt"_s, u"尾声.txt"_s,
+                        u"后记.txt"_s, u"番外一.txt"_s})
+            << false;
+    QTest::newRow("front matter in order")
+            << singles({u"内容简介.txt"_s, u"序.txt"_s, u"序言.txt"_s, u"前言.txt"_s, u"引子.txt"_s, u"楔子.txt"_s,
+                        u"序章 初遇.txt"_s})
+            << false;
+    QTest::newRow("back matter in order")
+            << singles({u"第9章.txt"_s, u"尾声.txt"_s, u"后记.txt"_s, u"完本感言.txt"_s, u"番外一.txt"_s,
+                        u"番外篇 相遇.txt"_s, u"外传.txt"_s})
+            << false;
+    QTest::newRow("matter in brackets") << singles({u"【楔子】.txt"_s, u"第1章.txt"_s, u"（番外）重逢.txt"_s}) << false;
+    // 序列 and 后记本 begin with a word of the lists but are other words.
+    QTest::newRow("matter words inside other words")
+            << singles({u"前言.txt"_s, u"第1章.txt"_s, u"后记本.txt"_s, u"序列.txt"_s, u"后记.txt"_s}) << true;
     QTest::newRow("equal numbers")
             << QList<QStringList>{{u"第1章.txt"_s, u"第一章.txt"_s, u"第01章.txt"_s, u"第１章.txt"_s, u"第壹章.txt"_s},
                                   {u"第2章.txt"_s, u"第二章.txt"_s}}

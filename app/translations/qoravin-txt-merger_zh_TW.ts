@@ -162,6 +162,99 @@
     </message>
 </context>
 <context>
+    <name>CheckDialog</name>
+    <message>
+        <source>检查章节</source>
+        <translation>檢查章節</translation>
+    </message>
+    <message>
+        <source>移除后面的副本</source>
+        <translation>移除後面的副本</translation>
+    </message>
+    <message>
+        <source>仍然合并</source>
+        <translation>仍然合併</translation>
+    </message>
+    <message>
+        <source>返回修改</source>
+        <translation>返回修改</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>CheckTexts</name>
+    <message>
+        <source>编号 %1</source>
+        <translation>編號 %1</translation>
+    </message>
+    <message>
+        <source>与</source>
+        <translation>與</translation>
+    </message>
+    <message>
+        <source>缺少%1：在%2之间</source>
+        <translation>缺少%1：在%2之間</translation>
+    </message>
+    <message>
+        <source>缺少%1至%2（共%3个）：在%4之间</source>
+        <translation>缺少%1至%2（共%3個）：在%4之間</translation>
+    </message>
+    <message>
+        <source>%1都是%2</source>
+        <translation>%1都是%2</translation>
+    </message>
+    <message>
+        <source>内容完全相同：%1</source>
+        <translation>內容完全相同：%1</translation>
+    </message>
+    <message>
+        <source>文字相同，只是编码不同：%1</source>
+        <translation>文字相同，只是編碼不同：%1</translation>
+    </message>
+    <message>
+        <source>%1是空文件</source>
+        <translation>%1是空檔案</translation>
+    </message>
+    <message>
+        <source>%1只有空白，没有文字</source>
+        <translation>%1只有空白，沒有文字</translation>
+    </message>
+    <message>
+        <source>%1的第一行就是标题，合并时不再插入文件名</source>
+        <translation>%1的第一行就是標題，合併時不再插入檔名</translation>
+    </message>
+    <message>
+        <source>%1文字太少，编码只是推测（可能是%2），转换可能出错；可以用右键菜单的“编码”指定</source>
+        <translation>%1文字太少，編碼只是推測（可能是%2），轉換可能出錯；可以用右鍵選單的「編碼」指定</translation>
+    </message>
+    <message>
+        <source>%1无法读取</source>
+        <translation>%1無法讀取</translation>
+    </message>
+    <message>
+        <source>发现 %1 处问题：</source>
+        <translation>發現 %1 處問題：</translation>
+    </message>
+</context>
+<context>
+    <name>CheckWithProgress</name>
+    <message>
+        <source>正在检查章节，请稍候……</source>
+        <translation>正在檢查章節，請稍候……</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>检查章节</source>
+        <translation>檢查章節</translation>
+    </message>
+</context>
+<context>
     <name>ClearCommand</name>
     <message>
         <source>清空</source>
@@ -237,10 +330,6 @@
         <translation>顯示版本號後結束。</translation>
     </message>
     <message>
-        <source>不打开窗口，直接合并给出的文件。</source>
-        <translation>不開啟視窗，直接合併給出的檔案。</translation>
-    </message>
-    <message>
         <source>输出文件</source>
         <translation>輸出檔案</translation>
     </message>
@@ -289,34 +378,12 @@
         <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
     </message>
     <message>
-        <source>把多个文本文件按顺序合并为一个文件。
-不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；
-带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。
-文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。</source>
-        <translation>把多個文字檔依序合併為一個檔案。
-不帶 --merge 時開啟視窗，給出的檔案依序加入清單，資料夾加入其中的 .txt 檔案；
-帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）。
-檔名中的 * 和 ? 在 Windows 上由本程式展開，依名稱排列。</translation>
-    </message>
-    <message>
         <source>选项：</source>
         <translation>選項：</translation>
     </message>
     <message>
         <source>合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。与 --each-folder 一起用时为输出文件夹。</source>
         <translation>合併結果寫入的檔案（與 --merge 一起使用），以 .epub 結尾時為電子書；已有的同名檔案會被取代。與 --each-folder 一起使用時為輸出資料夾。</translation>
-    </message>
-    <message>
-        <source>用法：%1 [文件或文件夹...]
-&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
-&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...
-
-</source>
-        <translation>用法：%1 [檔案或資料夾...]
-&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
-&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 輸出資料夾 [選項] 資料夾...
-
-</translation>
     </message>
     <message>
         <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
@@ -341,6 +408,54 @@
     <message>
         <source>%1（%2）</source>
         <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>不打开窗口，直接合并给出的文件；合并前检查章节，发现的问题作为警告写到标准错误。</source>
+        <translation>不開啟視窗，直接合併給出的檔案；合併前檢查章節，發現的問題作為警告寫到標準錯誤。</translation>
+    </message>
+    <message>
+        <source>只检查给出的文件，不合并：缺少或重复的章节、内容相同的文件、空文件等，每个问题一行；有问题时退出码为 1，没有问题时为 0 且不输出。可与 --merge 的选项一起用。</source>
+        <translation>只檢查給出的檔案，不合併：缺少或重複的章節、內容相同的檔案、空檔案等，每個問題一行；有問題時結束碼為 1，沒有問題時為 0 且不輸出。可與 --merge 的選項一起用。</translation>
+    </message>
+    <message>
+        <source>用法：%1 [文件或文件夹...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...
+&#x3000;&#x3000;&#x3000;%1 --check [选项] 文件...
+
+</source>
+        <translation>用法：%1 [檔案或資料夾...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 輸出資料夾 [選項] 資料夾...
+&#x3000;&#x3000;&#x3000;%1 --check [選項] 檔案...
+
+</translation>
+    </message>
+    <message>
+        <source>把多个文本文件按顺序合并为一个文件。
+不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；
+带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）；带 --check 时只检查章节，不合并。
+文件名中的 * 和 ? 在 Windows 上由本程序展开，按名称排列。</source>
+        <translation>把多個文字檔依序合併為一個檔案。
+不帶 --merge 時開啟視窗，給出的檔案依序加入清單，資料夾加入其中的 .txt 檔案；
+帶 --merge 時不開啟視窗，把檔案合併到 -o 指定的檔案後結束（成功時結束代碼為 0，失敗為 1，參數錯誤為 2）；帶 --check 時只檢查章節，不合併。
+檔名中的 * 和 ? 在 Windows 上由本程式展開，依名稱排列。</translation>
+    </message>
+    <message>
+        <source>--check 与 --merge 不能同时使用：--merge 合并前也会检查。</source>
+        <translation>--check 與 --merge 不能同時使用：--merge 合併前也會檢查。</translation>
+    </message>
+    <message>
+        <source>--check 只检查，不写文件，不能与 -o 一起使用。</source>
+        <translation>--check 只檢查，不寫入檔案，不能與 -o 一起使用。</translation>
+    </message>
+    <message>
+        <source>检查已中断。</source>
+        <translation>檢查已中斷。</translation>
+    </message>
+    <message>
+        <source>警告：%1</source>
+        <translation>警告：%1</translation>
     </message>
 </context>
 <context>
@@ -573,6 +688,14 @@
         <source>清空</source>
         <translation>清除</translation>
     </message>
+    <message>
+        <source>预览</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>检查章节…</source>
+        <translation>檢查章節…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -659,6 +782,10 @@
     <message>
         <source>恭喜，文件合并成功！</source>
         <translation>恭喜，檔案合併成功！</translation>
+    </message>
+    <message>
+        <source>检查完毕，没有发现问题。</source>
+        <translation>檢查完畢，沒有發現問題。</translation>
     </message>
 </context>
 <context>
@@ -755,6 +882,45 @@
     </message>
 </context>
 <context>
+    <name>PreviewDialog</name>
+    <message>
+        <source>正在读取…</source>
+        <translation>正在讀取…</translation>
+    </message>
+    <message>
+        <source>预览：%1</source>
+        <translation>預覽：%1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>无法读取此文件。</source>
+        <translation>無法讀取此檔案。</translation>
+    </message>
+    <message>
+        <source>无法读取此文件：%1</source>
+        <translation>無法讀取此檔案：%1</translation>
+    </message>
+    <message>
+        <source>这不是文本文件（无法识别编码），无法预览。</source>
+        <translation>這不是文字檔（無法辨識編碼），無法預覽。</translation>
+    </message>
+    <message>
+        <source>此文件是空的，没有文字。</source>
+        <translation>此檔案是空的，沒有文字。</translation>
+    </message>
+    <message>
+        <source>（第 %1 字节起不是这种编码的文字，只显示到那里）</source>
+        <translation>（第 %1 位元組起不是這種編碼的文字，只顯示到那裡）</translation>
+    </message>
+    <message>
+        <source>（只显示开头 %1 KB）</source>
+        <translation>（只顯示開頭 %1 KB）</translation>
+    </message>
+</context>
+<context>
     <name>RemovalRulesDialog</name>
     <message>
         <source>净化规则</source>
@@ -814,6 +980,13 @@
     <message>
         <source>删除文件</source>
         <translation>移除檔案</translation>
+    </message>
+</context>
+<context>
+    <name>RemoveRowsCommand</name>
+    <message>
+        <source>移除副本</source>
+        <translation>移除副本</translation>
     </message>
 </context>
 <context>
