@@ -38,40 +38,69 @@ void installFontFallbacks()
     QFont::insertSubstitutions(designFace, faces);
 }
 
+void nameStandInFace(QWidget *window)
+{
+    const QString standIn = QFont::substitute(designFace);
+    if (standIn == designFace)
+        return;
+    // Only the widgets whose font is set to the design face: the others inherit it.
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().family() != designFace)
+            continue;
+        QFont font = widget->font();
+        font.setFamilies({standIn});
+        widget->setFont(font);
+    }
+}
+
 void drawBoldFromRegularFace(QWidget *window)
 {
-    if (QFontInfo(window->font()).family() != chineseFace)
-        return;
     // The CJK bold face is a file of its own, which FreeType takes about 5 ms
     // to open. The children inherit the style, so the bold welcome text, and
     // the list header that Qt measures in bold, are drawn from the regular
-    // face made bold.
+    // face made bold. Asked of the styled font, which the window draws with
+    // anyway, the question loads no face for nothing (about 0.5 ms).
     QFont font = window->font();
     font.setStyleName(u"Regular"_s);
-    window->setFont(font);
+    if (QFontInfo(font).family() == chineseFace)
+        window->setFont(font);
 }
 
 // The design face is narrow; a substitute can be wider, and the welcome text
 // must not run under the banner or be cut.
 void fitTextToWidth(QLabel *label)
 {
-    QFont font = label->font();
-    const int designSize = QFontInfo(font).pixelSize(); // not known (-1) without a font database
+    const QFont design = label->font();
+    const int designSize = design.pixelSize() > 0
+                               ? design.pixelSize()
+                               : qRound(design.pointSizeF() * label->logicalDpiY() / 72.0);
     if (designSize <= 8)
         return;
+    const QString text = label->text();
     const int width = label->width();
+    QFont font = design;
     const auto advanceAt = [&](int pixelSize) {
         font.setPixelSize(pixelSize);
-        return QFontMetrics(font).horizontalAdvance(label->text());
+        return QFontMetrics(font).horizontalAdvance(text);
     };
-    // Each size shaped reads the face's layout tables anew, a CJK face's at
-    // some cost. The letters' own widths need no shaping: they give the size
-    // in proportion, and only the sizes next to it are shaped.
-    const QFontMetricsF design(font);
-    qreal letters = 0;
-    for (const QChar c : label->text())
-        letters += design.horizontalAdvance(c);
-    int pixelSize = letters <= width ? designSize : std::clamp(int(designSize * width / letters), 8, designSize);
+    // Each size measured loads the face at that size and reads its layout
+    // tables anew, about 0.7 ms for a CJK face. The text at the size of the
+    // widget around it, which the window draws with anyway, gives the size
+    // in proportion; then only the sizes next to it are measured, and where
+    // the text fits as it is, only the font it is drawn with.
+    qreal estimate = 0; // the text's advance at the design size
+    if (const QWidget *around = label->parentWidget(); around && around->font().pointSizeF() > 0) {
+        QFont reference = design;
+        reference.setPointSizeF(around->font().pointSizeF());
+        const int referenceSize = qRound(reference.pointSizeF() * label->logicalDpiY() / 72.0);
+        if (referenceSize > 0)
+            estimate = QFontMetricsF(reference).horizontalAdvance(text) * designSize / referenceSize;
+    }
+    if (estimate <= width && QFontMetrics(design).horizontalAdvance(text) <= width)
+        return;
+    int pixelSize = estimate <= width ? designSize : std::clamp(int(designSize * width / estimate), 8, designSize);
     while (pixelSize > 8 && advanceAt(pixelSize) > width)
         --pixelSize;
     while (pixelSize < designSize && advanceAt(pixelSize + 1) <= width)
