@@ -32,16 +32,20 @@ void installFontFallbacks()
         return;
     // The CJK face first: its Latin letters are as narrow as the design face's,
     // and a text drawn from one face needs no fallback looked up and opened.
+    // An installed face is one of the listed families: no alias to resolve
+    // for it (about 0.3 ms).
     QStringList faces = systemSansFaces();
-    if (QFontDatabase::hasFamily(chineseFace))
+    if (QFontDatabase::families().contains(chineseFace, Qt::CaseInsensitive))
         faces.prepend(chineseFace);
     QFont::insertSubstitutions(designFace, faces);
 }
 
 void nameStandInFace(QWidget *window)
 {
-    const QString standIn = QFont::substitute(designFace);
-    if (standIn == designFace)
+    // The faces in the same order: Qt draws from the first, and the others
+    // come before fontconfig's for a letter the first lacks.
+    const QStringList standIns = QFont::substitutes(designFace);
+    if (standIns.isEmpty())
         return;
     // Only the widgets whose font is set to the design face: the others inherit it.
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
@@ -50,7 +54,7 @@ void nameStandInFace(QWidget *window)
         if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().family() != designFace)
             continue;
         QFont font = widget->font();
-        font.setFamilies({standIn});
+        font.setFamilies(standIns);
         widget->setFont(font);
     }
 }
@@ -113,7 +117,8 @@ void fitTextToWidth(QLabel *label)
 
 void addChineseFallbacks(QWidget *window)
 {
-    if (!QFontDatabase::hasFamily(designFace)
+    // A face standing in for the design face means it is missing (installFontFallbacks()).
+    if (QFont::substitute(designFace) != designFace || !QFontDatabase::hasFamily(designFace)
         || QFontDatabase::writingSystems(designFace).contains(QFontDatabase::SimplifiedChinese))
         return;
     QStringList families{designFace};
