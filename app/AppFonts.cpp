@@ -24,6 +24,20 @@ QStringList systemSansFaces()
     return {sans.defaultFamily(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
 }
 
+// Only the widgets whose font is set to the design face: the others inherit it.
+void setFamiliesOfDesignFace(QWidget *window, const QStringList &families)
+{
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().family() != designFace)
+            continue;
+        QFont font = widget->font();
+        font.setFamilies(families);
+        widget->setFont(font);
+    }
+}
+
 } // namespace
 
 void installFontFallbacks()
@@ -47,16 +61,7 @@ void nameStandInFace(QWidget *window)
     const QStringList standIns = QFont::substitutes(designFace);
     if (standIns.isEmpty())
         return;
-    // Only the widgets whose font is set to the design face: the others inherit it.
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *widget : widgets) {
-        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().family() != designFace)
-            continue;
-        QFont font = widget->font();
-        font.setFamilies(standIns);
-        widget->setFont(font);
-    }
+    setFamiliesOfDesignFace(window, standIns);
 }
 
 void drawBoldFromRegularFace(QWidget *window)
@@ -128,14 +133,5 @@ void addChineseFallbacks(QWidget *window)
     }
     families.append(systemSansFaces());
     families.removeDuplicates();
-    // Only the widgets whose font is set to the design face: the others inherit it.
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *widget : widgets) {
-        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().family() != designFace)
-            continue;
-        QFont font = widget->font();
-        font.setFamilies(families);
-        widget->setFont(font);
-    }
+    setFamiliesOfDesignFace(window, families);
 }
