@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 
+#include "MergeOptionsMenu.h"
 #include "OptionKeys.h"
 
 #include <QAction>
@@ -98,6 +99,22 @@ void AppSettings::keepOutputChoices(QActionGroup *encodings, QActionGroup *lineB
     keepChoice(chinese, u"options/chineseConversion"_s);
 }
 
+void AppSettings::keepRemovalRules(MergeOptionsMenu *options)
+{
+    if (!kept())
+        return;
+    const QString rulesKey = u"options/removalRules"_s;
+    const QString inUseKey = u"options/removalRulesInUse"_s;
+    QSettings settings;
+    options->setRemovalRules(settings.value(rulesKey).toString(), storedBool(settings.value(inUseKey)).value_or(false));
+    QObject::connect(options, &MergeOptionsMenu::removalRulesChanged, options,
+        [rulesKey, inUseKey](const QString &text, bool inUse) {
+            QSettings settings;
+            settings.setValue(rulesKey, text);
+            settings.setValue(inUseKey, inUse);
+        });
+}
+
 void AppSettings::restoreFolder(QFileDialog *dialog, const QString &key)
 {
     if (!kept())
@@ -111,4 +128,15 @@ void AppSettings::keepFolder(const QFileDialog *dialog, const QString &key)
 {
     if (kept())
         store()->setValue(folderKey(key), dialog->directory().absolutePath());
+}
+
+QString AppSettings::bookAuthor()
+{
+    return kept() ? QSettings().value(u"book/author"_s).toString() : QString();
+}
+
+void AppSettings::keepBookAuthor(const QString &author)
+{
+    if (kept())
+        QSettings().setValue(u"book/author"_s, author);
 }

@@ -5,6 +5,7 @@
 class QAction;
 class QActionGroup;
 class QFileDialog;
+class MergeOptionsMenu;
 
 // What the window keeps between runs, where the platform keeps a program's
 // settings (the registry on Windows, ~/.config on Linux; the portable program
@@ -34,9 +35,18 @@ void keepChecked(QAction *action);
 // yet, becomes UTF-8.
 void keepOutputChoices(QActionGroup *encodings, QActionGroup *lineBreaks, QActionGroup *chinese);
 
+// The rules for removing lines and whether they are in use, as last left,
+// kept at each change.
+void keepRemovalRules(MergeOptionsMenu *options);
+
 // Opens the dialog in the folder it was last accepted in, if that still exists.
 void restoreFolder(QFileDialog *dialog, const QString &key);
 // After acceptance: keeps the folder the dialog shows.
 void keepFolder(const QFileDialog *dialog, const QString &key);
+
+// The author the last book was made with (empty at first), and keeping it:
+// one person's library tends to come from few authors.
+QString bookAuthor();
+void keepBookAuthor(const QString &author);
 
 } // namespace AppSettings

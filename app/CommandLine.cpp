@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include "BookOptions.h"
 #include "ConsoleOutput.h"
+#include "EachFolder.h"
 #include "MergeEngine.h"
 #include "NaturalSort.h"
 #include "PathRules.h"
@@ -9,6 +11,8 @@
 #include "Wildcards.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +37,8 @@ const QString Utf8Name = u"utf8"_s;
 const QString NewlineName = u"newline"_s;
 const QString HeadingsName = u"headings"_s;
 const QString NaturalSortName = u"natural-sort"_s;
+const QString TidyName = u"tidy"_s;
+const QString RemoveLinesName = u"remove-lines"_s;
 // The Chinese conversions, at most one of them.
 const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToSimplified), ChineseConversion::ToSimplified},
@@ -40,8 +46,9 @@ const QList<std::pair<QString, ChineseConversion>> ChineseNames = {
     {chineseConversionKey(ChineseConversion::ToTaiwan), ChineseConversion::ToTaiwan},
 };
 // What only a merge takes: without --merge, each is an error on the terminal.
-const QStringList MergeOnlyNames = { OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name, NewlineName,
-    HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first, ChineseNames.at(2).first };
+const QStringList MergeOnlyNames = QStringList{ OutputName, EncodingName, InputEncodingName, LineBreaksName, Utf8Name,
+    NewlineName, HeadingsName, NaturalSortName, ChineseNames.at(0).first, ChineseNames.at(1).first,
+    ChineseNames.at(2).first, TidyName, RemoveLinesName } + BookOptions::names();
 // The values --encoding and --line-breaks take, as help and errors list them.
 const QList<OutputEncoding> EncodingValues
     = {OutputEncoding::Utf8, OutputEncoding::Utf8Bom, OutputEncoding::Gb18030, OutputEncoding::Big5};
@@ -129,13 +136,14 @@ struct OptionText
 QList<OptionText> optionTexts()
 {
     const QString encodingValue = QCoreApplication::translate("CommandLine", "编码");
-    return {
+    QList<OptionText> texts = {
         { { u"h"_s, u"?"_s, HelpName }, QString(), QCoreApplication::translate("CommandLine", "显示本说明后退出。") },
         { { u"v"_s, VersionName }, QString(), QCoreApplication::translate("CommandLine", "显示版本号后退出。") },
         { { MergeName }, QString(), QCoreApplication::translate("CommandLine", "不打开窗口，直接合并给出的文件。") },
         { { u"o"_s, OutputName }, QCoreApplication::translate("CommandLine", "输出文件"),
-            QCoreApplication::translate(
-                "CommandLine", "合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。") },
+            QCoreApplication::translate("CommandLine",
+                "合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。"
+                "与 --each-folder 一起用时为输出文件夹。") },
         { { EncodingName }, encodingValue,
             QCoreApplication::translate("CommandLine",
                 "把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。"
@@ -158,11 +166,22 @@ QList<OptionText> optionTexts()
         { { ChineseNames.at(2).first }, QString(),
             QCoreApplication::translate(
                 "CommandLine", "把简体字转为繁体字，并用台湾的常用词（如“软件”转为“軟體”）。") },
+        { { TidyName }, QString(),
+            QCoreApplication::translate("CommandLine",
+                "整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。"
+                "也转换编码，未给出 --encoding 时转换为 UTF-8。") },
+        { { RemoveLinesName }, QCoreApplication::translate("CommandLine", "规则文件"),
+            QCoreApplication::translate("CommandLine",
+                "按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，"
+                "删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。") },
         { { NewlineName }, QString(), QCoreApplication::translate("CommandLine", "文件之间补充换行。") },
         { { HeadingsName }, QString(), QCoreApplication::translate("CommandLine", "在每个文件前插入文件名。") },
         { { NaturalSortName }, QString(),
             QCoreApplication::translate("CommandLine", "合并前按文件名的自然顺序排列（第2章在第10章之前）。") },
     };
+    for (const QCommandLineOption &option : BookOptions::options())
+        texts.append({ option.names(), option.valueName(), option.description() });
+    return texts;
 }
 
 // Each option on a line of its own and its description indented below it,
@@ -172,7 +191,8 @@ QString helpText()
     const QString name = QCoreApplication::applicationName();
     QString text = QCoreApplication::translate("CommandLine",
         "用法：%1 [文件或文件夹...]\n"
-        "　　　%1 --merge -o 输出文件 [选项] 文件...\n\n")
+        "　　　%1 --merge -o 输出文件 [选项] 文件...\n"
+        "　　　%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...\n\n")
                        .arg(name);
     text += QCoreApplication::translate("CommandLine",
         "把多个文本文件按顺序合并为一个文件。\n"
@@ -224,10 +244,21 @@ namespace {
 // What a merge on the command line was asked for.
 struct MergeRequest
 {
-    QStringList inputs;
+    QStringList inputs; // the folders, with --each-folder
     QString output;
     MergeOptions options;
+    BookOptions book;
+    bool headings = false;
+    QList<EachFolder::Book> folders; // with --each-folder: an output for each
 };
+
+QStringList headingsFor(const QStringList &inputs)
+{
+    QStringList headings;
+    for (const QString &input : inputs)
+        headings.append(mergeHeading(fileNamePart(input)));
+    return headings;
+}
 
 // Each returns why the arguments are wrong, or nothing.
 QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
@@ -244,13 +275,16 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
         return UserTexts::unmatchedPatterns(files.unmatched);
     request->inputs = files.paths;
     request->output = parser.value(OutputName);
+    const bool eachFolder = BookOptions::eachFolderAsked(parser);
+    if (request->output.isEmpty() && eachFolder)
+        return QCoreApplication::translate("CommandLine", "缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。");
     if (request->output.isEmpty())
         return QCoreApplication::translate("CommandLine", "缺少输出文件，请用 -o 文件 给出合并结果写到哪里。");
     if (request->output == u"-"_s || request->inputs.contains(u"-"_s))
         return QCoreApplication::translate("CommandLine",
             "不接受“-”作为文件名：合并不读标准输入，也不写到标准输出。"
             "名为“-”的文件请写作 ./-");
-    if (request->inputs.isEmpty())
+    if (request->inputs.isEmpty() && !eachFolder)
         return QCoreApplication::translate("CommandLine", "没有需要合并的文件，请在选项后给出文件。");
     if (parser.isSet(NaturalSortName)) {
         // The order the window's "按名称排序" gives, by the names it shows.
@@ -262,6 +296,19 @@ QString readFiles(const QCommandLineParser &parser, MergeRequest *request)
             sorted.append(request->inputs.at(i));
         request->inputs = std::move(sorted);
     }
+    return QString();
+}
+
+// The book's facts, or the output of each folder.
+QString readBook(const QCommandLineParser &parser, MergeRequest *request)
+{
+    if (const QString wrong = request->book.read(parser, request->output); !wrong.isEmpty())
+        return wrong;
+    request->options.format = request->book.format();
+    if (request->book.eachFolder())
+        return EachFolder::plan(request->inputs, request->output, request->book.format(), &request->folders);
+    if (request->options.format == OutputFormat::Epub)
+        request->options.book = request->book.bookFor(request->inputs, request->output);
     return QString();
 }
 
@@ -288,6 +335,24 @@ QString readEncoding(const QCommandLineParser &parser, MergeOptions *options)
                 .arg(value, lineBreakValues());
         options->lineBreaks = *lineBreaks;
     }
+    return QString();
+}
+
+// A rule that is not an expression is refused here, before anything is
+// written, as wrong arguments are.
+QString readRules(const QCommandLineParser &parser, MergeOptions *options)
+{
+    if (!parser.isSet(RemoveLinesName))
+        return QString();
+    const QString path = parser.value(RemoveLinesName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("CommandLine", "无法读取净化规则文件 %1：%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    options->removalRules = RemovalRules::fromUtf8(file.readAll());
+    if (!options->removalRules.isValid())
+        return QCoreApplication::translate("CommandLine", "%1（%2）")
+            .arg(UserTexts::rulesError(options->removalRules.error()), QDir::toNativeSeparators(path));
     return QString();
 }
 
@@ -319,28 +384,62 @@ QString readTextOptions(const QCommandLineParser &parser, MergeRequest *request)
     if (chineseSet.size() > 1)
         return QCoreApplication::translate("CommandLine", "%1 只能选一个。").arg(chineseSet.join(u"、"_s));
     options.addLineBreaks = parser.isSet(NewlineName);
-    if (parser.isSet(HeadingsName)) {
-        for (const QString &input : std::as_const(request->inputs))
-            options.headings.append(mergeHeading(fileNamePart(input)));
-    }
+    options.tidyParagraphs = parser.isSet(TidyName);
+    if (const QString wrong = readRules(parser, &options); !wrong.isEmpty())
+        return wrong;
+    // With --each-folder, each output's own files give its headings.
+    request->headings = parser.isSet(HeadingsName);
+    if (request->headings && !request->book.eachFolder())
+        options.headings = headingsFor(request->inputs);
     // What the options imply, as the window's menu would show it.
     options = options.normalized();
     return QString();
 }
 
-int runMerge(const MergeRequest &request)
+// One merge, its progress on the terminal, stopped by Ctrl+C.
+MergeResult mergeWithProgressLine(const QStringList &inputs, const QString &output, const MergeOptions &options)
 {
-    ConsoleOutput::setInterruptFlag(&g_interrupted);
     ProgressLine progress([](const QString &text) { ConsoleOutput::write(stderr, text); });
     MergeControl control;
     control.cancel = &g_interrupted;
     if (ConsoleOutput::isTerminal(stderr))
         control.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    const MergeResult result = mergeFiles(request.inputs, request.output, control, request.options);
+    const MergeResult result = mergeFiles(inputs, output, control, options);
     progress.finish(result.ok() ? ProgressLine::End::Merged : ProgressLine::End::Stopped);
+    return result;
+}
 
+// --each-folder: each folder's files merged on their own, with the same options.
+int runEachFolder(const MergeRequest &request)
+{
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const auto merge = [&request](const EachFolder::Book &book, const QStringList &inputs) {
+        MergeOptions options = request.options;
+        if (request.headings)
+            options.headings = headingsFor(inputs);
+        if (options.format == OutputFormat::Epub)
+            options.book = request.book.bookForFolder(book.folder, book.name);
+        return mergeWithProgressLine(inputs, book.outputPath, options);
+    };
+    const EachFolder::Summary summary = EachFolder::makeAll(request.folders, merge);
+    if (summary.interrupted)
+        return Interrupted;
+    return summary.failed.isEmpty() ? Merged : MergeFailed;
+}
+
+int runMerge(const MergeRequest &request)
+{
+    if (request.book.eachFolder())
+        return runEachFolder(request);
+    ConsoleOutput::setInterruptFlag(&g_interrupted);
+    const MergeResult result = mergeWithProgressLine(request.inputs, request.output, request.options);
     switch (result.status) {
     case MergeResult::Succeeded:
+        if (!request.options.removalRules.isEmpty())
+            ConsoleOutput::write(stdout,
+                UserTexts::removedLines(
+                    request.options.removalRules, result.removedLines, UserTexts::Interface::CommandLine)
+                    + u'\n');
         if (const QString note = UserTexts::mergeNote(result); !note.isEmpty())
             printError(note);
         return Merged;
@@ -362,6 +461,8 @@ int runCommandLineMerge(QCommandLineParser &parser, const QStringList &arguments
         return wrongArguments(parser.errorText());
     MergeRequest request;
     QString wrong = readFiles(parser, &request);
+    if (wrong.isEmpty())
+        wrong = readBook(parser, &request);
     if (wrong.isEmpty())
         wrong = readEncoding(parser, &request.options);
     if (wrong.isEmpty())

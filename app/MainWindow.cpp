@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AppFonts.h"
 #include "AppSettings.h"
+#include "BookDefaults.h"
+#include "BookInfoDialog.h"
 #include "BuildSettings.h"
 #include "ExternalLinks.h"
 #include "FileListModel.h"
@@ -14,6 +16,8 @@
 #include "MergeOptionsMenu.h"
 #include "MergeWithProgress.h"
 #include "PathRules.h"
+#include "RemovalRulesDialog.h"
+#include "SaveFormats.h"
 #include "UserTexts.h"
 
 #include <QAction>
@@ -92,11 +96,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_listActions = new ListActions(m_ui->fileListView, m_files);
     ListActions *listActions = m_listActions;
     const MergeOptionsMenu *mergeOptions = listActions->mergeOptions();
-    for (QAction *option : {mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
-                            listActions->includeSubfoldersAction()})
+    for (QAction *option : { mergeOptions->addLineBreaksAction(), mergeOptions->insertHeadingsAction(),
+             mergeOptions->tidyParagraphsAction(), listActions->includeSubfoldersAction() })
         AppSettings::keepChecked(option);
+    AppSettings::keepRemovalRules(listActions->mergeOptions());
     AppSettings::keepOutputChoices(mergeOptions->outputEncodingChoices(), mergeOptions->lineBreakChoices(),
                                    mergeOptions->chineseChoices());
+    connect(mergeOptions, &MergeOptionsMenu::editRemovalRules, this, &MainWindow::editRemovalRules);
     connect(m_ui->addButton, &QPushButton::clicked, this, &MainWindow::addFiles);
     connect(m_ui->removeButton, &QPushButton::clicked, listActions, &ListActions::removeSelected);
     connect(m_ui->clearButton, &QPushButton::clicked, listActions, &ListActions::clear);
@@ -356,8 +362,7 @@ void MainWindow::mergeFiles()
     saveDialog.setWindowTitle(tr("文件合并另存为"));
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
-    saveDialog.setDefaultSuffix(u"txt"_s);
-    saveDialog.setNameFilter(tr("文本文档(*.txt)"));
+    SaveFormats::offer(&saveDialog);
     saveDialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is replaced without asking
     saveDialog.setSizeGripEnabled(true);
     AppSettings::restoreFolder(&saveDialog, u"save"_s);
@@ -367,27 +372,66 @@ void MainWindow::mergeFiles()
     if (saveDialog.exec() != QDialog::Accepted || saveDialog.selectedFiles().isEmpty())
         return;
     AppSettings::keepFolder(&saveDialog, u"save"_s);
+    const QString output = SaveFormats::chosenPath(saveDialog);
+    const OutputFormat format = outputFormatForPath(output);
+    BookInfo book;
+    if (format == OutputFormat::Epub && !askForBook(inputs, output, &book))
+        return;
 
     MergeOptions options = m_listActions->mergeOptions()->options();
     options.chosenEncodings = m_files->chosenEncodings();
-    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked()) {
-        // The names as shown: the user may have edited them for this purpose.
+    // The names as shown: the user may have edited them for this purpose. A
+    // book's chapters are always titled by them (headings are its titles).
+    if (m_listActions->mergeOptions()->insertHeadingsAction()->isChecked() || format == OutputFormat::Epub) {
         for (const FileEntry &entry : m_files->entries())
             options.headings.append(mergeHeading(entry.name));
     }
-    m_merge = new MergeWithProgress(this, inputs, saveDialog.selectedFiles().constFirst(), options);
-    connect(m_merge, &MergeWithProgress::finished, this, [this](const MergeResult &result) {
-        m_merge->deleteLater();
-        m_merge = nullptr;
-        if (result.ok()) {
-            const QString note = UserTexts::mergeNote(result);
-            showMessage(this, QMessageBox::Information,
-                        note.isEmpty() ? tr("恭喜，文件合并成功！") : tr("恭喜，文件合并成功！") + u"\n\n"_s + note);
-        }
-        else if (result.status == MergeResult::Failed)
-            showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
-    });
+    options.format = format;
+    options.book = book;
+    m_merge = new MergeWithProgress(this, inputs, output, options);
+    connect(m_merge, &MergeWithProgress::finished, this,
+            [this, rules = options.removalRules](const MergeResult &result) { showMergeResult(result, rules); });
     m_merge->start();
+}
+
+void MainWindow::showMergeResult(const MergeResult &result, const RemovalRules &rules)
+{
+    m_merge->deleteLater();
+    m_merge = nullptr;
+    if (result.ok()) {
+        QStringList notes { UserTexts::mergeNote(result),
+                            UserTexts::removedLines(rules, result.removedLines, UserTexts::Interface::Window) };
+        notes.removeAll(QString());
+        showMessage(this, QMessageBox::Information,
+                    notes.isEmpty() ? tr("恭喜，文件合并成功！")
+                                    : tr("恭喜，文件合并成功！") + u"\n\n"_s + notes.join(u"\n"_s));
+    } else if (result.status == MergeResult::Failed) {
+        showMessage(this, QMessageBox::Warning, UserTexts::mergeFailure(result, UserTexts::Interface::Window));
+    }
+}
+
+bool MainWindow::askForBook(const QStringList &inputs, const QString &output, BookInfo *book)
+{
+    BookInfoDialog dialog(BookDefaults::forInputs(inputs, output, AppSettings::bookAuthor()),
+                          commonFolder(inputs), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *book = dialog.bookInfo();
+    AppSettings::keepBookAuthor(book->author);
+    return true;
+}
+
+void MainWindow::editRemovalRules()
+{
+    m_listActions->completePendingAdds(); // the preview reads every file added
+    QStringList names;
+    for (const FileEntry &entry : m_files->entries())
+        names.append(entry.name);
+    MergeOptionsMenu *options = m_listActions->mergeOptions();
+    RemovalRulesDialog dialog(
+        options->removalRulesText(), m_files->locations(), names, m_files->chosenEncodings(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        options->setRemovalRules(dialog.rules(), true);
 }
 
 void MainWindow::appendDroppedUrls(const QList<QUrl> &urls)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookInfo.h"
 #include "FolderAdder.h"
 
 #include <QList>
@@ -11,6 +12,8 @@
 
 class FileListModel;
 class ListActions;
+struct MergeResult;
+class RemovalRules;
 class MergeWithProgress;
 class QFileDialog;
 class QLabel;
@@ -64,10 +67,16 @@ private slots:
     void openHomePage();
     void openContactChat();
     void mergeFiles();
+    // The rules for removing lines, in their editor with its preview.
+    void editRemovalRules();
 
 private:
     void setupFileList();
     void loadPictures();
+    // The book dialog, prefilled; false when it was cancelled.
+    bool askForBook(const QStringList &inputs, const QString &output, BookInfo *book);
+    // The merge's end: its message (with what the rules removed), or none when cancelled.
+    void showMergeResult(const MergeResult &result, const RemovalRules &rules);
     void startFolderRequest();
     void takeFolderResult(const FolderAdder::Result &result);
 

@@ -66,6 +66,29 @@ void MergeOptionsMenu::createActions(QMenu *menu)
 
     m_addLineBreaks = makeOption(u"addLineBreaksAction"_s, tr("文件之间补充换行"));
     m_insertHeadings = makeOption(u"insertHeadingsAction"_s, tr("在每个文件前插入文件名"));
+    m_tidyParagraphs = makeOption(u"tidyParagraphsAction"_s, tr("整理段落"));
+    m_tidyParagraphs->setToolTip(tr("每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进"));
+    connect(m_tidyParagraphs, &QAction::toggled, this, [this](bool on) {
+        if (on && !m_showing)
+            show(options().normalized());
+    });
+    m_removalRules = makeOption(u"removalRulesAction"_s, tr("净化规则…"));
+    m_removalRules->setToolTip(tr("合并时删除网站加在章节里的广告、提示等行"));
+    // The check mark says whether rules are in use; a click asks for them.
+    connect(m_removalRules, &QAction::triggered, this, [this] {
+        m_removalRules->setChecked(m_rulesInUse);
+        emit editRemovalRules();
+    });
+}
+
+void MergeOptionsMenu::setRemovalRules(const QString &text, bool inUse)
+{
+    m_rulesText = text;
+    m_rulesInUse = inUse && !RemovalRules::fromText(text).isEmpty();
+    m_removalRules->setChecked(m_rulesInUse);
+    if (m_rulesInUse && !m_showing)
+        show(options().normalized());
+    emit removalRulesChanged(m_rulesText, m_rulesInUse);
 }
 
 void MergeOptionsMenu::createMenu(QMenu *menu)
@@ -73,7 +96,7 @@ void MergeOptionsMenu::createMenu(QMenu *menu)
     menu->addMenu(m_outputEncodingMenu);
     menu->addMenu(m_lineBreaksMenu);
     menu->addMenu(m_chineseMenu);
-    menu->addActions({ m_addLineBreaks, m_insertHeadings });
+    menu->addActions({ m_addLineBreaks, m_insertHeadings, m_tidyParagraphs, m_removalRules });
 }
 
 QAction *MergeOptionsMenu::makeOption(const QString &name, const QString &text)
@@ -121,6 +144,9 @@ void MergeOptionsMenu::show(const MergeOptions &options)
     check(m_outputEncodings, outputEncodingKey(options.encoding));
     check(m_lineBreakChoices, outputLineBreaksKey(options.lineBreaks));
     check(m_chineseChoices, chineseConversionKey(options.chinese));
+    m_tidyParagraphs->setChecked(options.tidyParagraphs);
+    if (m_rulesInUse && options.removalRules.isEmpty() && options.removalRules.isValid())
+        setRemovalRules(m_rulesText, false);
     m_showing = false;
 }
 
@@ -131,5 +157,8 @@ MergeOptions MergeOptionsMenu::options() const
     options.lineBreaks = outputLineBreaksForKey(checkedKey(m_lineBreakChoices)).value_or(OutputLineBreaks::Keep);
     options.chinese = chineseConversionForKey(checkedKey(m_chineseChoices)).value_or(ChineseConversion::None);
     options.addLineBreaks = m_addLineBreaks->isChecked();
+    options.tidyParagraphs = m_tidyParagraphs->isChecked();
+    if (m_rulesInUse)
+        options.removalRules = RemovalRules::fromText(m_rulesText);
     return options;
 }

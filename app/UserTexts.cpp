@@ -170,6 +170,11 @@ QString UserTexts::failureReason(const MergeResult &result, Interface where)
                  formatByteCount(result.bytesAvailable, SizeStyle::Brief));
     case MergeResult::Problem::Dictionaries:
         return tr("无法载入简繁转换的词典（%1），请重新安装本程序").arg(result.dictionaryError);
+    case MergeResult::Problem::RulesRefused:
+        return rulesError(result.rulesError);
+    case MergeResult::Problem::RuleGaveUp:
+        return tr("净化规则第%1行的“%2”在此文件的第%3行上匹配不完（正则表达式回溯过多），合并已停止。请改写这条规则")
+            .arg(QString::number(result.rulesError.line), result.rulesError.rule, QString::number(result.line));
     case MergeResult::Problem::Cover:
         return coverReason(result);
     case MergeResult::Problem::BookText: {
@@ -205,16 +210,48 @@ QString UserTexts::coverReason(const MergeResult &result)
 
 QString UserTexts::mergeFailure(const MergeResult &result, Interface where)
 {
-    // No file is at fault: the program's own dictionaries are missing, or
-    // the book's title or author cannot be written.
-    if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::BookText)
+    // No file is at fault: the program's own dictionaries are missing, the
+    // book's title or author cannot be written, or the rules were refused.
+    if (result.problem == MergeResult::Problem::Dictionaries || result.problem == MergeResult::Problem::BookText
+        || result.problem == MergeResult::Problem::RulesRefused)
         return tr("文件合并失败，没有写入任何内容。\n\n原因：%1").arg(failureReason(result, where));
-    const QString what = result.failedOnOutput ? tr("无法写入文件")
-        : result.failedOnConversion()          ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
-        : result.problem == MergeResult::Problem::Cover ? tr("不能用作封面的图片")
-                                               : tr("无法读取文件");
+    const QString what = result.failedOnOutput                   ? tr("无法写入文件")
+        : result.failedOnConversion()                            ? tr("无法转换为%1的文件").arg(targetEncodingName(result))
+        : result.problem == MergeResult::Problem::Cover          ? tr("不能用作封面的图片")
+        : result.problem == MergeResult::Problem::RuleGaveUp     ? tr("净化规则无法处理的文件")
+                                                                 : tr("无法读取文件");
     return tr("文件合并失败，没有写入任何内容。\n\n%1：\n%2\n\n原因：%3")
         .arg(what, QDir::toNativeSeparators(result.failedPath), failureReason(result, where));
+}
+
+QString UserTexts::rulesError(const RemovalRules::Error &error)
+{
+    switch (error.problem) {
+    case RemovalRules::Problem::NotUtf8:
+        return tr("净化规则不是UTF-8编码的文本（第%1个字节无效）").arg(error.offset);
+    case RemovalRules::Problem::InvalidExpression:
+        return tr("净化规则第%1行的“%2”不是有效的正则表达式：%3（第%4个字符处）")
+            .arg(QString::number(error.line), error.rule, error.reason, QString::number(error.offset));
+    case RemovalRules::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+QString UserTexts::removedLines(const RemovalRules &rules, const QList<qint64> &counts, Interface where)
+{
+    if (rules.isEmpty())
+        return QString();
+    if (where == Interface::Window) {
+        qint64 total = 0;
+        for (const qint64 n : counts)
+            total += n;
+        return tr("净化规则共删除了 %1 行。").arg(total);
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < rules.size(); ++i)
+        lines.append(tr("%1: %2 行").arg(rules.at(i).text).arg(counts.value(i)));
+    return lines.join(u'\n');
 }
 
 QString UserTexts::mergeNote(const MergeResult &result)

@@ -34,6 +34,11 @@ public:
     static QString failureReason(const MergeResult &result, Interface where);
     // The whole message for a failed merge: what failed, which file, why.
     static QString mergeFailure(const MergeResult &result, Interface where);
+    // Why rules for removing lines were refused: which rule, on which line.
+    static QString rulesError(const RemovalRules::Error &error);
+    // After a merge with such rules, what they removed: in the window the
+    // total, on the command line each rule's count on a line ("本章未完: 37 行").
+    static QString removedLines(const RemovalRules &rules, const QList<qint64> &counts, Interface where);
     // What a successful merge left out (a book's characters XML cannot
     // hold); empty when nothing.
     static QString mergeNote(const MergeResult &result);

@@ -1,7 +1,12 @@
 #include "BackendSupport.h"
 
+#include "SystemCalls.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -10,6 +15,12 @@ namespace FileIo {
 namespace {
 
 TestHooks s_hooks;
+
+constexpr char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int RandomLength = 6;
+// ".第1章.txt.合并中-k3x9qa": a file manager showing hidden files tells
+// what it is and which file it will become.
+constexpr QStringView Mark = u".合并中-";
 
 } // namespace
 
@@ -49,13 +60,10 @@ QString folderOf(const QString &path)
 
 QString temporaryName(const QString &name, qsizetype room, qsizetype (*nativeLength)(const QString &))
 {
-    static constexpr char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
     QString random;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomLength; ++i)
         random += QChar(Letters[QRandomGenerator::global()->bounded(int(std::size(Letters) - 1))]);
-    // ".第1章.txt.合并中-k3x9qa": a file manager showing hidden files tells
-    // what it is and which file it will become.
-    const QString tail = u".合并中-"_s + random;
+    const QString tail = Mark + random;
     QString kept = name;
     while (!kept.isEmpty() && nativeLength(u'.' + kept + tail) > room) {
         kept.chop(1);
@@ -66,6 +74,31 @@ QString temporaryName(const QString &name, qsizetype room, qsizetype (*nativeLen
         return u'.' + kept + tail;
     // Only where even that is too long: the shortest name that is still ours.
     return nativeLength(u'.' + tail) <= room ? u'.' + tail : u'.' + random;
+}
+
+bool isTemporaryName(const QString &name)
+{
+    const qsizetype mark = name.size() - RandomLength - Mark.size();
+    if (mark < 1 || !name.startsWith(u'.') || QStringView(name).sliced(mark, Mark.size()) != Mark)
+        return false;
+    const QStringView random = QStringView(name).last(RandomLength);
+    return std::all_of(random.begin(), random.end(), [](QChar c) {
+        return std::find(std::begin(Letters), std::end(Letters) - 1, c.unicode()) != std::end(Letters) - 1;
+    });
+}
+
+void removeStaleTemporaryFiles(const QString &folder)
+{
+    const QDir dir(folder, u"*"_s + Mark + u"*"_s, QDir::NoSort, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : dir.entryList()) {
+        if (isTemporaryName(name))
+            System::removeIfStale(dir.filePath(name));
+    }
+}
+
+int injectedFailure(OutputCall::Kind kind, const QString &path, quint32 flags)
+{
+    return s_hooks.outputCall ? s_hooks.outputCall(OutputCall{kind, path, flags}) : 0;
 }
 
 const TestHooks &testHooks()

@@ -74,7 +74,11 @@ public:
     // volume (which counts none free), so that creating the file says why.
     qint64 freeSpace() const;
     // Creates the temporary file: hidden, named after the target and never
-    // longer than the target's name where that is near the limit.
+    // longer than the target's name where that is near the limit, and held
+    // so that another merge can tell it is in use (on POSIX an advisory lock,
+    // on Windows a handle that does not share deletion). First removes the
+    // temporary files that merges killed earlier left in the same folder:
+    // only ours by name, and only where no running merge holds them.
     bool create(FileError *error);
     // The descriptor the kernel can copy into, or -1.
     int handle() const;
@@ -86,7 +90,10 @@ public:
     // also reports what the pieces met.
     void syncRange(qint64 offset, qint64 size);
     bool finishSync(FileError *error);
-    // Renames the temporary file over the target.
+    // Renames the temporary file over the target and makes the new name
+    // durable (on POSIX a sync of the folder, on Windows a rename written
+    // through). Once the rename is done the target is the new file, even
+    // where the folder's sync then fails (as a Sync error).
     bool commit(FileError *error);
 
     class Private;
@@ -108,13 +115,35 @@ enum class KernelCopy { Copied, AtEnd, Unavailable };
 // caller confirms the end by reading.
 KernelCopy copyInKernel(int in, int out, qint64 maxSize, qint64 *copied);
 
+// One call of the output's on its way to the disk, in the order they are
+// made: what tests watch to see that nothing takes the target's name before
+// it is durable, and where they make a call fail or end the process.
+struct OutputCall
+{
+    enum Kind : quint8 {
+        Create, // the temporary file
+        Write, // one write into it
+        SyncRange, // one piece of the flush (only where the system syncs in pieces)
+        SyncData, // the last flush of the temporary file (fdatasync, FlushFileBuffers)
+        Rename, // the temporary file over the target (rename, MoveFileExW)
+        SyncFolder, // the target's folder, so that the new name is durable too
+    };
+    Kind kind;
+    QString path; // the file or folder the call is about
+    quint32 flags = 0; // the call's own flags, where it has any (MoveFileExW's)
+};
+
 // Tests imitate what they cannot make: a kernel copy that ends early (copy
 // replaces the system call), a slow disk (beforeSync runs before each piece
-// of the flush). Null: the real thing.
+// of the flush), a failing or interrupted disk (outputCall runs before each
+// call of the output's; a code other than 0 fails the call with it instead:
+// an errno value, or a Windows error code for the calls Windows makes).
+// Null: the real thing.
 struct TestHooks
 {
     KernelCopy (*copy)(int in, int out, qint64 maxSize, qint64 *copied) = nullptr;
     void (*beforeSync)() = nullptr;
+    int (*outputCall)(const OutputCall &call) = nullptr;
 };
 void setTestHooks(const TestHooks &hooks);
 

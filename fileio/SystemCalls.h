@@ -18,8 +18,22 @@ int openForReading(const QString &path, FileError *error);
 bool checkOpenFile(int fd, const QString &path, qint64 *size, FileError *error);
 // What path names, without opening it for reading; Missing when that cannot be told.
 FileKind kindOfPath(const QString &path);
-// Renames from over to, replacing it; from is unhidden first.
+// Renames from over to, replacing it; from is unhidden first. On Windows the
+// rename is on the disk when this returns.
 bool replaceFile(const QString &from, const QString &to, FileError *error);
+// Makes the names in folder durable, after a rename into it (POSIX; Windows'
+// rename did that already). A folder that cannot be opened to be synced (one
+// we may write but not read) or a file system that cannot sync is no failure.
+bool syncFolder(const QString &folder, FileError *error);
+// Marks the temporary file just created at path, open at fd, as in use by a
+// running merge, until it is closed or the process ends however it ends (on
+// POSIX an advisory lock; on Windows the open handle, which does not share
+// deletion, is the mark). False where a merge cleaning up took it first: it
+// is then not ours to use.
+bool holdTemporary(int fd, const QString &path);
+// Removes the file at path if no running merge holds it and it is a plain file
+// of this user's; anything else, and any doubt, leaves it.
+void removeIfStale(const QString &path);
 // Whether the existing file at path may be replaced, as far as can be told
 // before a byte is written: false, with the error set, for a file marked
 // read-only or (on Windows) held open by a program that does not let it go.

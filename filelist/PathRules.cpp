@@ -55,7 +55,7 @@ QString droppedTextFile(const QUrl &url)
     return isDroppableTextFile(path) ? path : QString();
 }
 
-QString proposedOutputName(const QStringList &paths, const QString &suffix)
+QString commonFolder(const QStringList &paths)
 {
     // Windows does not tell 小说 from 小說's case twin: neither may the folders.
 #ifdef Q_OS_WIN
@@ -80,5 +80,11 @@ QString proposedOutputName(const QStringList &paths, const QString &suffix)
         common.removeLast();
     if (common.size() < 2)
         return QString();
-    return common.constLast() + suffix;
+    return common.join(u'/');
+}
+
+QString proposedOutputName(const QStringList &paths, const QString &suffix)
+{
+    const QString folder = commonFolder(paths);
+    return folder.isEmpty() ? QString() : QFileInfo(folder).fileName() + suffix;
 }

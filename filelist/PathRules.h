@@ -20,7 +20,11 @@ bool isDroppableTextFile(const QString &path);
 // empty for anything else, and for what is not a local file.
 QString droppedTextFile(const QUrl &url);
 
-// The name a save dialog proposes for merging these files: the name of the
-// deepest folder that holds them all, with suffix (".txt"); empty when they
-// share no folder but a drive's or the file system's root.
+// The deepest folder that holds all these files (for 书/卷一/… and 书/卷二/…
+// that is 书), with "/" separators; empty when they share no folder but a
+// drive's or the file system's root.
+QString commonFolder(const QStringList &paths);
+
+// The name a save dialog proposes for merging these files: the name of
+// their common folder, with suffix (".txt"); empty when there is none.
 QString proposedOutputName(const QStringList &paths, const QString &suffix);

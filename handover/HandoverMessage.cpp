@@ -82,7 +82,8 @@ MessageReader::State MessageReader::parse()
         const QByteArrayView utf8(m_buffer.constData() + m_pos + 4, length);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString path = decoder.decode(utf8);
-        if (decoder.hasError() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
+        // Qt calls ":/…" absolute too, as it names a resource: not a file here.
+        if (decoder.hasError() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path) || path.startsWith(u':'))
             return Invalid;
         m_paths.append(path);
         m_pos += 4 + length;

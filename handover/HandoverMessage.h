@@ -26,8 +26,8 @@ QByteArray encodeAck(quint32 count);
 
 // Reads one message as its bytes arrive, in whatever pieces: each byte is
 // looked at once. Invalid is final: wrong magic or version, a path that is
-// empty, relative, not UTF-8 or holds a NUL, more than MaxMessageSize bytes,
-// or anything after the last path.
+// empty, relative, a Qt resource's (":/…"), not UTF-8 or holds a NUL, more
+// than MaxMessageSize bytes, or anything after the last path.
 class MessageReader
 {
 public:

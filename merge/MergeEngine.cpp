@@ -53,6 +53,8 @@ public:
 
     // False when failed or cancelled; the state says which.
     bool run();
+    // Per rule for removing lines, how many lines each removed.
+    QList<qint64> removedLines() const { return m_chain.removedLines(); }
 
 private:
     bool mergeInput(qsizetype index);
@@ -72,6 +74,7 @@ bool MergeRun::run()
     Q_ASSERT(m_options.headings.isEmpty() || m_options.headings.size() == m_inputs.size());
     if (!m_sink.start() || (m_decode && !m_chain.build(m_options, m_state)) || !m_joins.prepare())
         return false;
+    m_state.setInputLines([this](qint64 line) { return m_chain.inputLine(line); });
     for (qsizetype i = 0; i < m_inputs.size(); ++i) {
         if (m_state.cancelled() || !mergeInput(i))
             return false;
@@ -141,7 +144,7 @@ MergeResult mergeFiles(
             r.failedPath = outputPath;
         return r;
     }
-    state.succeed(target.written());
+    state.succeed(target.written(), merge.removedLines());
     return state.result();
 }
 
@@ -155,6 +158,6 @@ MergeResult mergeFiles(
     const std::unique_ptr<MergeSink> sink = makeSink(state, target, normalized, inputs, chain);
     MergeRun merge(state, inputs, normalized, *sink, chain);
     if (checkInputs(inputs, state) && merge.run())
-        state.succeed(target.written());
+        state.succeed(target.written(), merge.removedLines());
     return state.result();
 }

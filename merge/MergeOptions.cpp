@@ -22,6 +22,8 @@ MergeOptions MergeOptions::withoutConversion() const
     options.encoding = OutputEncoding::Unchanged;
     options.lineBreaks = OutputLineBreaks::Keep;
     options.chinese = ChineseConversion::None;
+    options.tidyParagraphs = false;
+    options.removalRules = {};
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include "Encodings.h"
 #include "OptionKeys.h"
 #include "OutputEncoder.h"
+#include "RemovalRules.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,14 @@ struct MergeOptions
     // Simplified and Traditional Chinese a line at a time; it converts too, to
     // UTF-8 when encoding is Unchanged.
     ChineseConversion chinese = ChineseConversion::None;
+    // Not empty: the lines these rules name are removed from the decoded
+    // text, before 简繁 (on the text as written); each rule's count comes
+    // back with the result. Rules that were refused fail the merge before a
+    // byte is written, as does an expression that gives up on a line.
+    RemovalRules removalRules;
+    // Paragraphs laid out alike (ParagraphTidier), after 简繁: indents of two
+    // ideographic spaces, no trailing whitespace, one empty line at most.
+    bool tidyParagraphs = false;
     // Epub: a book, each input a chapter, rather than one text. Its pages
     // hold decoded text, in UTF-8 whatever encoding says (see normalized()).
     OutputFormat format = OutputFormat::Text;
@@ -56,7 +65,8 @@ struct MergeOptions
     bool converts() const
     {
         return encoding != OutputEncoding::Unchanged || lineBreaks != OutputLineBreaks::Keep
-            || chinese != ChineseConversion::None || format == OutputFormat::Epub;
+            || chinese != ChineseConversion::None || format == OutputFormat::Epub || tidyParagraphs
+            || !removalRules.isEmpty() || !removalRules.isValid();
     }
     // What these options amount to, as the menu shows them and the merge
     // applies them: whatever needs the text decoded makes an Unchanged

@@ -14,11 +14,12 @@ MergeResult failed(MergeResult::Problem problem, const QString &path, bool onOut
 
 } // namespace
 
-MergeResult MergeResult::succeeded(qint64 bytesWritten, qint64 dropped)
+MergeResult MergeResult::succeeded(qint64 bytesWritten, qint64 dropped, const QList<qint64> &removedLines)
 {
     MergeResult r;
     r.bytesWritten = bytesWritten;
     r.droppedCharacters = dropped;
+    r.removedLines = removedLines;
     return r;
 }
 
@@ -87,6 +88,22 @@ MergeResult MergeResult::dictionariesMissing(const QString &error)
 {
     MergeResult r = failed(Problem::Dictionaries, QString(), false);
     r.dictionaryError = error;
+    return r;
+}
+
+MergeResult MergeResult::rulesRefused(const RemovalRules::Error &error)
+{
+    MergeResult r = failed(Problem::RulesRefused, QString(), false);
+    r.rulesError = error;
+    return r;
+}
+
+MergeResult MergeResult::ruleGaveUp(const QString &path, const RemovalRule &rule, qint64 line)
+{
+    MergeResult r = failed(Problem::RuleGaveUp, path, false);
+    r.rulesError.line = rule.line;
+    r.rulesError.rule = rule.text;
+    r.line = line;
     return r;
 }
 

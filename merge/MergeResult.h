@@ -4,8 +4,10 @@
 #include "Encodings.h"
 #include "FileError.h"
 #include "OutputEncoder.h"
+#include "RemovalRules.h"
 #include "TextTranscoder.h"
 
+#include <QList>
 #include <QString>
 
 // How a merge ended. A failure is one problem, where it happened (the file
@@ -23,13 +25,16 @@ struct MergeResult
         Unencodable, // the output's encoding has no code for character, on line of the input (0: in its heading)
         NoRoom, // the output's volume has bytesAvailable, the result needs bytesNeeded
         Dictionaries, // the Chinese conversion's dictionaries did not load: dictionaryError
+        RulesRefused, // the rules for removing lines were refused: rulesError
+        RuleGaveUp, // the expression rule (rulesError's rule and line) gave up on line of the input
         Cover, // a book's cover (failedPath) is not one every reader shows: coverProblem, coverWidth, coverHeight
         BookText, // a book's title (or author, bookField) holds character, which XML cannot hold
     };
     enum class BookField { Title, Author };
 
-    // dropped: characters a book's pages cannot hold, left out.
-    static MergeResult succeeded(qint64 bytesWritten, qint64 dropped = 0);
+    // dropped: characters a book's pages cannot hold, left out. removedLines:
+    // per rule for removing lines, in their order, how many lines each removed.
+    static MergeResult succeeded(qint64 bytesWritten, qint64 dropped = 0, const QList<qint64> &removedLines = {});
     static MergeResult cancelled();
     static MergeResult fileFailed(const QString &path, bool onOutput, const FileIo::FileError &error);
     static MergeResult uncertainEncoding(const QString &path, OutputEncoding to, TextEncoding guess);
@@ -43,6 +48,8 @@ struct MergeResult
         const QString &path, OutputEncoding to, TextEncoding encoding, char32_t character, qint64 line);
     static MergeResult noRoom(const QString &path, qint64 needed, qint64 available);
     static MergeResult dictionariesMissing(const QString &error);
+    static MergeResult rulesRefused(const RemovalRules::Error &error);
+    static MergeResult ruleGaveUp(const QString &path, const RemovalRule &rule, qint64 line);
     // path: the cover as given; image: what its header says (the size in bytes when too large).
     static MergeResult coverRefused(const QString &path, const CoverImage &image, qint64 bytes);
     static MergeResult bookTextRefused(BookField field, char32_t character);
@@ -69,9 +76,11 @@ struct MergeResult
     int coverHeight = 0;
     qint64 coverBytes = 0;
     BookField bookField = BookField::Title;
+    RemovalRules::Error rulesError;
     // On success.
     qint64 bytesWritten = 0;
     qint64 droppedCharacters = 0;
+    QList<qint64> removedLines;
 
     bool ok() const { return status == Succeeded; }
     // An input that could not be converted to the output's encoding.

@@ -67,10 +67,19 @@ public:
     }
     // Characters the output could not hold, left out (a book's pages).
     void addDropped(qint64 n) { m_dropped += n; }
-    void succeed(qint64 bytesWritten) { m_result = MergeResult::succeeded(bytesWritten, m_dropped); }
+    void succeed(qint64 bytesWritten, const QList<qint64> &removedLines = {})
+    {
+        m_result = MergeResult::succeeded(bytesWritten, m_dropped, removedLines);
+    }
+
+    // The line of the input that a line of its text after the text steps
+    // (from one) was, for a message; the steps may have dropped lines.
+    qint64 inputLine(qint64 line) const { return m_inputLine && line > 0 ? m_inputLine(line) : line; }
+    void setInputLines(std::function<qint64(qint64)> inputLine) { m_inputLine = std::move(inputLine); }
 
 private:
     const MergeControl &m_control;
+    std::function<qint64(qint64)> m_inputLine;
     MergeResult m_result;
     qint64 m_done = 0;
     qint64 m_total = -1;

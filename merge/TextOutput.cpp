@@ -103,7 +103,8 @@ bool TextOutput::failUnencodable(char32_t character, qint64 line)
 {
     // Not converting, the output's encoding is the input's own.
     const TextEncoding own = m_encoder ? TextEncoding::Unknown : m_input->ownEncoding;
-    return m_state.fail(MergeResult::unencodable(m_input->path, m_encoding, own, character, line));
+    return m_state.fail(
+        MergeResult::unencodable(m_input->path, m_encoding, own, character, m_state.inputLine(line)));
 }
 
 bool TextOutput::copy(FileIo::InputFile &in)

@@ -101,7 +101,10 @@ bool TextReader::readStream(FileIo::InputFile &in, TextTranscoder &transcoder, Q
         m_decoded.resize(0); // keeps its capacity
         if (!(last ? transcoder.finish(m_decoded) : transcoder.feed(chunk, m_decoded)))
             return failDecoding(output.path, transcoder.encoding(), transcoder.error(), transcoder.errorOffset());
-        if (!handOn(m_chain.feed(m_decoded, last), output))
+        const QByteArrayView text = m_chain.feed(m_decoded, last);
+        if (m_chain.failed())
+            return m_state.fail(m_chain.failure(output.path));
+        if (!handOn(text, output))
             return false;
         if (last)
             return true;

@@ -1,8 +1,10 @@
 #include "TextSteps.h"
 
 #include "ChineseConverter.h"
+#include "LineRemover.h"
 #include "MergeOptions.h"
 #include "MergeRunState.h"
+#include "ParagraphTidier.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +36,47 @@ private:
     ChineseConverter m_converter;
 };
 
+// The lines the rules name, gone; each rule counts what it removed. It sees
+// the text as written, before 简繁, and never the headings the merge adds.
+class RemoveLinesStep : public TextStep
+{
+public:
+    explicit RemoveLinesStep(const RemovalRules &rules)
+        : m_remover(rules)
+    { }
+
+    const LineRemover &remover() const { return m_remover; }
+
+    void beginInput() override { m_failed = false; }
+    void feed(QByteArrayView utf8, QByteArray &out) override { m_failed = !m_remover.feed(utf8, out); }
+    void endInput(QByteArray &out) override { m_failed = !m_remover.finish(out); }
+    bool failed() const override { return m_failed; }
+    MergeResult failure(const QString &path) const override
+    {
+        return MergeResult::ruleGaveUp(path, m_remover.rules().at(m_remover.failedRule()), m_remover.failedLine());
+    }
+    qint64 inputLine(qint64 line) const override { return m_remover.inputLine(line); }
+
+private:
+    LineRemover m_remover;
+    bool m_failed = false;
+};
+
+// Paragraphs laid out alike, on the text as the reader will read it (after
+// 简繁). A heading the merge inserts is never indented.
+class TidyStep : public TextStep
+{
+public:
+    void feed(QByteArrayView utf8, QByteArray &out) override { m_tidier.feed(utf8, out); }
+    void endInput(QByteArray &out) override { m_tidier.finish(out); }
+    bool appliesToAddedText() const override { return true; }
+    void added(QByteArrayView utf8, QByteArray &out) override { m_tidier.feedAdded(utf8, out); }
+    qint64 inputLine(qint64 line) const override { return m_tidier.inputLine(line); }
+
+private:
+    ParagraphTidier m_tidier;
+};
+
 } // namespace
 
 TextChain::TextChain() = default;
@@ -41,15 +84,26 @@ TextChain::~TextChain() = default;
 
 bool TextChain::build(const MergeOptions &options, MergeRunState &state)
 {
-    // The order matters. A step that drops lines goes first, on the text as
-    // written; then 简繁; a step that tidies the text goes after it, on the
-    // text as the reader will read it.
+    // The order matters: decode → remove lines → 简繁 → tidy → encode. A
+    // step that drops lines goes first, on the text as written; then 简繁; a
+    // step that tidies the text goes after it, on the text as the reader
+    // will read it.
+    if (!options.removalRules.isValid())
+        return state.fail(MergeResult::rulesRefused(options.removalRules.error()));
+    if (!options.removalRules.isEmpty()) {
+        auto remove = std::make_unique<RemoveLinesStep>(options.removalRules);
+        const LineRemover *remover = &remove->remover();
+        m_removedLines = [remover] { return remover->counts(); };
+        append(std::move(remove));
+    }
     if (options.chinese != ChineseConversion::None) {
         auto chinese = std::make_unique<ChineseStep>(options.chinese);
         if (!chinese->isValid())
             return state.fail(MergeResult::dictionariesMissing(chinese->errorString()));
         append(std::move(chinese));
     }
+    if (options.tidyParagraphs)
+        append(std::make_unique<TidyStep>());
     return true;
 }
 
@@ -72,11 +126,27 @@ QByteArrayView TextChain::feed(QByteArrayView utf8, bool last)
         QByteArray &out = m_pieces[i];
         out.resize(0); // keeps its capacity
         m_steps[i]->feed(piece, out);
-        if (last)
+        if (last && !m_steps[i]->failed())
             m_steps[i]->endInput(out);
+        if (m_steps[i]->failed()) {
+            m_failed = m_steps[i].get();
+            return {};
+        }
         piece = out;
     }
     return piece;
+}
+
+qint64 TextChain::inputLine(qint64 line) const
+{
+    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step)
+        line = (*step)->inputLine(line);
+    return line;
+}
+
+QList<qint64> TextChain::removedLines() const
+{
+    return m_removedLines ? m_removedLines() : QList<qint64>();
 }
 
 QString TextChain::added(const QString &text)
@@ -87,8 +157,7 @@ QString TextChain::added(const QString &text)
         if (!step->appliesToAddedText())
             continue;
         QByteArray out;
-        step->feed(utf8, out);
-        step->endInput(out);
+        step->added(utf8, out);
         utf8 = std::move(out);
         changed = true;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "MergeResult.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +30,22 @@ public:
     virtual void endInput(QByteArray &out) = 0;
     // Whether text the merge adds (headings) passes through this step too.
     virtual bool appliesToAddedText() const { return false; }
+    // Such text, whole: its first line a heading, then its breaks.
+    virtual void added(QByteArrayView utf8, QByteArray &out)
+    {
+        feed(utf8, out);
+        endInput(out);
+    }
+
+    // A step that can fail says so after the piece that failed; the merge
+    // then stops with what failure() says.
+    virtual bool failed() const { return false; }
+    virtual MergeResult failure(const QString &path) const { return MergeResult::fileFailed(path, false, {}); }
+
+    // The line of the current input that line (from one) of the step's
+    // output came from; a step that drops lines moves them.
+    virtual qint64 inputLine(qint64 line) const { return line; }
+
     // A fresh step of the same kind for a piece of an input that starts and
     // ends at line ends, where what the step makes of a line depends on that
     // line alone (so pieces may be converted apart, on several threads); null
@@ -54,6 +74,13 @@ public:
     // Added text through the steps that apply to it, as a whole.
     QString added(const QString &text);
 
+    // After feed(): whether a step failed, and how, for the input at path.
+    bool failed() const { return m_failed != nullptr; }
+    MergeResult failure(const QString &path) const { return m_failed->failure(path); }
+    // The line of the current input that line (from one) after every step was.
+    qint64 inputLine(qint64 line) const;
+    // Per rule for removing lines, how many lines each removed so far.
+    QList<qint64> removedLines() const;
     // Whether every step can work on pieces apart (TextStep::copyForPiece()),
     // and a chain of such copies.
     bool splitsAtLines() const;
@@ -62,5 +89,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TextStep>> m_steps;
+    const TextStep *m_failed = nullptr;
+    std::function<QList<qint64>()> m_removedLines;
     std::vector<QByteArray> m_pieces; // each step's output, kept for its capacity
 };

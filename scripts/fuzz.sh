@@ -15,7 +15,7 @@ cmake --build --preset fuzz --parallel "$(nproc)"
 
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_detection fuzz_transcoder fuzz_merge fuzz_naturalsort fuzz_jpeg fuzz_epub fuzz_chinese)
+((${#targets[@]})) || targets=(fuzz_detection fuzz_transcoder fuzz_merge fuzz_naturalsort fuzz_jpeg fuzz_epub fuzz_chinese fuzz_handover)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "BookInfoDialog.h"
 #include "FileListModel.h"
 #include "MainWindow.h"
 
@@ -49,6 +50,7 @@ private slots:
     void unsoundSettings_fallBackToDefaults();
     void outputChoices_fromKeptSettings_data();
     void outputChoices_fromKeptSettings();
+    void bookAuthor_offeredForTheNextBook();
     void portableMarker_keepsThemBesideTheProgram();
 
 private:
@@ -146,9 +148,10 @@ void TestAppSettings::withModals(const std::function<void()> &trigger, QList<std
     QTimer poll;
     QStringList unexpected;
     connect(&poll, &QTimer::timeout, this, [&] {
-        // File dialogs and messages; a merge's progress may show too.
+        // File dialogs, messages and the book's dialog; a merge's progress may show too.
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w)))
+        if (!w || !w->isVisible()
+            || !(qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w) || qobject_cast<BookInfoDialog *>(w)))
             return;
         if (handlers.isEmpty()) {
             unexpected.append(w->windowTitle());
@@ -345,6 +348,51 @@ void TestAppSettings::outputChoices_fromKeptSettings()
     newWindow();
     QCOMPARE(choices(), chosen);
     QVERIFY(!QSettings().contains(u"options/convertToUtf8Action"_s));
+}
+
+// The author typed for one book is proposed for the next, in the next run too;
+// cancelling the dialog keeps nothing.
+void TestAppSettings::bookAuthor_offeredForTheNextBook()
+{
+    const QDir root(m_files->path());
+    for (const QString &name : { u"a.txt"_s, u"b.txt"_s })
+        QVERIFY(writeFile(root.filePath(name), "x"));
+    QString offered;
+    const auto saveBook = [&root](QWidget *w) {
+        auto *dlg = static_cast<QFileDialog *>(w);
+        dlg->setDirectory(root.path());
+        dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"全书.epub"_s);
+        QMetaObject::invokeMethod(dlg, "accept");
+    };
+    const auto bookWith = [&offered](const QString &typed, bool accept) {
+        return [&offered, typed, accept](QWidget *w) {
+            auto *author = w->findChild<QLineEdit *>(u"authorEdit"_s);
+            offered = author->text();
+            author->setText(typed);
+            if (accept)
+                static_cast<QDialog *>(w)->accept();
+            else
+                static_cast<QDialog *>(w)->reject();
+        };
+    };
+    const auto merge = [this, &root](QList<std::function<void(QWidget *)>> handlers) {
+        m_window->appendFiles({ root.filePath(u"a.txt"_s), root.filePath(u"b.txt"_s) });
+        withModals([this] { QTest::mouseClick(m_window->findChild<QPushButton *>(u"mergeButton"_s), Qt::LeftButton); },
+            handlers);
+    };
+    const auto ok = [](QWidget *w) { qobject_cast<QMessageBox *>(w)->accept(); };
+
+    newWindow();
+    merge({ saveBook, bookWith(u"南山"_s, true), ok });
+    QCOMPARE(offered, QString());
+    newWindow();
+    merge({ saveBook, bookWith(u"别人"_s, false) });
+    QCOMPARE(offered, u"南山"_s);
+    merge({ saveBook, bookWith(u" 北海 "_s, true), ok });
+    QCOMPARE(offered, u"南山"_s);
+    newWindow();
+    merge({ saveBook, bookWith(QString(), false) });
+    QCOMPARE(offered, u"北海"_s);
 }
 
 // The portable zip's program: with portable.ini beside it the options go into

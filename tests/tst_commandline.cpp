@@ -1,7 +1,9 @@
+#include "EpubFixtures.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStringEncoder>
@@ -58,6 +60,14 @@ private slots:
     void merge();
     void refused_data();
     void refused();
+    void eachFolder_data();
+    void eachFolder();
+    void eachFolder_outputInsideItsFolder_notAChapter();
+    void book_data();
+    void book();
+    void eachFolder_books();
+    void eachFolder_ctrlC_keepsWhatWasMade();
+    void removeLines_countsPerRule();
     void help_listsTheMergeOptions();
     void help_speaksTheSystemsChinese_data();
     void help_speaksTheSystemsChinese();
@@ -71,18 +81,23 @@ private:
     Run run(const QStringList &arguments, const QString &locale = {}) const;
 
     QTemporaryDir *m_dir = nullptr;
+    // Where the program looks for the window's settings: never the user's.
+    QTemporaryDir *m_config = nullptr;
 };
 
 void TestCommandLine::init()
 {
     m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
+    m_config = new QTemporaryDir;
+    QVERIFY(m_dir->isValid() && m_config->isValid());
 }
 
 void TestCommandLine::cleanup()
 {
     delete m_dir;
     m_dir = nullptr;
+    delete m_config;
+    m_config = nullptr;
 }
 
 void TestCommandLine::start(QProcess &process, const QStringList &arguments, const QString &locale) const
@@ -90,6 +105,7 @@ void TestCommandLine::start(QProcess &process, const QStringList &arguments, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         env.remove(name);
+    env.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
     if (!locale.isEmpty()) {
         env.insert(u"LC_ALL"_s, locale);
         env.insert(u"LANG"_s, locale);
@@ -156,6 +172,9 @@ void TestCommandLine::merge_data()
     QTest::newRow("to Traditional by phrase, GBK in, UTF-8 out")
         << QStringList{u"--merge"_s, u"--to-traditional"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s}
         << u"第二章 風雨夜歸人。那天晚上雨下得很大。"_s.toUtf8();
+    QTest::newRow("tidied paragraphs, GBK in, UTF-8 out")
+        << QStringList { u"--merge"_s, u"--tidy"_s, u"-o"_s, u"out.txt"_s, u"第2章.txt"_s, u"spaces.txt"_s }
+        << QString(TwoText + u"\n　　他来了。\n\n第3章 夜归\n"_s).toUtf8();
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--merge"_s, u"-o"_s, u"out.txt"_s, u"--"_s, u"-x.txt"_s} << QByteArray("dash");
     QTest::newRow("a short GBK text read as --input-encoding says")
@@ -183,6 +202,7 @@ void TestCommandLine::merge()
     QVERIFY(writeFile(path(u"第2章.txt"_s), gbk(TwoText)));
     QVERIFY(writeFile(path(u"第1章.TXT"_s), u"一\r\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"-x.txt"_s), "dash"));
+    QVERIFY(writeFile(path(u"spaces.txt"_s), u"\n    他来了。  \n\n\n\n  第3章 夜归\n"_s.toUtf8()));
     QVERIFY(writeFile(path(u"*.txt"_s), "star"));
     QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
     QVERIFY(writeFile(path(u"序.txt"_s), big5(ShortBig5Text)));
@@ -247,6 +267,49 @@ void TestCommandLine::refused_data()
                                      << QStringList{u"不接受“-”作为文件名"_s};
     QTest::newRow("merge option without --merge") << QStringList{u"--headings"_s, o, out, a} << 2
                                                    << QStringList{u"只能与 --merge 一起使用"_s};
+    const QString each = u"--each-folder"_s;
+    QTest::newRow("a book's title for a text") << QStringList{merge, u"--title=书"_s, o, out, a} << 2
+        << QStringList{u"--title 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。"_s};
+    QTest::newRow("a cover for texts of each folder")
+        << QStringList{merge, each, u"--format=txt"_s, u"--cover"_s, a, o, u"sub"_s, u"sub"_s} << 2
+        << QStringList{u"--cover 不能与 --each-folder 一起使用"_s};
+    QTest::newRow("--each-folder without --merge") << QStringList{each, u"sub"_s, u"sub"_s} << 2
+                                                    << QStringList{u"选项 --each-folder 只能与 --merge 一起使用。"_s};
+    QTest::newRow("unknown format") << QStringList{merge, each, u"--format"_s, u"pdf"_s, o, u"sub"_s, u"sub"_s} << 2
+                                    << QStringList{u"--format 不接受“pdf”，可用的值：txt、epub。"_s};
+    QTest::newRow("a format for one output") << QStringList{merge, u"--format=epub"_s, o, out, a} << 2
+                                             << QStringList{u"--format 只能与 --each-folder 一起使用"_s};
+    QTest::newRow("--each-folder without -o") << QStringList{merge, each, u"sub"_s} << 2
+                                               << QStringList{u"缺少输出文件夹"_s};
+    QTest::newRow("-o a file with --each-folder") << QStringList{merge, each, o, a, u"sub"_s} << 2
+                                                   << QStringList{u"-o 须是一个文件夹"_s, u"a.txt"_s};
+    QTest::newRow("-o a missing folder") << QStringList{merge, each, o, u"nowhere"_s, u"sub"_s} << 2
+                                         << QStringList{u"输出文件夹不存在：nowhere"_s};
+    QTest::newRow("a file among the folders") << QStringList{merge, each, o, u"sub"_s, u"sub"_s, a} << 2
+                                              << QStringList{u"不是文件夹：a.txt"_s};
+    QTest::newRow("no folders") << QStringList{merge, each, o, u"sub"_s} << 2 << QStringList{u"没有给出文件夹"_s};
+    QTest::newRow("a cover that is no picture") << QStringList{merge, u"--cover"_s, a, o, u"book.epub"_s, a} << 1
+        << QStringList{u"不能用作封面的图片：\na.txt"_s, u"原因：封面不是JPEG、PNG或GIF图片"_s};
+    QTest::newRow("a missing cover") << QStringList{merge, u"--cover=无.png"_s, o, u"book.epub"_s, a} << 1
+                                     << QStringList{u"无.png"_s, u"找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("a book in a missing folder") << QStringList{merge, o, u"nowhere/book.epub"_s, a} << 1
+        << QStringList{u"无法写入文件：\nnowhere/book.epub"_s, u"原因：找不到该文件或其所在的文件夹"_s};
+    QTest::newRow("an author XML cannot hold") << QStringList{merge, u"--author=江\x02南"_s, o, u"book.epub"_s, a} << 1
+        << QStringList{u"作者中有电子书不能容纳的字符（U+0002"_s};
+    QTest::newRow("two folders of one name")
+        << QStringList{merge, each, o, u"sub"_s, u"sub"_s, u"./sub/"_s} << 2
+        << QStringList{u"“sub”和“./sub/”会生成同名的文件 sub.epub，请分开合并。"_s};
+    QTest::newRow("a rule that is no expression")
+        << QStringList { merge, u"--remove-lines"_s, u"bad-rules.txt"_s, o, out, a } << 2
+        << QStringList { u"净化规则第3行的“/(第.*章/”不是有效的正则表达式"_s, u"bad-rules.txt"_s, u"--help"_s };
+    QTest::newRow("rules not in UTF-8") << QStringList { merge, u"--remove-lines"_s, u"gbk-rules.txt"_s, o, out, a }
+                                        << 2 << QStringList { u"净化规则不是UTF-8编码的文本（第1个字节无效）"_s };
+    QTest::newRow("rules file missing") << QStringList { merge, u"--remove-lines"_s, u"none.txt"_s, o, out, a } << 2
+                                        << QStringList { u"无法读取净化规则文件 none.txt"_s };
+    QTest::newRow("runaway expression") << QStringList { merge, u"--remove-lines"_s, u"runaway-rules.txt"_s, o, out, a,
+        u"aaa.txt"_s } << 1
+                                        << QStringList { u"净化规则无法处理的文件：\naaa.txt"_s,
+                                               u"净化规则第1行的“/(a+)+$/”在此文件的第2行上匹配不完"_s };
     QTest::newRow("a short GBK text: says how to name its encoding")
         << QStringList{merge, u"--utf8"_s, o, out, a, u"序章.txt"_s} << 1
         << QStringList{u"无法转换为UTF-8的文件：\n序章.txt"_s, u"请用 --input-encoding 指定它的编码"_s};
@@ -272,6 +335,10 @@ void TestCommandLine::refused()
     QVERIFY(writeFile(path(u"ji.txt"_s), u"吉\n𠮷"_s.toUtf8()));
     QVERIFY(writeFile(path(u"序章.txt"_s), gbk(ShortGbkText)));
     QVERIFY(writeFile(path(u"out.txt"_s), "kept as it was"));
+    QVERIFY(writeFile(path(u"bad-rules.txt"_s), u"本章未完\n\n/(第.*章/\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"gbk-rules.txt"_s), gbk(u"本章未完"_s)));
+    QVERIFY(writeFile(path(u"runaway-rules.txt"_s), "/(a+)+$/\n"));
+    QVERIFY(writeFile(path(u"aaa.txt"_s), "ok\n" + QByteArray(5000, 'a') + "b\n"));
     QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
     const QStringList before = listing(m_dir->path());
 
@@ -281,6 +348,178 @@ void TestCommandLine::refused()
         QVERIFY2(r.errors.contains(part), qPrintable(r.errors));
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+void TestCommandLine::eachFolder_data()
+{
+    QTest::addColumn<QStringList>("options"); // before -o out and the folders
+    QTest::addColumn<QStringList>("folders"); // of the fixture, under lib/
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("made");    // in out/, with their contents below
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("messageParts");
+
+    // Fixture: 雨夜归人/ with 第10章.txt "十\n", 第2章.txt "二\n" and 卷一/第1章.txt "一\n";
+    // 乙/ with a.txt "a"; 空/ without text files; 坏/ with a file that is not text.
+    const QByteArray novel = u"二\n十\n一\n"_s.toUtf8();
+    const QStringList txt = {u"--format=txt"_s};
+    QTest::newRow("every one made, in the order 添加文件夹 gives")
+        << txt << QStringList{u"雨夜归人"_s, u"乙"_s} << 0 << QStringList{u"乙.txt"_s, u"雨夜归人.txt"_s}
+        << QList<QByteArray>{"a", novel}
+        << QStringList{u"（1/2）lib/雨夜归人 → out/雨夜归人.txt"_s, u"（2/2）lib/乙 → out/乙.txt"_s};
+    QTest::newRow("a folder without text fails, the next is still made")
+        << txt << QStringList{u"空"_s, u"乙"_s} << 1 << QStringList{u"乙.txt"_s} << QList<QByteArray>{"a"}
+        << QStringList{u"文件夹中没有.txt文件：\nlib/空"_s, u"（2/2）lib/乙 → out/乙.txt"_s, u"完成1个，失败1个：空"_s};
+    QTest::newRow("a merge that fails stops only its own output")
+        << QStringList{u"--format=txt"_s, u"--utf8"_s} << QStringList{u"乙"_s, u"坏"_s, u"雨夜归人"_s} << 1
+        << QStringList{u"乙.txt"_s, u"雨夜归人.txt"_s} << QList<QByteArray>{"a", novel}
+        << QStringList{u"无法转换为UTF-8的文件："_s, u"坏/binary.txt"_s, u"完成2个，失败1个：坏"_s};
+    QTest::newRow("headings for each output's own files")
+        << QStringList{u"--format=TXT"_s, u"--headings"_s} << QStringList{u"雨夜归人"_s} << 0
+        << QStringList{u"雨夜归人.txt"_s}
+        << QList<QByteArray>{u"第2章\n\n二\n第10章\n\n十\n第1章\n\n一\n"_s.toUtf8()} << QStringList();
+}
+
+// Each folder named on its own output; every option as for one merge.
+void TestCommandLine::eachFolder()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, folders);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, made);
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, messageParts);
+    const QDir root(m_dir->path());
+    for (const QString &folder : {u"lib/雨夜归人/卷一"_s, u"lib/乙"_s, u"lib/空"_s, u"lib/坏"_s, u"out"_s})
+        QVERIFY(root.mkpath(folder));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/第10章.txt"_s), u"十\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/第2章.txt"_s), u"二\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/雨夜归人/卷一/第1章.txt"_s), u"一\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"lib/乙/a.txt"_s), "a"));
+    QVERIFY(writeFile(path(u"lib/空/notes.md"_s), "not a chapter"));
+    QVERIFY(writeFile(path(u"lib/坏/binary.txt"_s), QByteArray("PK\x03\x04\0\0", 6)));
+
+    QStringList arguments = QStringList{u"--merge"_s, u"--each-folder"_s} + options + QStringList{u"-o"_s, u"out"_s};
+    for (const QString &folder : folders)
+        arguments.append(u"lib/"_s + folder);
+    const Run r = run(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    for (const QString &part : messageParts)
+        QVERIFY2(r.errors.contains(part), qPrintable(r.errors));
+    QCOMPARE(QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), made);
+    for (qsizetype i = 0; i < made.size(); ++i)
+        QCOMPARE(readFile(path(u"out/"_s + made.at(i))), contents.at(i));
+}
+
+// An output made into its own folder is not read back as a chapter next time.
+void TestCommandLine::eachFolder_outputInsideItsFolder_notAChapter()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(u"书"_s));
+    QVERIFY(writeFile(path(u"书/1.txt"_s), "1"));
+    QVERIFY(writeFile(path(u"书/2.txt"_s), "2"));
+    const QStringList arguments = {u"--merge"_s, u"--each-folder"_s, u"--format=txt"_s, u"-o"_s, u"书"_s, u"书"_s};
+    for (int i = 0; i < 2; ++i) {
+        const Run r = run(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readFile(path(u"书/书.txt"_s)), QByteArray("12"));
+    }
+}
+
+// Chapters in 雨夜归人/, a volume per subfolder, with its cover; another picture beside it.
+static void writeNovel(const QDir &root)
+{
+    QVERIFY(root.mkpath(u"雨夜归人/卷一"_s) && root.mkpath(u"雨夜归人/卷二"_s));
+    QVERIFY(writeFile(root.filePath(u"雨夜归人/卷一/第1章.txt"_s), u"一\n"_s.toUtf8()));
+    QVERIFY(writeFile(root.filePath(u"雨夜归人/卷二/第2章.txt"_s), u"二\n"_s.toUtf8()));
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(root.filePath(u"雨夜归人/cover.png"_s)));
+    QVERIFY(picture.save(root.filePath(u"other.jpg"_s)));
+}
+
+static const QString NovelOutline
+    = u"卷一>text/v001.xhtml[第1章>text/c0001.xhtml];卷二>text/v002.xhtml[第2章>text/c0002.xhtml]"_s;
+
+void TestCommandLine::book_data()
+{
+    QTest::addColumn<QStringList>("options"); // before -o book.epub and the chapters
+    QTest::addColumn<QString>("keptAuthor");  // the window's, in its settings
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author"); // empty: none
+    QTest::addColumn<QString>("cover");  // the book's picture, empty: none
+
+    QTest::newRow("title, author and cover given")
+        << QStringList{u"--title"_s, u"夜归"_s, u"--author"_s, u"江南"_s, u"--cover"_s, u"other.jpg"_s} << u"南山"_s
+        << u"夜归"_s << u"江南"_s << u"OEBPS/images/cover.jpg"_s;
+    QTest::newRow("the dialog's: the folder's name, the window's author, the folder's cover")
+        << QStringList() << u"南山"_s << u"雨夜归人"_s << u"南山"_s << u"OEBPS/images/cover.png"_s;
+    QTest::newRow("no author kept, no cover asked for")
+        << QStringList{u"--cover="_s} << QString() << u"雨夜归人"_s << QString() << QString();
+}
+
+// The output's suffix makes a book; each folder a volume.
+void TestCommandLine::book()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, keptAuthor);
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(QString, cover);
+    writeNovel(QDir(m_dir->path()));
+    if (!keptAuthor.isEmpty()) {
+        QVERIFY(QDir(m_config->path()).mkpath(u"Qoravin"_s));
+        QVERIFY(writeFile(m_config->filePath(u"Qoravin/qoravin-txt-merger.conf"_s),
+                          (u"[book]\nauthor="_s + keptAuthor + u'\n').toUtf8()));
+    }
+    const Run r = run(QStringList{u"--merge"_s} + options
+                      + QStringList{u"-o"_s, u"book.epub"_s, u"雨夜归人/卷一/第1章.txt"_s, u"雨夜归人/卷二/第2章.txt"_s});
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    const BookFiles book = readBook(readFile(path(u"book.epub"_s)));
+    QVERIFY(book.ok);
+    const QString opf = QString::fromUtf8(book.files.value(u"OEBPS/content.opf"_s));
+    QVERIFY2(opf.contains(u"<dc:title>"_s + title + u"</dc:title>"_s), qPrintable(opf));
+    QVERIFY2(author.isEmpty() ? !opf.contains(u"dc:creator"_s) : opf.contains(author + u"</dc:creator>"_s),
+             qPrintable(opf));
+    QStringList pictures = book.names.filter(u"OEBPS/images/"_s);
+    QCOMPARE(pictures, cover.isEmpty() ? QStringList() : QStringList{cover});
+    QCOMPARE(navOutline(book.files.value(u"OEBPS/nav.xhtml"_s)), NovelOutline);
+}
+
+void TestCommandLine::eachFolder_books()
+{
+    const QDir root(m_dir->path());
+    writeNovel(root);
+    QVERIFY(root.mkpath(u"乙"_s) && root.mkpath(u"out"_s));
+    QVERIFY(writeFile(path(u"乙/a.txt"_s), "a\x01b")); // a character a page cannot hold
+    const Run r = run({u"--merge"_s, u"--each-folder"_s, u"--author=江南"_s, u"-o"_s, u"out"_s, u"雨夜归人"_s, u"乙"_s});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.errors.endsWith(u"（2/2）乙 → out/乙.epub\n文中有1个电子书不能容纳的不可见字符，已略去。\n"_s),
+             qPrintable(r.errors));
+    const BookFiles novel = readBook(readFile(path(u"out/雨夜归人.epub"_s)));
+    const BookFiles other = readBook(readFile(path(u"out/乙.epub"_s)));
+    QVERIFY(novel.ok && other.ok);
+    QCOMPARE(navOutline(novel.files.value(u"OEBPS/nav.xhtml"_s)), NovelOutline);
+    QVERIFY(novel.names.contains(u"OEBPS/images/cover.png"_s));
+    QVERIFY(novel.files.value(u"OEBPS/content.opf"_s).contains(u"<dc:title>雨夜归人</dc:title>"_s.toUtf8()));
+    const QByteArray otherOpf = other.files.value(u"OEBPS/content.opf"_s);
+    QVERIFY(otherOpf.contains(u"<dc:title>乙</dc:title>"_s.toUtf8()) && otherOpf.contains(u"江南</dc:creator>"_s.toUtf8()));
+    QVERIFY(other.names.filter(u"OEBPS/images/"_s).isEmpty());
+}
+
+// Each rule's count on standard output, in the rules' order, the lines gone
+// from the text (which is converted, to UTF-8 here).
+void TestCommandLine::removeLines_countsPerRule()
+{
+    QVERIFY(writeFile(path(u"rules.txt"_s), "\xEF\xBB\xBF" + u"本章未完\r\n\r\n/^求.+票/\r\n从未出现\r\n"_s.toUtf8()));
+    QVERIFY(writeFile(path(u"1.txt"_s), gbk(u"第1章 开端\n本章未完，请点击下一页\n他来了。\n求月票！\n"_s)));
+    QVERIFY(writeFile(path(u"2.txt"_s), u"本章未完\n她走了。"_s.toUtf8()));
+    const Run r
+        = run({ u"--merge"_s, u"--remove-lines"_s, u"rules.txt"_s, u"-o"_s, u"out.txt"_s, u"1.txt"_s, u"2.txt"_s });
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(readFile(path(u"out.txt"_s))), u"第1章 开端\n他来了。\n她走了。"_s);
+    QCOMPARE(QString::fromUtf8(r.output), u"本章未完: 2 行\n/^求.+票/: 1 行\n从未出现: 0 行\n"_s);
 }
 
 void TestCommandLine::help_listsTheMergeOptions()
@@ -293,7 +532,9 @@ void TestCommandLine::help_listsTheMergeOptions()
           u"--input-encoding 编码"_s, u"gb18030/gbk、big5、big5-hkscs"_s,
           u"--line-breaks 换行符"_s, u"keep、crlf、lf"_s, u"--utf8"_s, u"--newline"_s, u"--headings"_s,
           u"--natural-sort"_s, u"--to-simplified"_s, u"--to-traditional"_s, u"--to-taiwan"_s, u"-h, -?, --help"_s,
-          u"-v, --version"_s})
+          u"-v, --version"_s, u"--title 书名"_s, u"--author 作者"_s, u"--cover 图片"_s, u"--each-folder"_s,
+          u"--format 格式"_s, u"--merge --each-folder -o 输出文件夹"_s, u"--tidy"_s,
+          u"--remove-lines 规则文件"_s})
         QVERIFY2(help.contains(option), qPrintable(help));
     // Wholly the program's own words: none of Qt's stock lines, in English or translated.
     for (const QString &stock : {u"--help-all"_s, u"Usage"_s, u"Options"_s, u"Arguments"_s, u"files"_s,
@@ -413,6 +654,44 @@ void TestCommandLine::slowMergeOnATerminal()
     QVERIFY2(text.contains(QRegularExpression(u"\r +\r合并已中断"_s)), shown.constData());
     QCOMPARE(listing(m_dir->path()), before);
     QCOMPARE(readFile(path(u"out.txt"_s)), QByteArray("kept as it was"));
+}
+
+// Ctrl+C during the second output: it is not written, the first stays.
+void TestCommandLine::eachFolder_ctrlC_keepsWhatWasMade()
+{
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkpath(u"甲"_s) && root.mkpath(u"乙"_s) && root.mkpath(u"out"_s));
+    QVERIFY(writeFile(path(u"甲/a.txt"_s), "a"));
+    {
+        // 32 MiB of GBK converted eight times over (one file, seven links to it): seconds of work.
+        QFile big(path(u"乙/0.txt"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block = gbk(TwoText + u"\n"_s).repeated(10000);
+        for (qint64 written = 0; written < 32 * 1024 * 1024; written += block.size())
+            QCOMPARE(big.write(block), qint64(block.size()));
+    }
+    for (int i = 1; i < 8; ++i)
+        QVERIFY(QFile::link(path(u"乙/0.txt"_s), path(u"乙/%1.txt"_s.arg(i))));
+    QVERIFY(writeFile(path(u"out/乙.txt"_s), "kept as it was"));
+
+    QProcess process;
+    start(process, {u"--merge"_s, u"--each-folder"_s, u"--format=txt"_s, u"--utf8"_s, u"-o"_s, u"out"_s, u"甲"_s, u"乙"_s});
+    QByteArray errors;
+    const QDeadlineTimer deadline(60000);
+    while (!errors.contains(u"（2/2）"_s.toUtf8()) && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        errors += process.readAllStandardError();
+    }
+    const bool running = process.state() == QProcess::Running;
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(60000));
+    errors += process.readAllStandardError();
+    QVERIFY2(running, errors.constData());
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(QString::fromUtf8(errors).endsWith(u"已中断：已完成的1个保留，正在生成的没有写入。\n"_s), errors.constData());
+    QCOMPARE(readFile(path(u"out/甲.txt"_s)), QByteArray("a"));
+    QCOMPARE(readFile(path(u"out/乙.txt"_s)), QByteArray("kept as it was"));
+    QCOMPARE(QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -143,6 +143,22 @@ void TestEncodingDetection::detect_data()
     while (uhcBook.size() <= cut)
         uhcBook.append(uhc.at(0).bytes + '\n' + uhc.at(1).bytes + '\n');
     QTest::newRow("Korean beyond EUC-KR, longer than the prefix") << uhcBook << E::EucKr << L::Lf << true << false;
+    // The same beside Hanja and symbols, a few hundred bytes.
+    const QList<SampleTexts::EncodedText> mixedKorean = SampleTexts::koreanMixed();
+    for (int i = 0; i < mixedKorean.size(); ++i) {
+        QTest::addRow("Korean with Hanja and symbols, #%d", i)
+                << QByteArray(mixedKorean.at(i).bytes + "\r\n" + mixedKorean.at((i + 1) % mixedKorean.size()).bytes)
+                << E::EucKr << L::CrLf << false << false;
+    }
+    // Chinese spaced like Korean is still Chinese: the spaces alone prove nothing.
+    QString spaced;
+    for (const QString &text : SampleTexts::simplifiedChinese().mid(0, 2)) {
+        for (qsizetype i = 0; i < text.size(); i += 2)
+            spaced += text.mid(i, 2) + u' ';
+        spaced += u"\r\n"_s;
+    }
+    QTest::newRow("Chinese with a space every two characters") << encoded("GB18030", spaced) << E::Gb18030 << L::CrLf
+                                                                << true << false;
     // The exact file that came out as "硂琌羉砰いゅ弧材彻": one short line.
     QTest::newRow("one line of Big5") << encoded("Big5", u"這是繁體中文小說，第一章。"_s) << E::Big5 << L::None
                                       << false << false;

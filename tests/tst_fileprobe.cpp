@@ -7,6 +7,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#  include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using FileIo::FileKind;
 
@@ -25,7 +29,21 @@ private slots:
     void readOnlyOutput_refusedBeforeWriting();
     void heldByAnotherProgram_saysInUse_data();
     void heldByAnotherProgram_saysInUse();
+    void staleTemporaryFile_removedOnlyWhenOurs_data();
+    void staleTemporaryFile_removedOnlyWhenOurs();
+    void temporaryFileOfRunningMerge_kept();
 };
+
+namespace {
+
+// The name of the one hidden temporary file in dir, if there is exactly one.
+QString onlyTemporaryFile(const QString &dir)
+{
+    const QStringList found = QDir(dir).entryList({u"*.合并中-*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    return found.size() == 1 ? found.first() : QString();
+}
+
+} // namespace
 
 void TestFileProbe::openForReading_data()
 {
@@ -230,6 +248,86 @@ void TestFileProbe::heldByAnotherProgram_saysInUse()
     QCOMPARE(error.errnoCode(), EBUSY);
     QCOMPARE(error.path, path);
 #endif
+}
+
+void TestFileProbe::staleTemporaryFile_removedOnlyWhenOurs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("ours, this target's") << u".out.txt.合并中-k3x9qa"_s << u"file"_s << true;
+    QTest::newRow("ours, another target's") << u".第1章.txt.合并中-0abc12"_s << u"file"_s << true;
+    QTest::newRow("ours, its target's name cut short") << u"..合并中-k3x9qa"_s << u"file"_s << true;
+    QTest::newRow("capital letters") << u".out.txt.合并中-K3X9QA"_s << u"file"_s << false;
+    QTest::newRow("five letters") << u".out.txt.合并中-k3x9q"_s << u"file"_s << false;
+    QTest::newRow("seven letters") << u".out.txt.合并中-k3x9qab"_s << u"file"_s << false;
+    QTest::newRow("not hidden") << u"out.txt.合并中-k3x9qa"_s << u"file"_s << false;
+    QTest::newRow("another word") << u".out.txt.合并-k3x9qa"_s << u"file"_s << false;
+    QTest::newRow("only letters, as no other name fits") << u".k3x9qa"_s << u"file"_s << false;
+    QTest::newRow("a folder") << u".out.txt.合并中-k3x9qa"_s << u"folder"_s << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link") << u".out.txt.合并中-k3x9qa"_s << u"link"_s << false;
+    if (::geteuid() == 0)
+        QTest::newRow("another user's") << u".out.txt.合并中-k3x9qa"_s << u"stranger"_s << false;
+#endif
+}
+
+void TestFileProbe::staleTemporaryFile_removedOnlyWhenOurs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString left = dir.filePath(name);
+    QVERIFY(writeFile(dir.filePath(u"other.txt"_s), "other"));
+    if (kind == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (kind == u"link")
+        QVERIFY(QFile::link(dir.filePath(u"other.txt"_s), left));
+    else
+        QVERIFY(writeFile(left, "left by a killed merge"));
+#ifdef Q_OS_UNIX
+    if (kind == u"stranger")
+        QVERIFY(::chown(QFile::encodeName(left).constData(), 12345, 12345) == 0);
+#endif
+
+    FileIo::OutputFile out;
+    FileIo::FileError error;
+    QVERIFY(out.resolve(dir.filePath(u"out.txt"_s), &error));
+    QVERIFY(out.create(&error));
+    QCOMPARE(QFileInfo::exists(left) || QFileInfo(left).isSymLink(), !removed);
+    QCOMPARE(readFile(dir.filePath(u"other.txt"_s)), QByteArray("other"));
+    QVERIFY(out.write("new", 3, &error));
+    QVERIFY(out.finishSync(&error));
+    QVERIFY(out.commit(&error));
+    QCOMPARE(readFile(dir.filePath(u"out.txt"_s)), QByteArray("new"));
+}
+
+void TestFileProbe::temporaryFileOfRunningMerge_kept()
+{
+    QTemporaryDir dir;
+    FileIo::FileError error;
+    FileIo::OutputFile running;
+    QVERIFY(running.resolve(dir.filePath(u"first.txt"_s), &error));
+    QVERIFY(running.create(&error));
+    QVERIFY(running.write("first", 5, &error));
+    const QString held = onlyTemporaryFile(dir.path());
+    QVERIFY(!held.isEmpty());
+
+    {
+        FileIo::OutputFile next;
+        QVERIFY(next.resolve(dir.filePath(u"second.txt"_s), &error));
+        QVERIFY(next.create(&error));
+        QVERIFY(QFileInfo::exists(dir.filePath(held)));
+        QVERIFY(next.finishSync(&error));
+        QVERIFY(next.commit(&error));
+    }
+    QCOMPARE(onlyTemporaryFile(dir.path()), held);
+    QVERIFY(running.finishSync(&error));
+    QVERIFY(running.commit(&error));
+    QCOMPARE(readFile(dir.filePath(u"first.txt"_s)), QByteArray("first"));
+    QCOMPARE(onlyTemporaryFile(dir.path()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFileProbe)

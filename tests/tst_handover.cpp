@@ -265,6 +265,7 @@ void TestHandover::badMessages_areDroppedAndServingGoesOn_data()
     QList<QByteArray> many(200000, QByteArray(100, 'a').prepend('/'));
     QTest::newRow("growing past the size limit") << rawMessage(quint32(many.size()), many) << false;
     QTest::newRow("relative path") << rawMessage(1, { "a.txt" }) << false;
+    QTest::newRow("a Qt resource, which Qt calls absolute") << rawMessage(1, { ":/i18n/qtbase_zh_CN.qm" }) << false;
     QTest::newRow("not UTF-8") << rawMessage(1, { QByteArray(path).append("\xff\xfe") }) << false;
     QTest::newRow("NUL in a path") << rawMessage(1, { QByteArray(path).append('\0').append("b") }) << false;
     QTest::newRow("empty path") << rawMessage(2, { path, {} }) << false;

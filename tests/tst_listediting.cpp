@@ -509,12 +509,12 @@ void TestListEditing::contextMenu_opens_data()
     // Nothing to undo or redo yet. "编码" applies to the selected file like
     // "删除文件"; adding a folder and the five merge options at the end apply
     // to the whole list: always enabled.
-    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"00111110101111111"_s;
-    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"00111101011111111"_s;
-    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"00111111111111111"_s;
-    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"00110000001111111"_s;
-    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"00111100000111111"_s;
-    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"00110000000011111"_s;
+    QTest::newRow("right click on the last row") << u"right click"_s << 3 << 2 << u"0011111010111111111"_s;
+    QTest::newRow("menu key, first row") << u"menu key"_s << 3 << 0 << u"0011110101111111111"_s;
+    QTest::newRow("Shift+F10, middle row") << u"Shift+F10"_s << 3 << 1 << u"0011111111111111111"_s;
+    QTest::newRow("menu key, no selection") << u"menu key"_s << 3 << -1 << u"0011000000111111111"_s;
+    QTest::newRow("menu key, one row") << u"menu key"_s << 1 << 0 << u"0011110000011111111"_s;
+    QTest::newRow("menu key, empty list") << u"menu key"_s << 0 << -1 << u"0011000000001111111"_s;
 }
 
 void TestListEditing::contextMenu_opens()
@@ -556,10 +556,10 @@ void TestListEditing::contextMenu_opens()
         texts.append(a->text());
         state.append(a->isEnabled() ? u'1' : u'0');
     }
-    QCOMPARE(texts, (QStringList{u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s,
-                                 u"编码"_s, u"上移"_s, u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s,
-                                 u"清空"_s, u"输出编码"_s, u"换行符"_s, u"简繁转换"_s, u"文件之间补充换行"_s,
-                                 u"在每个文件前插入文件名"_s}));
+    QCOMPARE(texts,
+        (QStringList { u"撤销"_s, u"重做"_s, u"添加文件夹…"_s, u"包含子文件夹"_s, u"删除文件"_s, u"编码"_s, u"上移"_s,
+            u"下移"_s, u"移到顶部"_s, u"移到底部"_s, u"按名称排序"_s, u"清空"_s, u"输出编码"_s, u"换行符"_s,
+            u"简繁转换"_s, u"文件之间补充换行"_s, u"在每个文件前插入文件名"_s, u"整理段落"_s, u"净化规则…"_s }));
     QCOMPARE(state, enabled);
     if (!expectedAt.isNull()) {
         // At the pointer (moved sideways only if it would leave the screen).

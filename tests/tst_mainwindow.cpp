@@ -1,5 +1,7 @@
 #include "AddQueue.h"
 #include "AppFonts.h"
+#include "BookInfoDialog.h"
+#include "EpubFixtures.h"
 #include "FileFacts.h"
 #include "FileIo.h"
 #include "FileListModel.h"
@@ -15,6 +17,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +116,13 @@ private slots:
     void merge_whileFactsPending_isByteExact();
     void merge_whileAdding_takesEveryFile();
     void merge_cancelledSaveDialog_doesNothing();
+    void saveDialog_filterDecidesTheSuffix_data();
+    void saveDialog_filterDecidesTheSuffix();
+    void merge_book_asksForItsFactsFirst_data();
+    void merge_book_asksForItsFactsFirst();
+    void merge_bookDialogEscaped_writesNothing();
+    void merge_badBook_warnsAndKeepsOutput_data();
+    void merge_badBook_warnsAndKeepsOutput();
     void merge_failure_warnsAndKeepsExistingOutput();
     void merge_refusedOutput_warnsAtOnce_data();
     void merge_refusedOutput_warnsAtOnce();
@@ -153,7 +165,11 @@ private:
         m_modals.append({&T::staticMetaObject, [handler](QWidget *w) { handler(static_cast<T *>(w)); }});
     }
     void pollModals();
-    void saveAs(const QString &typedName);
+    // book: the dialog's EPUB filter is picked first, as a user would.
+    void saveAs(const QString &typedName, bool book = false);
+    // Chapters in 雨夜归人/ under the test folder, with a cover beside them
+    // (a small picture, unless given).
+    void listBookChapters(const QByteArray &cover = {});
     void pickInMenu(QAction *action);
     void clickOk(QMessageBox *box);
     void pressMerge();
@@ -223,23 +239,40 @@ void TestMainWindow::pollModals()
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         m_unexpected.append(box->text());
         box->reject();
-    } else if (qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s) {
+    } else if ((qobject_cast<QFileDialog *>(w) && w->objectName() != u"openDialog"_s)
+               || qobject_cast<BookInfoDialog *>(w)) {
         m_unexpected.append(w->windowTitle());
         qobject_cast<QDialog *>(w)->reject();
     }
 }
 
-// Expects the save dialog next, checks its settings and saves under typedName.
-void TestMainWindow::saveAs(const QString &typedName)
+namespace {
+
+// Picks a filter as the user does, with the keyboard on its list.
+void pickFilter(QFileDialog *dlg, bool book)
 {
-    onModal<QFileDialog>([this, typedName](QFileDialog *dlg) {
+    auto *types = dlg->findChild<QComboBox *>(u"fileTypeCombo"_s);
+    QVERIFY(types);
+    QTest::keyClick(types, book ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(types->currentIndex(), book ? 1 : 0);
+}
+
+} // namespace
+
+// Expects the save dialog next, checks its settings and saves under typedName.
+void TestMainWindow::saveAs(const QString &typedName, bool book)
+{
+    onModal<QFileDialog>([this, typedName, book](QFileDialog *dlg) {
         QCOMPARE(dlg->objectName(), u"saveDialog"_s);
         QCOMPARE(dlg->windowTitle(), u"文件合并另存为"_s);
         QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dlg->nameFilters(), QStringList{u"文本文档(*.txt)"_s});
+        QCOMPARE(dlg->nameFilters(), (QStringList{u"文本文档(*.txt)"_s, u"EPUB 电子书(*.epub)"_s}));
+        QCOMPARE(dlg->selectedNameFilter(), u"文本文档(*.txt)"_s);
         QCOMPARE(dlg->defaultSuffix(), u"txt"_s);
         QVERIFY(dlg->testOption(QFileDialog::DontConfirmOverwrite));
         dlg->setDirectory(m_dir->path());
+        if (book)
+            pickFilter(dlg, true);
         dlg->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typedName);
         QMetaObject::invokeMethod(dlg, "accept");
     });
@@ -811,6 +844,184 @@ void TestMainWindow::merge_cancelledSaveDialog_doesNothing()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+void TestMainWindow::saveDialog_filterDecidesTheSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<bool>>("picks"); // true: the book's filter
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("a text's name becomes a book's") << u"全书.txt"_s << QList<bool>{true} << u"全书.epub"_s << u"epub"_s;
+    QTest::newRow("and back") << u"全书.txt"_s << QList<bool>{true, false} << u"全书.txt"_s << u"txt"_s;
+    QTest::newRow("a name without suffix gets the book's") << u"全书"_s << QList<bool>{true} << u"全书"_s << u"epub"_s;
+}
+
+// The proposed name follows the filter; a name typed without a suffix gets the filter's.
+void TestMainWindow::saveDialog_filterDecidesTheSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, picks);
+    QFETCH(QString, shown);
+    QFETCH(QString, suffix);
+    QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
+    QVERIFY(writeFile(m_dir->filePath(u"b.txt"_s), "b"));
+    m_window->fileList()->appendPaths({m_dir->filePath(u"a.txt"_s), m_dir->filePath(u"b.txt"_s)});
+    const QStringList before = listing(m_dir->path());
+    onModal<QFileDialog>([&](QFileDialog *dlg) {
+        dlg->setDirectory(m_dir->path());
+        auto *name = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        name->setText(typed);
+        for (const bool book : picks)
+            pickFilter(dlg, book);
+        QCOMPARE(name->text(), shown);
+        QCOMPARE(dlg->defaultSuffix(), suffix);
+        dlg->reject();
+    });
+    pressMerge();
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(listing(m_dir->path()), before);
+}
+
+void TestMainWindow::listBookChapters(const QByteArray &cover)
+{
+    const QDir book(m_dir->filePath(u"雨夜归人"_s));
+    QVERIFY(book.mkpath(u"."_s));
+    QVERIFY(writeFile(book.filePath(u"第1章.txt"_s), "1"));
+    QVERIFY(writeFile(book.filePath(u"第2章.txt"_s), "2"));
+    if (cover.isEmpty()) {
+        QImage picture(30, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(book.filePath(u"cover.png"_s)));
+    } else {
+        QVERIFY(writeFile(book.filePath(u"cover.png"_s), cover));
+    }
+    m_window->fileList()->appendPaths({book.filePath(u"第1章.txt"_s), book.filePath(u"第2章.txt"_s)});
+}
+
+void TestMainWindow::merge_book_asksForItsFactsFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("bookFilter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("book");
+    QTest::newRow("typed .epub") << u"全书.epub"_s << false << u"全书.epub"_s << true;
+    QTest::newRow("typed .EPUB") << u"全书.EPUB"_s << false << u"全书.EPUB"_s << true;
+    QTest::newRow("the book's filter, no suffix") << u"全书"_s << true << u"全书.epub"_s << true;
+    QTest::newRow("the book's filter, another suffix") << u"雨夜.上"_s << true << u"雨夜.上.epub"_s << true;
+    QTest::newRow("the book's filter, typed .txt: a text") << u"全书.txt"_s << true << u"全书.txt"_s << false;
+}
+
+// A book asks for its title, author and cover, prefilled from the chapters'
+// folder; a text asks nothing.
+void TestMainWindow::merge_book_asksForItsFactsFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, bookFilter);
+    QFETCH(QString, written);
+    QFETCH(bool, book);
+    listBookChapters();
+    // Renamed in the list: a book's chapter is titled as the list shows it.
+    FileListModel *list = m_window->fileList();
+    QVERIFY(list->setData(list->index(1, FileListModel::NameColumn), u"第二章 风雨.txt"_s));
+    saveAs(typed, bookFilter);
+    QString proposed;
+    if (book) {
+        onModal<BookInfoDialog>([&proposed](BookInfoDialog *dlg) {
+            auto *author = dlg->findChild<QLineEdit *>(u"authorEdit"_s);
+            proposed = dlg->findChild<QLineEdit *>(u"titleEdit"_s)->text() + u'|' + author->text() + u'|'
+                + QDir::fromNativeSeparators(dlg->findChild<QLineEdit *>(u"coverEdit"_s)->text());
+            author->setText(u"江南"_s);
+            QTest::mouseClick(dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    }
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(proposed, book ? u"雨夜归人||"_s + m_dir->filePath(u"雨夜归人/cover.png"_s) : QString());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"恭喜，文件合并成功！"_s);
+    QVERIFY2(QFileInfo(m_dir->filePath(written)).isFile(), qPrintable(listing(m_dir->path()).join(u'\n')));
+    const QByteArray bytes = readFile(m_dir->filePath(written));
+    if (!book) {
+        QCOMPARE(bytes, QByteArray("12"));
+        return;
+    }
+    // The book the dialog described: its title, the author typed, the cover, a chapter per file.
+    const BookFiles files = readBook(bytes);
+    QVERIFY(files.ok);
+    const QString opf = QString::fromUtf8(files.files.value(u"OEBPS/content.opf"_s));
+    QVERIFY2(opf.contains(u"<dc:title>雨夜归人</dc:title>"_s) && opf.contains(u"江南</dc:creator>"_s), qPrintable(opf));
+    QVERIFY(files.names.contains(u"OEBPS/images/cover.png"_s));
+    QCOMPARE(navOutline(files.files.value(u"OEBPS/nav.xhtml"_s)),
+             u"第1章>text/c0001.xhtml;第二章 风雨>text/c0002.xhtml"_s);
+}
+
+void TestMainWindow::merge_bookDialogEscaped_writesNothing()
+{
+    listBookChapters();
+    QVERIFY(writeFile(m_dir->filePath(u"全书.epub"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    saveAs(u"全书.epub"_s);
+    onModal<BookInfoDialog>([](BookInfoDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    pressMerge();
+
+    QVERIFY(m_modals.isEmpty());
+    QCOMPARE(m_unexpected, QStringList());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput_data()
+{
+    QTest::addColumn<QByteArray>("cover"); // the folder's cover.png
+    QTest::addColumn<QString>("title");    // typed in the dialog; empty: as proposed
+    QTest::addColumn<QStringList>("messageParts");
+    QImage wide(4097, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray widePng;
+    QBuffer buffer(&widePng);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && wide.save(&buffer, "PNG"));
+    QTest::newRow("a cover that is no picture")
+        << QByteArray("not a picture") << QString()
+        << QStringList{u"不能用作封面的图片"_s, QDir::toNativeSeparators(u"雨夜归人/cover.png"_s),
+                       u"封面不是JPEG、PNG或GIF图片"_s};
+    QTest::newRow("a cover too wide") << widePng << QString()
+                                      << QStringList{u"封面图片太大（4097×2像素），宽和高都不能超过4096像素"_s};
+    QTest::newRow("a title XML cannot hold") << QByteArray() << u"雨夜\x01归人"_s
+                                             << QStringList{u"书名中有电子书不能容纳的字符（U+0001"_s};
+}
+
+// What the book cannot be made of is said before anything is written.
+void TestMainWindow::merge_badBook_warnsAndKeepsOutput()
+{
+    QFETCH(QByteArray, cover);
+    QFETCH(QString, title);
+    QFETCH(QStringList, messageParts);
+    listBookChapters(cover);
+    QVERIFY(writeFile(m_dir->filePath(u"全书.epub"_s), "kept as it was"));
+    const QStringList before = listing(m_dir->path());
+    saveAs(u"全书.epub"_s);
+    onModal<BookInfoDialog>([title](BookInfoDialog *dlg) {
+        if (!title.isEmpty())
+            dlg->findChild<QLineEdit *>(u"titleEdit"_s)->setText(title);
+        dlg->accept();
+    });
+    onModal<QMessageBox>([this](QMessageBox *box) { clickOk(box); });
+    pressMerge();
+
+    QCOMPARE(m_unexpected, QStringList());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    for (const QString &part : messageParts)
+        QVERIFY2(m_messages[0].text.contains(part), qPrintable(m_messages[0].text));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readFile(m_dir->filePath(u"全书.epub"_s)), QByteArray("kept as it was"));
+}
+
 void TestMainWindow::merge_failure_warnsAndKeepsExistingOutput()
 {
     QVERIFY(writeFile(m_dir->filePath(u"a.txt"_s), "a"));
@@ -1031,18 +1242,18 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
     QVERIFY(files->setData(files->index(1, FileListModel::NameColumn), u"序章.TXT"_s));
 
     // At the end of the list's menu, after a separator: three submenus of
-    // choices, the first of each chosen, and two checkable entries, off.
+    // choices, the first of each chosen, and four checkable entries, off.
     QMenu *menu = child<FileListView>("fileListView")->contextMenu();
     const QList<QAction *> entries = menu->actions();
-    QVERIFY(entries.size() >= 6);
-    QVERIFY(entries.at(entries.size() - 6)->isSeparator());
+    QVERIFY(entries.size() >= 8);
+    QVERIFY(entries.at(entries.size() - 8)->isSeparator());
     const QList<std::pair<QString, QStringList>> submenus = {
         {u"输出编码"_s, {u"不转换（逐字节合并）"_s, u"UTF-8"_s, u"UTF-8（带BOM）"_s, u"GB18030"_s, u"Big5"_s}},
         {u"换行符"_s, {u"保持原样"_s, u"CRLF（Windows）"_s, u"LF（Linux、macOS）"_s}},
         {u"简繁转换"_s, {u"不转换"_s, u"转为简体中文"_s, u"转为繁體中文"_s, u"转为繁體中文（台湾用词）"_s}},
     };
     for (int i = 0; i < 3; ++i) {
-        QAction *entry = entries.at(entries.size() - 5 + i);
+        QAction *entry = entries.at(entries.size() - 7 + i);
         QCOMPARE(entry->text(), submenus.at(i).first);
         QVERIFY(entry->menu() && entry->isEnabled());
         QStringList texts;
@@ -1053,9 +1264,11 @@ void TestMainWindow::mergeOptions_offAtStart_reachTheMerge()
         }
         QCOMPARE(texts, submenus.at(i).second);
     }
-    QCOMPARE(entries.at(entries.size() - 2)->text(), u"文件之间补充换行"_s);
-    QCOMPARE(entries.at(entries.size() - 1)->text(), u"在每个文件前插入文件名"_s);
-    for (QAction *option : entries.mid(entries.size() - 2)) {
+    QCOMPARE(entries.at(entries.size() - 4)->text(), u"文件之间补充换行"_s);
+    QCOMPARE(entries.at(entries.size() - 3)->text(), u"在每个文件前插入文件名"_s);
+    QCOMPARE(entries.at(entries.size() - 2)->text(), u"整理段落"_s);
+    QCOMPARE(entries.at(entries.size() - 1)->text(), u"净化规则…"_s);
+    for (QAction *option : entries.mid(entries.size() - 4)) {
         QVERIFY(option->isCheckable());
         QVERIFY(!option->isChecked());
         QVERIFY(option->isEnabled());

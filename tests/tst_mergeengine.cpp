@@ -24,6 +24,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
 #  include <sys/resource.h>
@@ -39,6 +43,8 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(OutputEncoding)
 Q_DECLARE_METATYPE(OutputLineBreaks)
 Q_DECLARE_METATYPE(ChineseConversion)
+Q_DECLARE_METATYPE(FileIo::OutputCall::Kind)
+Q_DECLARE_METATYPE(FileIo::FileError::Operation)
 Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
@@ -121,6 +127,10 @@ QString factsOf(const MergeResult &r)
         return u"cover refused: problem %1, %2x%3"_s.arg(int(r.coverProblem)).arg(r.coverWidth).arg(r.coverHeight);
     case MergeResult::Problem::BookText:
         return u"book text refused: U+%1"_s.arg(QString::number(uint(r.character), 16).toUpper());
+    case MergeResult::Problem::RulesRefused:
+        return u"rules refused: line %1"_s.arg(r.rulesError.line);
+    case MergeResult::Problem::RuleGaveUp:
+        return u"rule on line %1 gave up on line %2"_s.arg(r.rulesError.line).arg(r.line);
     }
     return QString();
 }
@@ -260,6 +270,37 @@ bool gb18030IsGbkOnly()
     return encoded("GB18030", u"𠮷"_s).isEmpty();
 }
 
+// The output's calls as the merge makes them, and the one a test makes fail.
+QList<FileIo::OutputCall> s_calls;
+std::optional<FileIo::OutputCall::Kind> s_failingCall;
+
+int recordCall(const FileIo::OutputCall &call)
+{
+    s_calls.append(call);
+#ifdef Q_OS_WIN
+    constexpr int IoError = ERROR_WRITE_FAULT;
+#else
+    constexpr int IoError = EIO;
+#endif
+    return s_failingCall == call.kind ? IoError : 0;
+}
+
+qsizetype indexOfCall(FileIo::OutputCall::Kind kind, bool last = false)
+{
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < s_calls.size() && (found < 0 || last); ++i) {
+        if (s_calls.at(i).kind == kind)
+            found = i;
+    }
+    return found;
+}
+
+qsizetype countOfCalls(FileIo::OutputCall::Kind kind)
+{
+    return std::count_if(s_calls.begin(), s_calls.end(),
+                         [kind](const FileIo::OutputCall &c) { return c.kind == kind; });
+}
+
 } // namespace
 
 class TestMergeEngine : public QObject
@@ -313,6 +354,10 @@ private slots:
     void headings();
     void headingText_data();
     void headingText();
+    void durable_syncedThenRenamedThenNameSynced_data();
+    void durable_syncedThenRenamedThenNameSynced();
+    void durable_failedCall_failsTheMerge_data();
+    void durable_failedCall_failsTheMerge();
     void largeInput_convertedInPieces_sameAsOneStream_data();
     void largeInput_convertedInPieces_sameAsOneStream();
 private:
@@ -1617,6 +1662,97 @@ void TestMergeEngine::headingText()
     QFETCH(QString, shown);
     QFETCH(QString, heading);
     QCOMPARE(mergeHeading(shown), heading);
+}
+
+void TestMergeEngine::durable_syncedThenRenamedThenNameSynced_data()
+{
+    QTest::addColumn<bool>("converts");
+    QTest::newRow("bytes copied") << false;
+    QTest::newRow("text converted") << true;
+}
+
+void TestMergeEngine::durable_syncedThenRenamedThenNameSynced()
+{
+    QFETCH(bool, converts);
+    using Call = FileIo::OutputCall;
+    QVERIFY(writeFile(path(u"a.txt"_s), gbk(ChapterOpening).repeated(40000)));
+    QVERIFY(writeFile(path(u"out.txt"_s), "old"));
+    MergeOptions options;
+    if (converts)
+        options.encoding = OutputEncoding::Utf8;
+    s_calls.clear();
+    FileIo::TestHooks hooks;
+    hooks.outputCall = &recordCall;
+    FileIo::setTestHooks(hooks);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s), path(u"a.txt"_s)}, path(u"out.txt"_s), {}, options);
+    FileIo::setTestHooks({});
+    QVERIFY2(r.ok(), qPrintable(factsOf(r)));
+
+    QVERIFY(!s_calls.isEmpty());
+    QCOMPARE(s_calls.first().kind, Call::Create);
+    QCOMPARE(countOfCalls(Call::Create), 1);
+    if (converts)
+        QVERIFY(countOfCalls(Call::Write) > 1);
+    const qsizetype synced = indexOfCall(Call::SyncData);
+    QCOMPARE(countOfCalls(Call::SyncData), 1);
+    QVERIFY(indexOfCall(Call::Write, true) < synced);
+    QVERIFY(indexOfCall(Call::SyncRange, true) < synced);
+    const qsizetype renamed = indexOfCall(Call::Rename);
+    QCOMPARE(countOfCalls(Call::Rename), 1);
+    QVERIFY(synced < renamed);
+    QCOMPARE(QFileInfo(s_calls.at(renamed).path), QFileInfo(path(u"out.txt"_s)));
+#ifdef Q_OS_WIN
+    // The rename is on the disk when it returns; there is no folder to sync.
+    QCOMPARE(s_calls.at(renamed).flags, quint32(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    QCOMPARE(s_calls.size(), renamed + 1);
+#else
+    QCOMPARE(s_calls.size(), renamed + 2);
+    QCOMPARE(s_calls.last().kind, Call::SyncFolder);
+    QCOMPARE(QFileInfo(s_calls.last().path), QFileInfo(m_dir->path()));
+#endif
+}
+
+void TestMergeEngine::durable_failedCall_failsTheMerge_data()
+{
+    using Call = FileIo::OutputCall;
+    using Operation = FileIo::FileError::Operation;
+    QTest::addColumn<Call::Kind>("failing");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("renamed");
+
+    QTest::newRow("the file's sync") << Call::SyncData << Operation::Sync << false;
+    QTest::newRow("the rename") << Call::Rename << Operation::Rename << false;
+#ifndef Q_OS_WIN
+    // The new file has its name then, but a power cut could still take it.
+    QTest::newRow("the folder's sync") << Call::SyncFolder << Operation::Sync << true;
+#endif
+}
+
+void TestMergeEngine::durable_failedCall_failsTheMerge()
+{
+    QFETCH(FileIo::OutputCall::Kind, failing);
+    QFETCH(FileIo::FileError::Operation, operation);
+    QFETCH(bool, renamed);
+    QVERIFY(writeFile(path(u"a.txt"_s), "new"));
+    QVERIFY(writeFile(path(u"out.txt"_s), "old"));
+    const QStringList before = listing(m_dir->path());
+    s_calls.clear();
+    s_failingCall = failing;
+    FileIo::TestHooks hooks;
+    hooks.outputCall = &recordCall;
+    FileIo::setTestHooks(hooks);
+    const MergeResult r = mergeFiles({path(u"a.txt"_s)}, path(u"out.txt"_s));
+    FileIo::setTestHooks({});
+    s_failingCall.reset();
+
+    QCOMPARE(r.status, MergeResult::Failed);
+    QVERIFY(r.failedOnOutput);
+    QCOMPARE(r.failedPath, path(u"out.txt"_s));
+    QCOMPARE(r.problem, MergeResult::Problem::File);
+    QCOMPARE(r.fileError.operation, operation);
+    QCOMPARE(r.fileError.errnoCode(), EIO);
+    QCOMPARE(readFile(path(u"out.txt"_s)), renamed ? QByteArray("new") : QByteArray("old"));
+    QCOMPARE(listing(m_dir->path()), before); // no temporary file left
 }
 
 void TestMergeEngine::largeInput_convertedInPieces_sameAsOneStream_data()

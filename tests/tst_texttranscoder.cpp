@@ -163,6 +163,10 @@ void TestTextTranscoder::convert_anySplit_sameBytes_data()
     const QList<SampleTexts::EncodedText> uhc = SampleTexts::koreanUhc();
     QTest::newRow("cp949 beyond EUC-KR") << E::EucKr << QByteArray(uhc.at(0).bytes + "\r\n" + uhc.at(1).bytes)
                                          << QString(uhc.at(0).text + u"\r\n"_s + uhc.at(1).text) << L::CrLf << false;
+    for (const SampleTexts::EncodedText &mixed : SampleTexts::koreanMixed()) {
+        QTest::addRow("cp949 with Hanja and symbols, %d bytes", int(mixed.bytes.size()))
+                << E::EucKr << mixed.bytes << mixed.text << (mixed.text.contains(u'\n') ? L::CrLf : L::None) << false;
+    }
     QTest::newRow("shift_jis 7f 1a alone") << E::ShiftJis << QByteArray("\x7F\x1A") << u"\x7F\x1A"_s << L::None << false;
 }
 

@@ -144,16 +144,22 @@ bool isUhcKorean(QByteArrayView sample)
     QByteArray utf8;
     if (!decoder.feed(sample, utf8))
         return false;
-    qsizetype hangul = 0, other = 0;
+    qsizetype hangul = 0, other = 0, spaces = 0;
     for (const QChar c : QString::fromUtf8(utf8)) {
         if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
             ++hangul;
         else if (c.unicode() >= 0x80)
             ++other;
+        else if (c == u' ')
+            ++spaces;
     }
+    if (hangul < ReliableDetectionCharacters)
+        return false;
     // Korean prose writes its punctuation in ASCII; GBK read as 949 gives
-    // Hanja and symbols for much of its text.
-    return hangul >= ReliableDetectionCharacters && hangul >= 9 * other;
+    // Hanja and symbols for much of its text. Where Korean has Hanja and
+    // symbols of its own (forms, notices, older prose), it still puts a space
+    // between words, every few characters, which Chinese and Japanese do not.
+    return hangul >= 9 * other || (2 * hangul >= other && 6 * spaces >= hangul + other);
 }
 
 // *sample: what the detector was shown, when it was asked (every legacy

@@ -52,6 +52,116 @@
     </message>
 </context>
 <context>
+    <name>BookInfoDialog</name>
+    <message>
+        <source>电子书信息</source>
+        <translation>電子書資訊</translation>
+    </message>
+    <message>
+        <source>（可不填）</source>
+        <translation>（可不填）</translation>
+    </message>
+    <message>
+        <source>（无封面）</source>
+        <translation>（無封面）</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>選擇…</translation>
+    </message>
+    <message>
+        <source>不用封面</source>
+        <translation>不用封面</translation>
+    </message>
+    <message>
+        <source>书名：</source>
+        <translation>書名：</translation>
+    </message>
+    <message>
+        <source>作者：</source>
+        <translation>作者：</translation>
+    </message>
+    <message>
+        <source>封面：</source>
+        <translation>封面：</translation>
+    </message>
+    <message>
+        <source>选择封面图片</source>
+        <translation>選擇封面圖片</translation>
+    </message>
+    <message>
+        <source>无封面</source>
+        <translation>無封面</translation>
+    </message>
+    <message>
+        <source>无预览</source>
+        <translation>無預覽</translation>
+    </message>
+    <message>
+        <source>图片(*.jpg *.jpeg *.png *.gif)</source>
+        <translation>圖片(*.jpg *.jpeg *.png *.gif)</translation>
+    </message>
+</context>
+<context>
+    <name>BookOptions</name>
+    <message>
+        <source>电子书的书名；默认为这些文件所在文件夹的名字，没有时为输出文件的名字。</source>
+        <translation>電子書的書名；預設為這些檔案所在資料夾的名稱，沒有時為輸出檔案的名稱。</translation>
+    </message>
+    <message>
+        <source>书名</source>
+        <translation>書名</translation>
+    </message>
+    <message>
+        <source>电子书的作者；默认为窗口中上次填写的作者。</source>
+        <translation>電子書的作者；預設為視窗中上次填寫的作者。</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>为给出的每个文件夹各合并一个文件，以文件夹命名，写入 -o 给出的文件夹（如 -o 书库 得到 书库/雨夜归人.epub）；子文件夹中的文件也加入，电子书中每个子文件夹为一卷。一个失败时照常生成其余的。</source>
+        <translation>為給出的每個資料夾各合併一個檔案，以資料夾命名，寫入 -o 給出的資料夾（如 -o 書庫 得到 書庫/雨夜歸人.epub）；子資料夾中的檔案也加入，電子書中每個子資料夾為一卷。一個失敗時照常產生其餘的。</translation>
+    </message>
+    <message>
+        <source>--each-folder 生成的格式：epub（电子书，默认）或 txt。</source>
+        <translation>--each-folder 產生的格式：epub（電子書，預設）或 txt。</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>--format 不接受“%1”，可用的值：txt、epub。</source>
+        <translation>--format 不接受「%1」，可用的值：txt、epub。</translation>
+    </message>
+    <message>
+        <source>--title 不能与 --each-folder 一起使用：每本书以它的文件夹命名。</source>
+        <translation>--title 不能與 --each-folder 一起使用：每本書以它的資料夾命名。</translation>
+    </message>
+    <message>
+        <source>--cover 不能与 --each-folder 一起使用：每本书用它自己文件夹中的封面图片（cover.jpg 等）。</source>
+        <translation>--cover 不能與 --each-folder 一起使用：每本書用它自己資料夾中的封面圖片（cover.jpg 等）。</translation>
+    </message>
+    <message>
+        <source>--format 只能与 --each-folder 一起使用：合并为一个文件时，由输出文件名的后缀（.txt 或 .epub）决定格式。</source>
+        <translation>--format 只能與 --each-folder 一起使用：合併為一個檔案時，由輸出檔名的副檔名（.txt 或 .epub）決定格式。</translation>
+    </message>
+    <message>
+        <source>--%1 只用于 EPUB 电子书（输出文件名以 .epub 结尾，或 --format epub）。</source>
+        <translation>--%1 只用於 EPUB 電子書（輸出檔名以 .epub 結尾，或 --format epub）。</translation>
+    </message>
+    <message>
+        <source>电子书的封面图片（JPEG、PNG 或 GIF）；默认为这些文件所在文件夹中的 cover.jpg、cover.png、封面.jpg 或 封面.png，给出空值则不要封面。</source>
+        <translation>電子書的封面圖片（JPEG、PNG 或 GIF）；預設為這些檔案所在資料夾中的 cover.jpg、cover.png、封面.jpg 或 封面.png，給出空值則不要封面。</translation>
+    </message>
+</context>
+<context>
     <name>ClearCommand</name>
     <message>
         <source>清空</source>
@@ -135,10 +245,6 @@
         <translation>輸出檔案</translation>
     </message>
     <message>
-        <source>合并结果写入的文件（与 --merge 一起用）；已有的同名文件被替换。</source>
-        <translation>合併結果寫入的檔案（與 --merge 一起使用）；已有的同名檔案會被取代。</translation>
-    </message>
-    <message>
         <source>把每个文件从它的编码转换为此编码后合并：%1（utf-8 不带BOM，utf-8-bom 只在开头写一个BOM）。有此编码无法表示的字符时不合并。</source>
         <translation>把每個檔案從它的編碼轉換為此編碼後合併：%1（utf-8 不含BOM，utf-8-bom 只在開頭寫入一個BOM）。有此編碼無法表示的字元時不合併。</translation>
     </message>
@@ -183,16 +289,6 @@
         <translation>合併前依檔名的自然順序排列（第2章在第10章之前）。</translation>
     </message>
     <message>
-        <source>用法：%1 [文件或文件夹...]
-&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
-
-</source>
-        <translation>用法：%1 [檔案或資料夾...]
-&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
-
-</translation>
-    </message>
-    <message>
         <source>把多个文本文件按顺序合并为一个文件。
 不带 --merge 时打开窗口，给出的文件按顺序加入列表，文件夹加入其中的 .txt 文件；
 带 --merge 时不打开窗口，把文件合并到 -o 指定的文件后退出（成功时退出码为 0，失败为 1，参数错误为 2）。
@@ -205,6 +301,101 @@
     <message>
         <source>选项：</source>
         <translation>選項：</translation>
+    </message>
+    <message>
+        <source>合并结果写入的文件（与 --merge 一起用），以 .epub 结尾时为电子书；已有的同名文件被替换。与 --each-folder 一起用时为输出文件夹。</source>
+        <translation>合併結果寫入的檔案（與 --merge 一起使用），以 .epub 結尾時為電子書；已有的同名檔案會被取代。與 --each-folder 一起使用時為輸出資料夾。</translation>
+    </message>
+    <message>
+        <source>用法：%1 [文件或文件夹...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 输出文件 [选项] 文件...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 输出文件夹 [选项] 文件夹...
+
+</source>
+        <translation>用法：%1 [檔案或資料夾...]
+&#x3000;&#x3000;&#x3000;%1 --merge -o 輸出檔案 [選項] 檔案...
+&#x3000;&#x3000;&#x3000;%1 --merge --each-folder -o 輸出資料夾 [選項] 資料夾...
+
+</translation>
+    </message>
+    <message>
+        <source>缺少输出文件夹，请用 -o 文件夹 给出各个文件写到哪里。</source>
+        <translation>缺少輸出資料夾，請用 -o 資料夾 指定各個檔案寫到哪裡。</translation>
+    </message>
+    <message>
+        <source>整理段落：每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进。也转换编码，未给出 --encoding 时转换为 UTF-8。</source>
+        <translation>整理段落：每段開頭統一為兩個全形空格，去掉行尾空白，連續的空行只留一行，章節標題不縮排。也會轉換編碼，未指定 --encoding 時轉換為 UTF-8。</translation>
+    </message>
+    <message>
+        <source>规则文件</source>
+        <translation>規則檔案</translation>
+    </message>
+    <message>
+        <source>按规则文件（UTF-8，每行一条规则）删除行：普通文字删除含有它的行，/…/ 之间是正则表达式，删除与之匹配的行；空行不算规则。合并成功后列出每条规则删除的行数。也转换编码。</source>
+        <translation>依規則檔案（UTF-8，每行一條規則）移除行：一般文字移除含有它的行，/…/ 之間是正規表示式，移除與之相符的行；空行不算規則。合併成功後列出每條規則移除的行數。也會轉換編碼。</translation>
+    </message>
+    <message>
+        <source>无法读取净化规则文件 %1：%2</source>
+        <translation>無法讀取淨化規則檔案 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>EachFolder</name>
+    <message>
+        <source>输出文件夹不存在：%1</source>
+        <translation>輸出資料夾不存在：%1</translation>
+    </message>
+    <message>
+        <source>-o 须是一个文件夹（--each-folder 在其中为每个文件夹生成一个文件）：%1</source>
+        <translation>-o 須是一個資料夾（--each-folder 在其中為每個資料夾產生一個檔案）：%1</translation>
+    </message>
+    <message>
+        <source>没有给出文件夹，请在选项后给出要各自合并的文件夹。</source>
+        <translation>沒有給出資料夾，請在選項後給出要各自合併的資料夾。</translation>
+    </message>
+    <message>
+        <source>不是文件夹：%1</source>
+        <translation>不是資料夾：%1</translation>
+    </message>
+    <message>
+        <source>文件夹没有名字，无法为它命名输出文件：%1</source>
+        <translation>資料夾沒有名稱，無法為它命名輸出檔案：%1</translation>
+    </message>
+    <message>
+        <source>“%1”和“%2”会生成同名的文件 %3，请分开合并。</source>
+        <translation>「%1」和「%2」會產生同名的檔案 %3，請分開合併。</translation>
+    </message>
+    <message>
+        <source>无法读取文件夹：
+%1</source>
+        <translation>無法讀取資料夾：
+%1</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 中有%2个子文件夹无法读取，没有生成。</source>
+        <translation>資料夾 %1 中有%2個子資料夾無法讀取，沒有產生。</translation>
+    </message>
+    <message>
+        <source>文件夹中没有.txt文件：
+%1</source>
+        <translation>資料夾中沒有.txt檔案：
+%1</translation>
+    </message>
+    <message>
+        <source>（%1/%2）%3 → %4</source>
+        <translation>（%1/%2）%3 → %4</translation>
+    </message>
+    <message>
+        <source>已中断：已完成的%1个保留，正在生成的没有写入。</source>
+        <translation>已中斷：已完成的%1個保留，正在產生的沒有寫入。</translation>
+    </message>
+    <message>
+        <source>完成%1个，失败%2个：%3</source>
+        <translation>完成%1個，失敗%2個：%3</translation>
     </message>
 </context>
 <context>
@@ -520,6 +711,22 @@
         <source>在每个文件前插入文件名</source>
         <translation>在每個檔案前插入檔名</translation>
     </message>
+    <message>
+        <source>整理段落</source>
+        <translation>整理段落</translation>
+    </message>
+    <message>
+        <source>每段开头统一为两个全角空格，去掉行尾空白，连续的空行只留一行，章节标题不缩进</source>
+        <translation>每段開頭統一為兩個全形空格，去掉行尾空白，連續的空行只留一行，章節標題不縮排</translation>
+    </message>
+    <message>
+        <source>净化规则…</source>
+        <translation>淨化規則…</translation>
+    </message>
+    <message>
+        <source>合并时删除网站加在章节里的广告、提示等行</source>
+        <translation>合併時移除網站加在章節裡的廣告、提示等行</translation>
+    </message>
 </context>
 <context>
     <name>MergeWithProgress</name>
@@ -548,6 +755,61 @@
     </message>
 </context>
 <context>
+    <name>RemovalRulesDialog</name>
+    <message>
+        <source>净化规则</source>
+        <translation>淨化規則</translation>
+    </message>
+    <message>
+        <source>合并时删除含有这些内容的行，每行一条规则。普通文字删除含有它的行；写在两个斜杠之间（如 /^求.*票$/）是正则表达式，删除与之匹配的行。空行不算规则；没有规则时不删除任何行。</source>
+        <translation>合併時移除含有這些內容的行，每行一條規則。一般文字移除含有它的行；寫在兩個斜線之間（如 /^求.*票$/）是正規表示式，移除與之相符的行。空行不算規則；沒有規則時不移除任何行。</translation>
+    </message>
+    <message>
+        <source>本章未完
+请点击下一页继续阅读
+/^求.*票$/</source>
+        <translation>本章未完
+請點擊下一頁繼續閱讀
+/^求.*票$/</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>列表中没有文件</source>
+        <translation>清單中沒有檔案</translation>
+    </message>
+    <message>
+        <source>看看这些规则会从列表中的文件里删除哪些行</source>
+        <translation>看看這些規則會從清單中的檔案裡移除哪些行</translation>
+    </message>
+    <message>
+        <source>正在读取列表中的文件…</source>
+        <translation>正在讀取清單中的檔案…</translation>
+    </message>
+    <message>
+        <source>%1：%2 行</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>%1 第%2行：%3</source>
+        <translation>%1 第%2行：%3</translation>
+    </message>
+    <message>
+        <source>净化规则第%1行的“%2”在 %3 的第%4行上匹配不完（正则表达式回溯过多）</source>
+        <translation>淨化規則第%1行的「%2」在 %3 的第%4行上比對不完（正規表示式回溯過多）</translation>
+    </message>
+    <message>
+        <source>未能作为文本读取：%1</source>
+        <translation>未能作為文字讀取：%1</translation>
+    </message>
+    <message>
+        <source>没有规则，不删除任何行</source>
+        <translation>沒有規則，不移除任何行</translation>
+    </message>
+</context>
+<context>
     <name>RemoveCommand</name>
     <message>
         <source>删除文件</source>
@@ -559,6 +821,17 @@
     <message>
         <source>重命名</source>
         <translation>重新命名</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFormats</name>
+    <message>
+        <source>文本文档(*.txt)</source>
+        <translation>文字文件(*.txt)</translation>
+    </message>
+    <message>
+        <source>EPUB 电子书(*.epub)</source>
+        <translation>EPUB 電子書(*.epub)</translation>
     </message>
 </context>
 <context>
@@ -757,6 +1030,22 @@
 原因：%1</translation>
     </message>
     <message>
+        <source>净化规则第%1行的“%2”在此文件的第%3行上匹配不完（正则表达式回溯过多），合并已停止。请改写这条规则</source>
+        <translation>淨化規則第%1行的「%2」在此檔案的第%3行上比對不完（正規表示式回溯過多），合併已停止。請改寫這條規則</translation>
+    </message>
+    <message>
+        <source>净化规则无法处理的文件</source>
+        <translation>淨化規則無法處理的檔案</translation>
+    </message>
+    <message>
+        <source>净化规则不是UTF-8编码的文本（第%1个字节无效）</source>
+        <translation>淨化規則不是UTF-8編碼的文字（第%1個位元組無效）</translation>
+    </message>
+    <message>
+        <source>净化规则第%1行的“%2”不是有效的正则表达式：%3（第%4个字符处）</source>
+        <translation>淨化規則第%1行的「%2」不是有效的正規表示式：%3（第%4個字元處）</translation>
+    </message>
+    <message>
         <source>书名中有电子书不能容纳的字符（%1，一个不可见的特殊字符），请删去它</source>
         <translation>書名中有電子書不能容納的字元（%1，一個不可見的特殊字元），請刪去它</translation>
     </message>
@@ -807,6 +1096,14 @@
     <message>
         <source>%1。请用 --input-encoding 指定它的编码</source>
         <translation>%1。請用 --input-encoding 指定它的編碼</translation>
+    </message>
+    <message>
+        <source>%1: %2 行</source>
+        <translation>%1: %2 行</translation>
+    </message>
+    <message>
+        <source>净化规则共删除了 %1 行。</source>
+        <translation>淨化規則共移除了 %1 行。</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 // windows/, or posix/ where this is built on Linux to try it.
 #include "BackendSupport.h"
 #include "SystemCalls.h"
+#include "OutputFilePrivate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,47 +105,42 @@ qint64 InputFile::size() const
     return d->size;
 }
 
-class OutputFile::Private
+struct OutputFile::Private::Native
 {
-public:
-    ~Private() { discard(); }
-    void discard();
-
-    QString target;
-    QString tempPath;
     std::unique_ptr<QFile> file;
-    bool targetExists = false;
-    bool committed = false;
     QFileDevice::Permissions permissions; // the replaced file's, for the new one
 };
 
-void OutputFile::Private::discard()
-{
-    if (file)
-        file->close();
-    if (!committed && !tempPath.isEmpty()) {
-        QFile::remove(tempPath);
-        tempPath.clear();
-    }
-}
-
-OutputFile::OutputFile()
-    : d(std::make_unique<Private>())
+OutputFile::Private::Private()
+    : native(std::make_unique<Native>())
 { }
 
-OutputFile::~OutputFile() = default;
-
-bool OutputFile::resolve(const QString &path, FileError *error)
+OutputFile::Private::~Private()
 {
-    if (refuseUnusableName(path, error, Operation::Resolve))
-        return false;
+    closeQuietly();
+}
+
+void OutputFile::Private::closeQuietly()
+{
+    if (native->file)
+        native->file->close();
+}
+
+bool OutputFile::Private::close(FileError *)
+{
+    native->file->close();
+    return true;
+}
+
+bool OutputFile::Private::resolve(const QString &path, FileError *error)
+{
     // Said at once: nothing below has to find out the long way.
     if (const QString root = System::missingRoot(path); !root.isEmpty()) {
         setPlainError(error, ENOENT, Operation::Resolve, path);
         error->missingRoot = root;
         return false;
     }
-    d->target = path;
+    target = path;
     const QFileInfo link(path);
     // A loop may not say it is a link, but it has a target.
     if (link.isSymbolicLink() || !link.symLinkTarget().isEmpty()) {
@@ -155,21 +151,21 @@ bool OutputFile::resolve(const QString &path, FileError *error)
                 error, QFileInfo(link.symLinkTarget()).isSymbolicLink() ? ELOOP : ENOENT, Operation::Resolve, path);
             return false;
         }
-        d->target = link.canonicalFilePath();
+        target = link.canonicalFilePath();
     }
-    const QFileInfo info(d->target);
+    const QFileInfo info(target);
     if (!info.exists())
         return true;
     if (!info.isFile()) {
         qint64 size = 0;
-        kindOf(d->target, &size, error);
+        kindOf(target, &size, error);
         error->operation = Operation::Resolve;
         return false;
     }
-    if (!System::checkReplaceable(d->target, error))
+    if (!System::checkReplaceable(target, error))
         return false;
-    d->targetExists = true;
-    d->permissions = info.permissions();
+    targetExists = true;
+    native->permissions = info.permissions();
     return true;
 }
 
@@ -179,34 +175,42 @@ qint64 OutputFile::freeSpace() const
     return volume.isValid() && !volume.isReadOnly() ? volume.bytesAvailable() : -1;
 }
 
-bool OutputFile::create(FileError *error)
+bool OutputFile::Private::create(FileError *error)
 {
-    const QString name = QFileInfo(d->target).fileName();
-    const QString folder = folderOf(d->target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    std::unique_ptr<QFile> &file = native->file;
+    const QString name = QFileInfo(target).fileName();
+    const QString folder = folderOf(target);
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         // At most 255 as the file system counts: UTF-16 units on Windows,
         // bytes on Linux (where this back end is tried).
-        d->tempPath = folder + u'/' + temporaryName(name, 255, &System::nativeNameLength);
-        d->file = std::make_unique<QFile>(d->tempPath);
-        if (d->file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            break;
-        // Taken before the look below, which leaves a code of its own.
-        System::setError(error, *d->file, Operation::Create);
-        if (!QFile::exists(d->tempPath)) {
-            d->file.reset();
-            d->tempPath.clear();
+        tempPath = folder + u'/' + temporaryName(name, 255, &System::nativeNameLength);
+        if (const int code = injectedFailure(OutputCall::Create, tempPath)) {
+            setPlainError(error, code, Operation::Create, tempPath);
+            tempPath.clear();
             return false;
         }
-        d->file.reset();
+        file = std::make_unique<QFile>(tempPath);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (!System::holdTemporary(file->handle(), tempPath))
+                file.reset(); // a merge cleaning up removes it: another name
+            continue;
+        }
+        // Taken before the look below, which leaves a code of its own.
+        System::setError(error, *file, Operation::Create);
+        file.reset();
+        if (!QFile::exists(tempPath)) {
+            tempPath.clear();
+            return false;
+        }
     }
-    if (!d->file) {
-        setPlainError(error, EEXIST, Operation::Create, d->tempPath);
-        d->tempPath.clear();
+    if (!file) {
+        setPlainError(error, EEXIST, Operation::Create, tempPath);
+        tempPath.clear();
         return false;
     }
-    System::hideFile(d->tempPath);
-    if (d->targetExists)
-        d->file->setPermissions(d->permissions);
+    System::hideFile(tempPath);
+    if (targetExists)
+        file->setPermissions(native->permissions);
     return true;
 }
 
@@ -218,9 +222,13 @@ int OutputFile::handle() const
 bool OutputFile::write(const char *data, qint64 size, FileError *error)
 {
     while (size > 0) {
-        const qint64 n = d->file->write(data, size);
+        if (const int code = injectedFailure(OutputCall::Write, d->tempPath)) {
+            setPlainError(error, code, Operation::Write, d->tempPath);
+            return false;
+        }
+        const qint64 n = d->native->file->write(data, size);
         if (n <= 0) {
-            System::setError(error, *d->file, Operation::Write);
+            System::setError(error, *d->native->file, Operation::Write);
             return false;
         }
         data += n;
@@ -240,19 +248,10 @@ void OutputFile::syncRange(qint64, qint64)
 
 bool OutputFile::finishSync(FileError *error)
 {
-    if (System::flushToDisk(d->file->handle(), error))
+    if (System::flushToDisk(d->native->file->handle(), error))
         return true;
     error->path = d->tempPath;
     return false;
-}
-
-bool OutputFile::commit(FileError *error)
-{
-    d->file->close();
-    if (!System::replaceFile(d->tempPath, d->target, error))
-        return false;
-    d->committed = true;
-    return true;
 }
 
 bool kernelCopyPossible(int)

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,21 @@ FileKind kindOfMode(mode_t mode)
     if (S_ISSOCK(mode))
         return FileKind::Socket;
     return FileKind::Other;
+}
+
+int syncDescriptor(int fd, bool dataOnly)
+{
+#ifdef Q_OS_LINUX
+    const auto sync = dataOnly ? &::fdatasync : &::fsync;
+#else
+    Q_UNUSED(dataOnly);
+    const auto sync = &::fsync;
+#endif
+    int r;
+    do
+        r = sync(fd);
+    while (r < 0 && errno == EINTR);
+    return r == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
 }
 
 bool nameIsUsable(const QString &path)
@@ -102,9 +118,11 @@ void hideFile(const QString &)
 
 bool flushToDisk(int fd, FileError *error)
 {
-    // Some file systems cannot sync; that is no reason to fail the merge.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        setErrnoError(error, errno, Operation::Sync);
+    int code = injectedFailure(OutputCall::SyncData, QString());
+    if (code == 0)
+        code = syncDescriptor(fd, false);
+    if (code != 0) {
+        setErrnoError(error, code, Operation::Sync);
         return false;
     }
     return true;
@@ -112,11 +130,68 @@ bool flushToDisk(int fd, FileError *error)
 
 bool replaceFile(const QString &from, const QString &to, FileError *error)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        setErrnoError(error, errno, Operation::Rename, to);
+    int code = injectedFailure(OutputCall::Rename, to);
+    if (code == 0 && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        code = errno;
+    if (code != 0) {
+        setErrnoError(error, code, Operation::Rename, to);
         return false;
     }
     return true;
+}
+
+bool syncFolder(const QString &folder, FileError *error)
+{
+    int code = injectedFailure(OutputCall::SyncFolder, folder);
+    if (code == 0) {
+        int fd;
+        do
+            fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            return true;
+        code = fd < 0 ? errno : syncDescriptor(fd, false);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (code != 0) {
+        setErrnoError(error, code, Operation::Sync, folder);
+        return false;
+    }
+    return true;
+}
+
+bool holdTemporary(int fd, const QString &path)
+{
+    // A lock goes with the descriptor, so a killed merge leaves none. Where the
+    // file system has no locks the file is simply not marked: nobody can then
+    // tell it stale either (removeIfStale() needs the lock).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    // A merge cleaning up may have locked and removed it between our create
+    // and our lock; then the name is gone, or another file's.
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void removeIfStale(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return;
+    struct stat held, named;
+    // The lock is free only when no process holds the file open with it; the
+    // name is checked again after taking it, in case it changed hands.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        ::unlink(name.constData());
+    ::close(fd);
 }
 
 void closeFile(int fd)

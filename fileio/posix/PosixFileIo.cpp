@@ -3,6 +3,7 @@
 #include "BackendSupport.h"
 #include "SystemCalls.h"
 #include "posix/PosixCalls.h"
+#include "OutputFilePrivate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,45 +124,45 @@ qint64 InputFile::size() const
     return d->size;
 }
 
-class OutputFile::Private
+struct OutputFile::Private::Native
 {
-public:
-    ~Private() { discard(); }
-    void discard();
-
-    QString target;
-    QString tempPath;
     int fd = -1;
-    bool targetExists = false;
-    bool committed = false;
     // The replaced file's permissions and owner, for the new one.
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
 };
 
-void OutputFile::Private::discard()
+OutputFile::Private::Private()
+    : native(std::make_unique<Native>())
+{ }
+
+OutputFile::Private::~Private()
 {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (!committed && !tempPath.isEmpty()) {
-        ::unlink(QFile::encodeName(tempPath).constData());
-        tempPath.clear();
+    closeQuietly();
+}
+
+void OutputFile::Private::closeQuietly()
+{
+    if (native->fd >= 0) {
+        ::close(native->fd);
+        native->fd = -1;
     }
 }
 
-OutputFile::OutputFile()
-    : d(std::make_unique<Private>())
-{ }
-
-OutputFile::~OutputFile() = default;
-
-bool OutputFile::resolve(const QString &path, FileError *error)
+bool OutputFile::Private::close(FileError *error)
 {
-    if (refuseUnusableName(path, error, Operation::Resolve))
+    const int r = ::close(native->fd);
+    native->fd = -1;
+    if (r != 0 && errno != EINTR) {
+        setErrnoError(error, errno, Operation::Close, tempPath);
         return false;
+    }
+    return true;
+}
+
+bool OutputFile::Private::resolve(const QString &path, FileError *error)
+{
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::lstat(name.constData(), &st) != 0) {
@@ -169,10 +170,10 @@ bool OutputFile::resolve(const QString &path, FileError *error)
             setErrnoError(error, errno, Operation::Resolve, path);
             return false;
         }
-        d->target = path; // a new file; a missing folder shows when it is created
+        target = path; // a new file; a missing folder shows when it is created
         return true;
     }
-    d->target = path;
+    target = path;
     if (S_ISLNK(st.st_mode)) {
         // The link stays; its target is what gets replaced. A loop or a
         // dangling link fails here, before anything is written.
@@ -181,24 +182,24 @@ bool OutputFile::resolve(const QString &path, FileError *error)
             setErrnoError(error, errno, Operation::Resolve, path);
             return false;
         }
-        d->target = QFile::decodeName(real);
+        target = QFile::decodeName(real);
         std::free(real);
-        if (::stat(QFile::encodeName(d->target).constData(), &st) != 0) {
-            setErrnoError(error, errno, Operation::Resolve, d->target);
+        if (::stat(QFile::encodeName(target).constData(), &st) != 0) {
+            setErrnoError(error, errno, Operation::Resolve, target);
             return false;
         }
     }
     const FileKind kind = kindOfMode(st.st_mode);
     if (kind != FileKind::Regular) {
-        setKindError(error, kind, Operation::Resolve, d->target);
+        setKindError(error, kind, Operation::Resolve, target);
         return false;
     }
-    if (!System::checkReplaceable(d->target, error))
+    if (!System::checkReplaceable(target, error))
         return false;
-    d->targetExists = true;
-    d->mode = st.st_mode & 07777;
-    d->owner = st.st_uid;
-    d->group = st.st_gid;
+    targetExists = true;
+    native->mode = st.st_mode & 07777;
+    native->owner = st.st_uid;
+    native->group = st.st_gid;
     return true;
 }
 
@@ -210,10 +211,11 @@ qint64 OutputFile::freeSpace() const
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
-bool OutputFile::create(FileError *error)
+bool OutputFile::Private::create(FileError *error)
 {
-    const QString folder = folderOf(d->target);
-    const QString name = QFileInfo(d->target).fileName();
+    int &fd = native->fd;
+    const QString folder = folderOf(target);
+    const QString name = QFileInfo(target).fileName();
     const QByteArray nativeFolder = QFile::encodeName(folder);
     long nameMax = ::pathconf(nativeFolder.constData(), _PC_NAME_MAX);
     long pathMax = ::pathconf(nativeFolder.constData(), _PC_PATH_MAX);
@@ -221,49 +223,55 @@ bool OutputFile::create(FileError *error)
         nameMax = NAME_MAX;
     if (pathMax <= 0)
         pathMax = PATH_MAX;
-    const qsizetype prefixBytes = d->target.contains(u'/') ? nativeFolder.size() + 1 : 0;
+    const qsizetype prefixBytes = target.contains(u'/') ? nativeFolder.size() + 1 : 0;
     const qsizetype room = std::min<qsizetype>(nameMax, pathMax - 1 - prefixBytes);
 
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    int code = EEXIST;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const QString tempName = temporaryName(name, room, &System::nativeNameLength);
-        d->tempPath = prefixBytes > 0 ? (folder == u'/' ? folder : folder + u'/') + tempName : tempName;
-        const mode_t mode = d->targetExists ? mode_t(d->mode & 0777) : 0666;
-        do
-            d->fd = ::open(
-                QFile::encodeName(d->tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        while (d->fd < 0 && errno == EINTR);
-        if (d->fd >= 0)
+        tempPath = prefixBytes > 0 ? (folder == u'/' ? folder : folder + u'/') + tempName : tempName;
+        const mode_t newMode = targetExists ? mode_t(native->mode & 0777) : 0666;
+        if ((code = injectedFailure(OutputCall::Create, tempPath)) != 0)
             break;
-        if (errno != EEXIST) {
-            setErrnoError(error, errno, Operation::Create, d->tempPath);
-            d->tempPath.clear();
-            return false;
-        }
+        do
+            fd = ::open(QFile::encodeName(tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                newMode);
+        while (fd < 0 && errno == EINTR);
+        code = fd < 0 ? errno : 0;
+        if (fd < 0 && code != EEXIST)
+            break;
+        if (fd >= 0 && !System::holdTemporary(fd, tempPath))
+            closeQuietly(); // a merge cleaning up removes it: another name
     }
-    if (d->fd < 0) {
-        setErrnoError(error, EEXIST, Operation::Create, d->tempPath);
-        d->tempPath.clear();
+    if (fd < 0) {
+        setErrnoError(error, code, Operation::Create, tempPath);
+        tempPath.clear();
         return false;
     }
-    if (d->targetExists) {
+    if (targetExists) {
         // The replaced file's owner and permissions carry over where we may
         // set them (the owner only for root); the umask does not apply.
-        const bool owned = ::fchown(d->fd, d->owner, d->group) == 0 || ::fchown(d->fd, uid_t(-1), d->group) == 0;
+        const bool owned
+            = ::fchown(fd, native->owner, native->group) == 0 || ::fchown(fd, uid_t(-1), native->group) == 0;
         Q_UNUSED(owned);
-        ::fchmod(d->fd, d->mode);
+        ::fchmod(fd, native->mode);
     }
     return true;
 }
 
 int OutputFile::handle() const
 {
-    return d->fd;
+    return d->native->fd;
 }
 
 bool OutputFile::write(const char *data, qint64 size, FileError *error)
 {
     while (size > 0) {
-        const ssize_t n = ::write(d->fd, data, size_t(size));
+        ssize_t n = -1;
+        if (const int injected = injectedFailure(OutputCall::Write, d->tempPath))
+            errno = injected;
+        else
+            n = ::write(d->native->fd, data, size_t(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -279,7 +287,7 @@ bool OutputFile::write(const char *data, qint64 size, FileError *error)
 void OutputFile::writeBehind(qint64 offset, qint64 size)
 {
 #ifdef Q_OS_LINUX
-    ::sync_file_range(d->fd, offset, size, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(d->native->fd, offset, size, SYNC_FILE_RANGE_WRITE);
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
@@ -291,9 +299,10 @@ void OutputFile::syncRange(qint64 offset, qint64 size)
     if (testHooks().beforeSync)
         testHooks().beforeSync();
 #ifdef Q_OS_LINUX
+    injectedFailure(OutputCall::SyncRange, d->tempPath);
     // Errors show in finishSync(): fdatasync reports what writeback met.
     ::sync_file_range(
-        d->fd, offset, size, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        d->native->fd, offset, size, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 #else
     Q_UNUSED(offset);
     Q_UNUSED(size);
@@ -302,37 +311,13 @@ void OutputFile::syncRange(qint64 offset, qint64 size)
 
 bool OutputFile::finishSync(FileError *error)
 {
-    int r;
-    do
-#ifdef Q_OS_LINUX
-        r = ::fdatasync(d->fd);
-#else
-        r = ::fsync(d->fd);
-#endif
-    while (r < 0 && errno == EINTR);
-    // Some file systems cannot sync; that is no reason to fail the merge.
-    if (r < 0 && errno != EINVAL && errno != ENOTSUP) {
-        setErrnoError(error, errno, Operation::Sync, d->tempPath);
+    int code = injectedFailure(OutputCall::SyncData, d->tempPath);
+    if (code == 0)
+        code = syncDescriptor(d->native->fd, true);
+    if (code != 0) {
+        setErrnoError(error, code, Operation::Sync, d->tempPath);
         return false;
     }
-    return true;
-}
-
-bool OutputFile::commit(FileError *error)
-{
-    if (::close(d->fd) != 0 && errno != EINTR) {
-        d->fd = -1;
-        setErrnoError(error, errno, Operation::Close, d->tempPath);
-        return false;
-    }
-    d->fd = -1;
-    if (!System::replaceFile(d->tempPath, d->target, error))
-        return false;
-    // The folder is not synced: the data was on the disk before it took the
-    // name, so a crash leaves the old file or the new one, never part of one;
-    // the new name itself comes with the file system's next commit (seconds),
-    // and syncing the folder would cost a second journal commit per merge.
-    d->committed = true;
     return true;
 }
 

@@ -270,9 +270,12 @@ void hideFile(const QString &path)
 
 bool flushToDisk(int fd, FileError *error)
 {
-    if (FlushFileBuffers(osHandle(fd)))
+    DWORD code = DWORD(injectedFailure(OutputCall::SyncData, QString()));
+    if (code == 0 && !FlushFileBuffers(osHandle(fd)))
+        code = GetLastError();
+    if (code == 0)
         return true;
-    setWindowsError(error, GetLastError(), Operation::Sync, QString(), false);
+    setWindowsError(error, code, Operation::Sync, QString(), false);
     return false;
 }
 
@@ -280,10 +283,14 @@ bool replaceFile(const QString &from, const QString &to, FileError *error)
 {
     const auto *temp = reinterpret_cast<const wchar_t *>(from.utf16());
     SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL); // or the result stays hidden
-    if (MoveFileExW(
-            temp, reinterpret_cast<const wchar_t *>(to.utf16()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // Written through: the call returns once the new name is on the disk, as
+    // a folder's sync after the rename does on POSIX.
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    DWORD code = DWORD(injectedFailure(OutputCall::Rename, to, flags));
+    if (code == 0 && MoveFileExW(temp, reinterpret_cast<const wchar_t *>(to.utf16()), flags))
         return true;
-    const DWORD code = GetLastError();
+    if (code == 0)
+        code = GetLastError();
     // Windows says only "access denied" where the target was made read-only
     // or opened by another program since the merge began.
     if (code != ERROR_ACCESS_DENIED || checkReplaceable(to, error)) {
@@ -292,6 +299,30 @@ bool replaceFile(const QString &from, const QString &to, FileError *error)
     }
     error->operation = Operation::Rename;
     return false;
+}
+
+bool syncFolder(const QString &, FileError *)
+{
+    return true; // the rename was written through
+}
+
+bool holdTemporary(int, const QString &)
+{
+    // QFile opens it sharing reading and writing but not deletion, so while
+    // it is open no one can open it to delete it; a killed process's handles
+    // close with it.
+    return true;
+}
+
+void removeIfStale(const QString &path)
+{
+    // Opening for deletion fails while a running merge has the file open;
+    // the file goes when this handle closes. A link is not followed.
+    const HANDLE h = CreateFileW(longPathForm(path).c_str(), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
 }
 
 bool checkReplaceable(const QString &path, FileError *error)
