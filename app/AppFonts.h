@@ -8,6 +8,12 @@ class QWidget;
 // Chinese texts still render.
 void installFontFallbacks();
 
+// The window's fonts that name "MS Sans Serif" name the face standing in for
+// it instead (installFontFallbacks()): asked for a face that is missing, Qt
+// asks fontconfig for its fallbacks, for each script, before it takes the
+// substitute (about 0.5 ms each). Before any text is measured.
+void nameStandInFace(QWidget *window);
+
 // Where the window's texts come from Noto Sans CJK SC, its bold texts are drawn
 // from the regular face made bold, so that start-up opens one face, not two.
 // Before any text is measured.

@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(600, 397);
     move(380, 197);
     loadPictures();
+    nameStandInFace(this);
     drawBoldFromRegularFace(this);
     fitTextToWidth(m_ui->welcomeLabel);
 

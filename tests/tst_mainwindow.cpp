@@ -337,7 +337,9 @@ void TestMainWindow::window_fixedAndPlaced()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!m_window->windowIcon().isNull());
-    QCOMPARE(m_window->font().family(), u"MS Sans Serif"_s);
+    // The design face, or where it is missing, the faces standing in for it, in order.
+    const QStringList standIns = QFont::substitutes(u"MS Sans Serif"_s);
+    QCOMPARE(m_window->font().families(), standIns.isEmpty() ? QStringList{u"MS Sans Serif"_s} : standIns);
 }
 
 void TestMainWindow::layout_data()
