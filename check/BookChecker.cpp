@@ -24,7 +24,12 @@ void BookChecker::start()
     m_thread.reset(QThread::create([this] {
         BookCheckControl control;
         control.cancel = &m_cancel;
-        control.progress = [this](int done, int) { m_done.store(done, std::memory_order_relaxed); };
+        // Reports come from several reading threads and may arrive out of
+        // order: the count only grows.
+        control.progress = [this](int done, int) {
+            int seen = m_done.load(std::memory_order_relaxed);
+            while (done > seen && !m_done.compare_exchange_weak(seen, done, std::memory_order_relaxed)) { }
+        };
         m_result = checkBook(m_items, m_options, control);
     }));
     m_thread->setObjectName(QStringLiteral("BookChecker"));
