@@ -9,6 +9,7 @@
 #include "FileListModel.h"
 #include "FileListTexts.h"
 #include "FileListView.h"
+#include "LegacyEncoder.h"
 #include "ListActions.h"
 #include "MainWindow.h"
 #include "MergeWithProgress.h"
@@ -1761,7 +1762,10 @@ void TestMainWindow::preview_showsTheStart_data()
     QTest::addColumn<QString>("text");
     const QString chapter = u"第一章 夜行\n夜色渐深，城外的山路上只剩下风声。他提着灯笼走了很久。\n"_s;
     QTest::newRow("UTF-8, Space") << chapter.toUtf8() << false << u"编码：UTF-8"_s << chapter;
-    QTest::newRow("GBK, from the menu") << QByteArray(QStringEncoder("GB18030").encode(chapter)) << true
+    // The program's own encoder: Qt for Windows has no GB18030 codec of its own.
+    QByteArray gbk;
+    QVERIFY(LegacyEncoder(TextEncoding::Gb18030).encode(chapter, gbk));
+    QTest::newRow("GBK, from the menu") << gbk << true
                                         << u"编码：GB18030/GBK"_s << chapter;
     QByteArray binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 2000; ++i)
